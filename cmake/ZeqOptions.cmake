@@ -1,0 +1,27 @@
+# Warnings and the sanitizer build shared by every target of the project.
+add_library(zeq_options INTERFACE)
+target_compile_options(zeq_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+if(ZEQ_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+endif()
+
+# Test helper: a Qt Test executable registered with CTest, run offscreen with private HOME and data folders.
+function(zeq_add_test name)
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE zeq_options Qt6::Test ${T_LIBS})
+    add_test(NAME ${name} COMMAND ${name})
+    set(tmp ${CMAKE_BINARY_DIR}/test-home/${name})
+    file(MAKE_DIRECTORY ${tmp})
+    set_tests_properties(${name} PROPERTIES
+        TIMEOUT 300
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${tmp};XDG_RUNTIME_DIR=${tmp};XDG_CONFIG_HOME=${tmp}/config;XDG_CACHE_HOME=${tmp}/cache;XDG_DATA_HOME=${tmp}/data;ZEQ_DATA_DIR=${tmp}/zeqdata;ZEQ_SHARED_DIR=${ZEQ_SHARED_DIR};ASAN_OPTIONS=new_delete_type_mismatch=0:detect_leaks=0;QTWEBENGINE_DISABLE_SANDBOX=1")
+endfunction()
+
+# Where the shared test data lies (the folder beside the project); tests skip what needs it when absent.
+get_filename_component(ZEQ_SHARED_DIR ${CMAKE_SOURCE_DIR}/../shared ABSOLUTE)
