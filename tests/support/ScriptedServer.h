@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QTcpServer>
+#include <QUrlQuery>
+
+#include <deque>
+
+namespace zeq::test {
+
+// An HTTP server on 127.0.0.1 that replies as the test tells it and records every request.
+// Runs on the test's event loop; stops with the object.
+class ScriptedServer : public QObject {
+    Q_OBJECT
+public:
+    struct Reply {
+        enum class Kind { Body, Drop };
+        Kind kind = Kind::Body;
+        int httpStatus = 200;
+        QByteArray body;
+        QByteArray contentType = "application/json; charset=utf-8";
+        int delayMs = 0;
+    };
+
+    struct Request {
+        QByteArray method;
+        QString path;
+        QUrlQuery query;
+        QByteArray rawQuery;
+        QHash<QByteArray, QByteArray> headers; // lower-case names
+        QByteArray body;
+        // Form fields of a url-encoded body, decoded, in order.
+        QList<QPair<QString, QString>> form;
+        [[nodiscard]] QString field(const QString &name) const;
+        [[nodiscard]] bool hasField(const QString &name) const;
+    };
+
+    explicit ScriptedServer(QObject *parent = nullptr);
+    ~ScriptedServer() override;
+
+    [[nodiscard]] quint16 port() const { return m_server.serverPort(); }
+    // http://127.0.0.1:PORT + path
+    [[nodiscard]] QString url(const QString &path = QStringLiteral("/")) const;
+
+    // Replies are used in order, one per request; when none is queued the default reply serves.
+    void enqueue(const Reply &reply) { m_queue.push_back(reply); }
+    void setDefault(const Reply &reply) { m_default = reply; }
+
+    static Reply json(const QByteArray &body, int delayMs = 0) { return Reply{Reply::Kind::Body, 200, body, "application/json; charset=utf-8", delayMs}; }
+    static Reply refusal(const QString &message);
+    static Reply text(const QByteArray &body, int httpStatus = 200) { return Reply{Reply::Kind::Body, httpStatus, body, "text/html; charset=utf-8", 0}; }
+    static Reply drop() { return Reply{Reply::Kind::Drop, 0, {}, {}, 0}; }
+
+    [[nodiscard]] const QList<Request> &requests() const { return m_requests; }
+    [[nodiscard]] int requestCount() const { return int(m_requests.size()); }
+    // Waits until n requests have arrived (or the time is up).
+    bool waitForRequests(int n, int timeoutMs = 5000);
+
+    [[nodiscard]] static QList<QPair<QString, QString>> parseForm(const QByteArray &body);
+
+signals:
+    void requestReceived();
+
+private:
+    void onConnection();
+    void send(class QTcpSocket *socket, const Reply &reply);
+
+    QTcpServer m_server;
+    std::deque<Reply> m_queue;
+    Reply m_default = json(R"({"status":true})");
+    QList<Request> m_requests;
+};
+
+} // namespace zeq::test
