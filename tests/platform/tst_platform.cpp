@@ -39,7 +39,8 @@ private slots:
         QCOMPARE(f.systemVersion, QString("iOS 17.2"));
         qputenv("ZEQ_SCREEN", "big");
         qputenv("ZEQ_DPI", "-3");
-        const DeviceFacts bad = DeviceInfo::withEnvironment(DeviceFacts{"linux", "x", QSize(10, 20), 96, "1"});
+        const DeviceFacts bad =
+            DeviceInfo::withEnvironment(DeviceFacts{"linux", "x", QSize(10, 20), 96, "1"});
         QCOMPARE(bad.screen, QSize(10, 20)); // a size that does not parse is ignored
         QCOMPARE(bad.dpi, 96.0);
         for (const char *name : {"ZEQ_OS", "ZEQ_MANUFACTURER", "ZEQ_SCREEN", "ZEQ_DPI", "ZEQ_SYSTEM_VERSION"})
@@ -85,7 +86,8 @@ private slots:
         QVERIFY(!store.read("k"));
         QVERIFY(store.write("k", "değer"));
         QFile file(store.filePath());
-        QCOMPARE(file.permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+        QCOMPARE(file.permissions() &
+                     ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
                  QFile::Permissions());
         store.close();
         QCOMPARE(store.read("k").value_or(""), QString("değer"));

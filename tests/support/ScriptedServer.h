@@ -51,9 +51,15 @@ public:
     void enqueue(const Reply &reply) { m_queue.push_back(reply); }
     void setDefault(const Reply &reply) { m_default = reply; }
 
-    static Reply json(const QByteArray &body, int delayMs = 0) { return Reply{Reply::Kind::Body, 200, body, "application/json; charset=utf-8", delayMs}; }
+    static Reply json(const QByteArray &body, int delayMs = 0)
+    {
+        return Reply{Reply::Kind::Body, 200, body, "application/json; charset=utf-8", delayMs};
+    }
     static Reply refusal(const QString &message);
-    static Reply text(const QByteArray &body, int httpStatus = 200) { return Reply{Reply::Kind::Body, httpStatus, body, "text/html; charset=utf-8", 0}; }
+    static Reply text(const QByteArray &body, int httpStatus = 200)
+    {
+        return Reply{Reply::Kind::Body, httpStatus, body, "text/html; charset=utf-8", 0};
+    }
     static Reply drop() { return Reply{Reply::Kind::Drop, 0, {}, {}, 0}; }
 
     [[nodiscard]] const QList<Request> &requests() const { return m_requests; }

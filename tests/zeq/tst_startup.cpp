@@ -64,11 +64,14 @@ private slots:
         const QString first = ZEQ::ensureDeviceIdentifier();
         QVERIFY(QRegularExpression("^[0-9a-f]{32}$").match(first).hasMatch());
         QCOMPARE(ZEQ::ensureDeviceIdentifier(), first);
-        { ZEQ entry(ZEQ::Options{false}); }
+        {
+            ZEQ entry(ZEQ::Options{false});
+        }
         QCOMPARE(LocalStore("id").value("id").toString(), first);
         QCOMPARE(m_log.filter("device identifier created").size(), 1);
         QCOMPARE(ZEQ::makeDeviceIdentifier(1700000000000, "ios", 1000),
-                 QString::fromLatin1(QCryptographicHash::hash("1700000000000ios1000", QCryptographicHash::Md5).toHex()));
+                 QString::fromLatin1(
+                     QCryptographicHash::hash("1700000000000ios1000", QCryptographicHash::Md5).toHex()));
     }
 
     void launchImageTable_data()
@@ -152,9 +155,15 @@ private slots:
     void configurationApplied()
     {
         QFETCH(QString, webview);
-        QJsonObject config{{"BASE", "https://api.example.com/api.php"}, {"COLOR", "0xF1623B"}, {"PUBLISHER", "Demo"},
-                           {"APP", "a.b"}, {"PREFIX", "dm"}, {"VERSION", "1.0.4"}, {"INKREEL_APP_BUNDLE", "none"},
-                           {"BASE_INKREEL_VIDEO", "none"}, {"BASE_WEBVIEW_EXAM", webview}};
+        QJsonObject config{{"BASE", "https://api.example.com/api.php"},
+                           {"COLOR", "0xF1623B"},
+                           {"PUBLISHER", "Demo"},
+                           {"APP", "a.b"},
+                           {"PREFIX", "dm"},
+                           {"VERSION", "1.0.4"},
+                           {"INKREEL_APP_BUNDLE", "none"},
+                           {"BASE_INKREEL_VIDEO", "none"},
+                           {"BASE_WEBVIEW_EXAM", webview}};
         writeConfig(QJsonDocument(config).toJson());
         ZEQ entry(ZEQ::Options{false});
         QTRY_VERIFY(Main::instance() && Main::instance()->firstScreenSet());
@@ -162,11 +171,12 @@ private slots:
         QCOMPARE(Server::COLOR, 15819323u);
         QVERIFY(m_log.contains("[Main] BASE https://api.example.com/api.php?ver=1.0.4&os=android"));
         const auto order = m_log.filter(QRegularExpression("initialize|setFirstScreen"));
-        const QStringList expected = webview == "none"
-            ? QStringList{"[NativeEvents] initialize", "[SOData] initialize", "[ZEQStageOrientation] initialize",
-                          "[Main] setFirstScreen"}
-            : QStringList{"[NativeEvents] initialize", "[SOData] initialize", "[ZEQStageOrientation] initialize",
-                          "[ZEQWebview] initialize", "[Main] setFirstScreen"};
+        const QStringList expected =
+            webview == "none" ? QStringList{"[NativeEvents] initialize", "[SOData] initialize",
+                                            "[ZEQStageOrientation] initialize", "[Main] setFirstScreen"}
+                              : QStringList{"[NativeEvents] initialize", "[SOData] initialize",
+                                            "[ZEQStageOrientation] initialize", "[ZEQWebview] initialize",
+                                            "[Main] setFirstScreen"};
         QCOMPARE(order, expected);
     }
 
@@ -183,8 +193,7 @@ private slots:
     {
         QFETCH(QByteArray, text);
         QFETCH(bool, write);
-        if (write)
-            writeConfig(text);
+        if (write) writeConfig(text);
         ZEQ entry(ZEQ::Options{false});
         QTRY_COMPARE(m_log.filter(QRegularExpression("publisher.json (missing|is not)")).size(), 1);
         QTest::qWait(50);

@@ -32,9 +32,10 @@ private slots:
         QTemporaryDir install, data;
         QFile config(QDir(install.path()).filePath("publisher.json"));
         QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write("{\"BASE\":\"http://127.0.0.1:9/api.php\",\"COLOR\":\"0x325E81\",\"PUBLISHER\":\"Demo\","
-                     "\"APP\":\"a.b\",\"PREFIX\":\"dm\",\"VERSION\":\"1.0.4\",\"INKREEL_APP_BUNDLE\":\"none\","
-                     "\"BASE_INKREEL_VIDEO\":\"none\",\"BASE_WEBVIEW_EXAM\":\"none\"}");
+        config.write(
+            "{\"BASE\":\"http://127.0.0.1:9/api.php\",\"COLOR\":\"0x325E81\",\"PUBLISHER\":\"Demo\","
+            "\"APP\":\"a.b\",\"PREFIX\":\"dm\",\"VERSION\":\"1.0.4\",\"INKREEL_APP_BUNDLE\":\"none\","
+            "\"BASE_INKREEL_VIDEO\":\"none\",\"BASE_WEBVIEW_EXAM\":\"none\"}");
         config.close();
         // A saved login from an earlier run: neither its mail nor its digest may reach the log.
         const QByteArray digest(64, 'd');
@@ -46,7 +47,8 @@ private slots:
         int code = -1;
         const QString first = run(install.path(), data.path(), &code);
         QCOMPARE(code, 0);
-        QVERIFY2(first.contains("[Main] BASE http://127.0.0.1:9/api.php?ver=1.0.4&os=android"), qPrintable(first));
+        QVERIFY2(first.contains("[Main] BASE http://127.0.0.1:9/api.php?ver=1.0.4&os=android"),
+                 qPrintable(first));
         QCOMPARE(first.count("device identifier created"), 1);
         const QString second = run(install.path(), data.path(), &code);
         QCOMPARE(code, 0);

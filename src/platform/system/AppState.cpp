@@ -13,7 +13,8 @@ AppState &AppState::instance()
 AppState::AppState()
 {
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        m_active = app->applicationState() == Qt::ApplicationActive || app->applicationState() == Qt::ApplicationInactive;
+        m_active = app->applicationState() == Qt::ApplicationActive ||
+                   app->applicationState() == Qt::ApplicationInactive;
         connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
             // Inactive (a system dialog in front) still shows the app; only suspended and hidden count.
             apply(state == Qt::ApplicationActive || state == Qt::ApplicationInactive);
@@ -28,8 +29,7 @@ void AppState::simulate(bool active)
 
 void AppState::apply(bool active)
 {
-    if (active == m_active)
-        return;
+    if (active == m_active) return;
     m_active = active;
     if (active)
         emit activate();

@@ -19,8 +19,7 @@ quint32 g_cookie = 0;
 
 QDBusInterface *screenSaver()
 {
-    if (!QDBusConnection::sessionBus().isConnected())
-        return nullptr;
+    if (!QDBusConnection::sessionBus().isConnected()) return nullptr;
     static QDBusInterface iface(QStringLiteral("org.freedesktop.ScreenSaver"),
                                 QStringLiteral("/org/freedesktop/ScreenSaver"),
                                 QStringLiteral("org.freedesktop.ScreenSaver"));
@@ -31,16 +30,15 @@ QDBusInterface *screenSaver()
 
 void KeepAwake::setEnabled(bool awake)
 {
-    if (awake == g_awake)
-        return;
+    if (awake == g_awake) return;
     g_awake = awake;
 #ifdef ZEQ_SCREENSAVER_DBUS
     QDBusInterface *iface = screenSaver();
-    if (!iface)
-        return;
+    if (!iface) return;
     if (awake) {
-        QDBusReply<quint32> reply = iface->call(QStringLiteral("Inhibit"), QCoreApplication::applicationName(),
-                                                QStringLiteral("exam in progress"));
+        QDBusReply<quint32> reply =
+            iface->call(QStringLiteral("Inhibit"), QCoreApplication::applicationName(),
+                        QStringLiteral("exam in progress"));
         g_cookie = reply.isValid() ? reply.value() : 0;
     } else if (g_cookie != 0) {
         iface->call(QStringLiteral("UnInhibit"), g_cookie);

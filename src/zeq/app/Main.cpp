@@ -28,8 +28,7 @@ Main *Main::instance()
 
 Main *Main::create()
 {
-    if (!g_main)
-        g_main = new Main;
+    if (!g_main) g_main = new Main;
     return g_main;
 }
 
@@ -48,11 +47,13 @@ void Main::startProgram()
     ZEQStageOrientation::initialize();
     resetDispatcher();
 
-    const QUrl config = QUrl::fromLocalFile(platform::AppPaths::installFile(QStringLiteral("publisher.json")));
+    const QUrl config =
+        QUrl::fromLocalFile(platform::AppPaths::installFile(QStringLiteral("publisher.json")));
     auto *request = new ZEQJSON(config.toString(), true, this);
     connect(request, &ZEQJSON::complete, this, &Main::onPublisher);
     connect(request, &ZEQJSON::ioError, this, [this, config] {
-        const QString reason = QStringLiteral("publisher.json missing, unreadable or not JSON: ") + config.toLocalFile();
+        const QString reason =
+            QStringLiteral("publisher.json missing, unreadable or not JSON: ") + config.toLocalFile();
         Logger::log(this, reason);
         emit configurationFailed(reason);
     });
@@ -80,8 +81,7 @@ void Main::onPublisher(const QJsonValue &value)
 
 void Main::setFirstScreen()
 {
-    if (m_firstScreenSet)
-        return;
+    if (m_firstScreenSet) return;
     Logger::log(this, "setFirstScreen");
     m_firstScreenSet = true;
     emit firstScreenSetChanged();
@@ -90,8 +90,7 @@ void Main::setFirstScreen()
 void Main::showLoading()
 {
     Main *m = create();
-    if (m->m_loading)
-        return;
+    if (m->m_loading) return;
     m->m_loading = true;
     emit m->loadingChanged();
     raise(true);
@@ -110,8 +109,7 @@ void Main::hideLoading()
 void Main::showAlert(const QString &message)
 {
     Main *m = create();
-    if (m->m_alertEverShown)
-        hideAlert();
+    if (m->m_alertEverShown) hideAlert();
     m->m_alertEverShown = true;
     m->m_alertVisible = true;
     m->m_alertTitle = Server::PUBLISHER;
@@ -132,8 +130,7 @@ void Main::hideAlert()
 
 void Main::closeAlertByButton()
 {
-    if (!m_alertVisible)
-        return;
+    if (!m_alertVisible) return;
     m_alertVisible = false;
     emit alertChanged();
     raise(false);
@@ -165,8 +162,7 @@ void Main::hideCallout()
 
 void Main::dismissCallout()
 {
-    if (!m_calloutVisible)
-        return;
+    if (!m_calloutVisible) return;
     m_calloutVisible = false;
     m_calloutOrigin = nullptr;
     m_calloutFactory = nullptr;
@@ -176,8 +172,7 @@ void Main::dismissCallout()
 void Main::showBottomPopup(QObject *content)
 {
     Main *m = create();
-    if (m->m_bottomPopup && m->m_bottomPopup != content)
-        m->m_bottomPopup->deleteLater();
+    if (m->m_bottomPopup && m->m_bottomPopup != content) m->m_bottomPopup->deleteLater();
     m->m_bottomPopup = content;
     emit m->bottomPopupChanged();
     raise(true);
@@ -220,8 +215,7 @@ void Main::hidePopUp(QObject *object, bool destroy)
     m->m_popUps.removeIf([object](const PopUp &p) { return !p.object || p.object == object; });
     if (m->m_popUps.size() != before) {
         emit m->popUpsChanged();
-        if (destroy && object)
-            object->deleteLater();
+        if (destroy && object) object->deleteLater();
     }
     raise(false);
 }
@@ -229,17 +223,16 @@ void Main::hidePopUp(QObject *object, bool destroy)
 bool Main::isPopUp(const QObject *object)
 {
     const Main *m = g_main;
-    if (!m || !object)
-        return false;
-    return std::any_of(m->m_popUps.begin(), m->m_popUps.end(), [object](const PopUp &p) { return p.object == object; });
+    if (!m || !object) return false;
+    return std::any_of(m->m_popUps.begin(), m->m_popUps.end(),
+                       [object](const PopUp &p) { return p.object == object; });
 }
 
 QList<QObject *> Main::popUps() const
 {
     QList<QObject *> out;
     for (const PopUp &p : m_popUps)
-        if (p.object)
-            out.append(p.object);
+        if (p.object) out.append(p.object);
     return out;
 }
 

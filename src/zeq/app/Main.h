@@ -48,7 +48,8 @@ public:
     static void hideLoading();
     static void showAlert(const QString &message);
     static void hideAlert();
-    static void showCallout(const QString &message = {}, QObject *origin = nullptr, QObject *factory = nullptr);
+    static void showCallout(const QString &message = {}, QObject *origin = nullptr,
+                            QObject *factory = nullptr);
     static void hideCallout();
     static void showBottomPopup(QObject *content);
     static void hideBottomPopup();
@@ -56,7 +57,10 @@ public:
     static void hidePopUp(QObject *object, bool destroy = true);
     [[nodiscard]] static bool isPopUp(const QObject *object);
     static void checkNativeStage(bool status);
-    static void dispatchEvent(const QString &type, const QVariant &data = {}) { dispatcher().dispatchEvent(type, data); }
+    static void dispatchEvent(const QString &type, const QVariant &data = {})
+    {
+        dispatcher().dispatchEvent(type, data);
+    }
 
     // What the overlay layer draws
     [[nodiscard]] bool loading() const { return m_loading; }

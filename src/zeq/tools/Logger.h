@@ -14,13 +14,11 @@ class Logger {
 public:
     using Sink = std::function<void(const QString &line)>;
 
-    template <typename... Pieces>
-    static void log(const QObject *caller, const Pieces &...pieces)
+    template <typename... Pieces> static void log(const QObject *caller, const Pieces &...pieces)
     {
         write(className(caller), QStringList{toText(pieces)...});
     }
-    template <typename... Pieces>
-    static void log(const char *className, const Pieces &...pieces)
+    template <typename... Pieces> static void log(const char *className, const Pieces &...pieces)
     {
         write(stripPackage(QString::fromLatin1(className)), QStringList{toText(pieces)...});
     }
@@ -39,7 +37,7 @@ private:
     static QString toText(const char *s) { return QString::fromUtf8(s); }
     static QString toText(const QByteArray &s) { return QString::fromUtf8(s); }
     template <typename N>
-        requires std::is_arithmetic_v<N>
+    requires std::is_arithmetic_v<N>
     static QString toText(N n)
     {
         if constexpr (std::is_same_v<N, bool>)

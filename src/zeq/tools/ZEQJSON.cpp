@@ -24,8 +24,7 @@ QJsonValue withoutTokens(const QJsonValue &value)
         QJsonObject out;
         const QJsonObject in = value.toObject();
         for (auto it = in.begin(); it != in.end(); ++it) {
-            if (it.key() != QLatin1String("token"))
-                out.insert(it.key(), withoutTokens(it.value()));
+            if (it.key() != QLatin1String("token")) out.insert(it.key(), withoutTokens(it.value()));
         }
         return out;
     }
@@ -81,8 +80,7 @@ QByteArray ZEQJSON::encodeForm(const FormFields &fields)
 {
     QByteArray out;
     for (const auto &[name, value] : fields) {
-        if (!out.isEmpty())
-            out += '&';
+        if (!out.isEmpty()) out += '&';
         out += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
     }
     return out;
@@ -94,24 +92,25 @@ QString ZEQJSON::redactForLog(const QByteArray &body)
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
     QString text;
     if (error.error == QJsonParseError::NoError) {
-        const QJsonValue clean = withoutTokens(doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object()));
-        text = QString::fromUtf8(clean.isArray() ? QJsonDocument(clean.toArray()).toJson(QJsonDocument::Compact)
-                                                 : QJsonDocument(clean.toObject()).toJson(QJsonDocument::Compact));
+        const QJsonValue clean =
+            withoutTokens(doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object()));
+        text = QString::fromUtf8(clean.isArray()
+                                     ? QJsonDocument(clean.toArray()).toJson(QJsonDocument::Compact)
+                                     : QJsonDocument(clean.toObject()).toJson(QJsonDocument::Compact));
     } else {
         // Not JSON (an error page, a cut-off reply): still never let a token through.
-        static const QRegularExpression token(QStringLiteral(R"("token"\s*:\s*("(?:[^"\\]|\\.)*"?|[^,}\]]*))"));
+        static const QRegularExpression token(
+            QStringLiteral(R"("token"\s*:\s*("(?:[^"\\]|\\.)*"?|[^,}\]]*))"));
         text = QString::fromUtf8(body);
         text.replace(token, QStringLiteral("\"token\":\"\""));
     }
-    if (text.size() > kMaxLoggedReply)
-        text = text.left(kMaxLoggedReply) + QStringLiteral("…");
+    if (text.size() > kMaxLoggedReply) text = text.left(kMaxLoggedReply) + QStringLiteral("…");
     return text;
 }
 
 void ZEQJSON::start()
 {
-    if (m_status == Disposed)
-        return;
+    if (m_status == Disposed) return;
     releaseReply();
 
     QUrl url(m_request.url);
@@ -120,7 +119,8 @@ void ZEQJSON::start()
     QNetworkReply *reply = nullptr;
     if (m_request.method == QLatin1String("POST")) {
         req.setUrl(url);
-        req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+        req.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QStringLiteral("application/x-www-form-urlencoded"));
         reply = network().post(req, encodeForm(m_request.data));
     } else {
         if (!m_request.data.isEmpty()) {
@@ -140,8 +140,7 @@ void ZEQJSON::start()
 void ZEQJSON::onFinished()
 {
     QNetworkReply *reply = m_reply;
-    if (!reply || sender() != reply || m_status != InFlight)
-        return;
+    if (!reply || sender() != reply || m_status != InFlight) return;
     const QByteArray body = reply->readAll();
     const bool failed = reply->error() != QNetworkReply::NoError;
     releaseReply();
@@ -162,8 +161,7 @@ void ZEQJSON::onFinished()
     const QJsonValue value = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
     QPointer<ZEQJSON> self(this);
     emit complete(value);
-    if (self && m_disposeAfter)
-        dispose();
+    if (self && m_disposeAfter) dispose();
 }
 
 void ZEQJSON::fail()
@@ -171,8 +169,7 @@ void ZEQJSON::fail()
     m_status = Failed;
     QPointer<ZEQJSON> self(this);
     emit ioError();
-    if (self && m_disposeAfter)
-        dispose();
+    if (self && m_disposeAfter) dispose();
 }
 
 void ZEQJSON::releaseReply()
@@ -180,8 +177,7 @@ void ZEQJSON::releaseReply()
     if (QNetworkReply *reply = m_reply) {
         m_reply = nullptr;
         disconnect(reply, nullptr, this, nullptr);
-        if (reply->isRunning())
-            reply->abort();
+        if (reply->isRunning()) reply->abort();
         reply->deleteLater();
     }
 }

@@ -21,8 +21,10 @@ void ZEQStageOrientation::initialize()
     auto &s = stage();
     QObject::disconnect(g_changing);
     QObject::disconnect(g_change);
-    g_changing = QObject::connect(&s, &platform::NativeStage::orientationChanging, [] { relay(ORIENTATION_CHANGING); });
-    g_change = QObject::connect(&s, &platform::NativeStage::orientationChange, [] { relay(ORIENTATION_CHANGE); });
+    g_changing = QObject::connect(&s, &platform::NativeStage::orientationChanging,
+                                  [] { relay(ORIENTATION_CHANGING); });
+    g_change =
+        QObject::connect(&s, &platform::NativeStage::orientationChange, [] { relay(ORIENTATION_CHANGE); });
     s.setAutoOrients(false);
 }
 

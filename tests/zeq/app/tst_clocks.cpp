@@ -11,7 +11,10 @@ class TstClocks : public QObject {
     Q_OBJECT
     qint64 m_now = 0;
 
-    JynTimer *make() { return new JynTimer([this] { return m_now; }, this); }
+    JynTimer *make()
+    {
+        return new JynTimer([this] { return m_now; }, this);
+    }
 
 private slots:
     void newTimer()

@@ -26,8 +26,10 @@ class TstLogin : public QObject {
 
     void configure()
     {
-        Server::setPublisher(QJsonObject{{"BASE", m_server->url("/api.php")}, {"VERSION", "1.0.4"},
-                                         {"COLOR", "0x325E81"}, {"PUBLISHER", "Demo"}});
+        Server::setPublisher(QJsonObject{{"BASE", m_server->url("/api.php")},
+                                         {"VERSION", "1.0.4"},
+                                         {"COLOR", "0x325E81"},
+                                         {"PUBLISHER", "Demo"}});
     }
 
 private slots:
@@ -51,7 +53,8 @@ private slots:
 
     void digestIsSha256Hex()
     {
-        QCOMPARE(passwordDigest("abc"), QString("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+        QCOMPARE(passwordDigest("abc"),
+                 QString("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
         QCOMPARE(passwordDigest("şifre").size(), 64);
         QCOMPARE(passwordDigest("şifre"), passwordDigest(QString::fromUtf8("şifre")));
     }
@@ -67,7 +70,8 @@ private slots:
     void manualLoginSavesDigestOnlyInSecureStore()
     {
         SOData::initialize();
-        m_server->enqueue(ScriptedServer::json(R"({"status":true,"id":42,"token":"tok","name":"Ayşe Yılmaz","phone":"5551234567","date":"2026-12-22"})"));
+        m_server->enqueue(ScriptedServer::json(
+            R"({"status":true,"id":42,"token":"tok","name":"Ayşe Yılmaz","phone":"5551234567","date":"2026-12-22"})"));
         LoginHelper helper;
         QSignalSpy done(&helper, &LoginHelper::complete);
         QSignalSpy failed(&helper, &LoginHelper::ioError);
@@ -120,13 +124,16 @@ private slots:
         QCOMPARE(SOData::login().password.value_or(""), digest);
         QVERIFY(!LocalStore("so").contains("password"));
         QFile secure(platform::SecureStore::instance().filePath());
-        QCOMPARE(secure.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+        QCOMPARE(secure.permissions() &
+                     (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
                  QFile::Permissions());
 
-        m_server->enqueue(ScriptedServer::json(R"({"status":true,"id":"7","token":"t2","name":"N","phone":"5550000000"})"));
+        m_server->enqueue(
+            ScriptedServer::json(R"({"status":true,"id":"7","token":"t2","name":"N","phone":"5550000000"})"));
         LoginHelper helper;
         QSignalSpy done(&helper, &LoginHelper::complete);
-        helper.tryLogin(SOData::login().mail.value_or(""), SOData::login().password.value_or(""), LoginHelper::AUTO);
+        helper.tryLogin(SOData::login().mail.value_or(""), SOData::login().password.value_or(""),
+                        LoginHelper::AUTO);
         QTRY_COMPARE(done.count(), 1);
         QCOMPARE(m_server->requests().first().field("password"), digest); // not hashed again
         QCOMPARE(User::mail, QString("eski@example.com"));
@@ -170,8 +177,9 @@ private slots:
         SOData::saveloginData(true);
         User::clear();
         // The network stack retries a dropped request once: every reply is the same.
-        m_server->setDefault(kind == 0 ? ScriptedServer::drop()
-                                       : ScriptedServer::text(kind == 1 ? "<html>hata</html>" : "{}", kind == 1 ? 200 : 500));
+        m_server->setDefault(
+            kind == 0 ? ScriptedServer::drop()
+                      : ScriptedServer::text(kind == 1 ? "<html>hata</html>" : "{}", kind == 1 ? 200 : 500));
         LoginHelper helper;
         QSignalSpy failed(&helper, &LoginHelper::ioError);
         helper.tryLogin("kayitli@example.com", passwordDigest("x"), LoginHelper::AUTO);

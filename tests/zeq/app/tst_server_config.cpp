@@ -55,7 +55,8 @@ private slots:
         QCOMPARE(Server::INKREEL_APP_BUNDLE, QString("none"));
         QCOMPARE(Server::BASE_INKREEL_VIDEO, QString("none"));
         QCOMPARE(Server::BASE_WEBVIEW_EXAM, QString("none"));
-        QCOMPARE(Server::LOGIN, QString("https://api.example.com/api.php?ver=1.0.4&os=android&process=user_login"));
+        QCOMPARE(Server::LOGIN,
+                 QString("https://api.example.com/api.php?ver=1.0.4&os=android&process=user_login"));
     }
 
     void featuresOn()
@@ -70,7 +71,8 @@ private slots:
         QCOMPARE(Server::BASE_INKREEL_VIDEO, QString("https://lesson.example.com/v.php?ver=1.0.4&os=ios"));
         QCOMPARE(Server::BASE_WEBVIEW_EXAM,
                  QString("https://web.example.com/exam?ref=mobile&p=ornek&ver=1.0.4&os=ios"));
-        QCOMPARE(Server::LIST, QString("https://lesson.example.com/v.php?ver=1.0.4&os=ios&action=source_list"));
+        QCOMPARE(Server::LIST,
+                 QString("https://lesson.example.com/v.php?ver=1.0.4&os=ios&action=source_list"));
         QCOMPARE(Server::SUBJECT_CONTENT,
                  QString("https://lesson.example.com/v.php?ver=1.0.4&os=ios&action=subject_content_list"));
         const QUrl inkreel(Server::OPEN_INKREEL_APP);
@@ -163,8 +165,7 @@ private slots:
         QFETCH(uint, value);
         quint32 color = 0;
         QCOMPARE(Server::parseColor(text, &color), ok);
-        if (ok)
-            QCOMPARE(color, quint32(value));
+        if (ok) QCOMPARE(color, quint32(value));
     }
 
     void badColorKeepsTheDefault()

@@ -136,8 +136,10 @@ private slots:
         ZEQStageOrientation::initialize();
         QVERIFY(!stage.autoOrients()); // the app starts fixed
         int changes = 0, changing = 0;
-        ZEQStageOrientation::addEventListener(ZEQStageOrientation::ORIENTATION_CHANGE, [&](const QVariant &) { ++changes; });
-        ZEQStageOrientation::addEventListener(ZEQStageOrientation::ORIENTATION_CHANGING, [&](const QVariant &) { ++changing; });
+        ZEQStageOrientation::addEventListener(ZEQStageOrientation::ORIENTATION_CHANGE,
+                                              [&](const QVariant &) { ++changes; });
+        ZEQStageOrientation::addEventListener(ZEQStageOrientation::ORIENTATION_CHANGING,
+                                              [&](const QVariant &) { ++changing; });
         ZEQStageOrientation::setOrientationToDefault(); // already default: at once
         QCOMPARE(changes, 1);
 

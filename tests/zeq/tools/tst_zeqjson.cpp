@@ -32,9 +32,11 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("complete");
         QTest::newRow("status true") << 0 << 200 << QByteArray(R"({"status":true,"x":1})") << true;
-        QTest::newRow("status false is complete") << 0 << 200 << QByteArray(R"({"status":false,"error_message":"Hayır"})") << true;
+        QTest::newRow("status false is complete")
+            << 0 << 200 << QByteArray(R"({"status":false,"error_message":"Hayır"})") << true;
         QTest::newRow("empty body") << 0 << 200 << QByteArray() << false;
-        QTest::newRow("html error page") << 0 << 200 << QByteArray("<html><body>Fatal error</body></html>") << false;
+        QTest::newRow("html error page")
+            << 0 << 200 << QByteArray("<html><body>Fatal error</body></html>") << false;
         QTest::newRow("cut off json") << 0 << 200 << QByteArray(R"({"status":true,"list":[1,2)") << false;
         QTest::newRow("http 500") << 0 << 500 << QByteArray(R"({"status":true})") << false;
         QTest::newRow("http 404") << 0 << 404 << QByteArray("not found") << false;
@@ -49,8 +51,7 @@ private slots:
         ScriptedServer server;
         ScriptedServer::Reply reply = kind == 1 ? ScriptedServer::drop() : ScriptedServer::text(body, http);
         server.enqueue(reply);
-        if (kind == 1)
-            server.setDefault(reply); // the network stack retries a dropped request once
+        if (kind == 1) server.setDefault(reply); // the network stack retries a dropped request once
         ZEQJSON request(server.url("/api.php?ver=1&os=linux&process=x"));
         QSignalSpy done(&request, &ZEQJSON::complete);
         QSignalSpy failed(&request, &ZEQJSON::ioError);
@@ -61,8 +62,7 @@ private slots:
         QCOMPARE(done.count(), complete ? 1 : 0);
         QCOMPARE(failed.count(), complete ? 0 : 1);
         QCOMPARE(request.status(), complete ? int(ZEQJSON::Completed) : int(ZEQJSON::Failed));
-        if (complete)
-            QVERIFY(done.first().first().value<QJsonValue>().isObject());
+        if (complete) QVERIFY(done.first().first().value<QJsonValue>().isObject());
     }
 
     void timeoutIsIoError()
@@ -134,8 +134,8 @@ private slots:
     void getFieldsFollowTheEndpointQuery()
     {
         ScriptedServer server;
-        ZEQRequest r{server.url("/api.php?ver=1.0.4&os=ios&process=log"), "GET",
-                     {{"id", "7"}, {"content", "a b&c"}}};
+        ZEQRequest r{
+            server.url("/api.php?ver=1.0.4&os=ios&process=log"), "GET", {{"id", "7"}, {"content", "a b&c"}}};
         ZEQJSON request(r);
         QSignalSpy done(&request, &ZEQJSON::complete);
         request.start();
@@ -150,7 +150,8 @@ private slots:
     {
         ScriptedServer server;
         const QString tricky = QString::fromUtf8("Çağrı Şükrü İĞÜÖ ıöüşç + & = %20 a+b c=d&e");
-        ZEQRequest r{server.url("/api.php?process=user_create"), "post",
+        ZEQRequest r{server.url("/api.php?process=user_create"),
+                     "post",
                      {{"name", tricky}, {"mail", "a+b@örnek.com"}, {"empty", ""}}};
         ZEQJSON request(r);
         QSignalSpy done(&request, &ZEQJSON::complete);
@@ -185,7 +186,8 @@ private slots:
         QVERIFY(!all.contains("SECRET"));
         QVERIFY(m_log[1].contains(R"("a":1)"));
         // The caller still gets the token.
-        QCOMPARE(done.first().first().value<QJsonValue>().toObject().value("token").toString(), QString("SECRET1"));
+        QCOMPARE(done.first().first().value<QJsonValue>().toObject().value("token").toString(),
+                 QString("SECRET1"));
     }
 
     void redactsTokensInTextThatIsNotJson()
@@ -205,7 +207,8 @@ private slots:
         QSignalSpy done(&request, &ZEQJSON::complete);
         request.start();
         QTRY_COMPARE(done.count(), 1);
-        QCOMPARE(done.first().first().value<QJsonValue>().toObject().value("BASE").toString(), QString("http://127.0.0.1/x"));
+        QCOMPARE(done.first().first().value<QJsonValue>().toObject().value("BASE").toString(),
+                 QString("http://127.0.0.1/x"));
 
         ZEQJSON missing(QUrl::fromLocalFile(dir.filePath("nope.json")).toString(), true);
         QSignalSpy failed(&missing, &ZEQJSON::ioError);

@@ -32,8 +32,7 @@ bool Server::parseColor(const QString &raw, quint32 *color)
         value = t.mid(2).toULongLong(&ok, 16);
     else
         value = t.toULongLong(&ok, 10);
-    if (!ok || value > 0xFFFFFFFFull)
-        return false;
+    if (!ok || value > 0xFFFFFFFFull) return false;
     *color = static_cast<quint32>(value);
     return true;
 }
@@ -67,13 +66,11 @@ void Server::setPublisher(const QJsonObject &config)
     const QString tail = QStringLiteral("?ver=") + VERSION + QStringLiteral("&os=") + os;
     BASE = text(config, "BASE") + tail;
 
-    if (const QString v = feature(config, "INKREEL_APP_BUNDLE"); v != NONE)
-        INKREEL_APP_BUNDLE = v;
-    if (const QString v = feature(config, "BASE_INKREEL_VIDEO"); v != NONE)
-        BASE_INKREEL_VIDEO = v + tail;
+    if (const QString v = feature(config, "INKREEL_APP_BUNDLE"); v != NONE) INKREEL_APP_BUNDLE = v;
+    if (const QString v = feature(config, "BASE_INKREEL_VIDEO"); v != NONE) BASE_INKREEL_VIDEO = v + tail;
     if (const QString v = feature(config, "BASE_WEBVIEW_EXAM"); v != NONE)
-        BASE_WEBVIEW_EXAM = v + QStringLiteral("?ref=mobile&p=") + PREFIX + QStringLiteral("&ver=") + VERSION +
-                            QStringLiteral("&os=") + os;
+        BASE_WEBVIEW_EXAM = v + QStringLiteral("?ref=mobile&p=") + PREFIX + QStringLiteral("&ver=") +
+                            VERSION + QStringLiteral("&os=") + os;
 
     const QString site = text(config, "REDIRECT_SITE");
     REDIRECT_SITE = site.isEmpty() ? QStringLiteral(ZEQ_REDIRECT_SITE) : site;
@@ -119,7 +116,9 @@ void Server::buildEndpoints()
     SERVER_XML_PASSWORD = process("crypt");
 
     // Built also when lesson contents are off; no screen that sends them can then be reached.
-    auto action = [](const char *name) { return BASE_INKREEL_VIDEO + QStringLiteral("&action=") + QLatin1String(name); };
+    auto action = [](const char *name) {
+        return BASE_INKREEL_VIDEO + QStringLiteral("&action=") + QLatin1String(name);
+    };
     LIST = action("source_list");
     SUBJECT = action("subject_list");
     QUESTION = action("content_list");

@@ -21,7 +21,8 @@ struct Texts {
     static inline const QString LABEL_DOWNLOADING = QStringLiteral("Yükleniyor...");
     // Appended to an item's name (leading blank).
     static inline const QString ALERT_EMPTY_QUESTION = QStringLiteral(" içerik eklenmemiştir.");
-    static inline const QString SHARE = QStringLiteral("Uygulamayı hemen indir. Sınavları takip et ve sınavlara katıl. Sonuçlarını gör.");
+    static inline const QString SHARE =
+        QStringLiteral("Uygulamayı hemen indir. Sınavları takip et ve sınavlara katıl. Sonuçlarını gör.");
 
     // lesson lists
     static inline const QString AUTO_COMPLETE_LIST = QStringLiteral("Yazmaya başla...");
@@ -38,10 +39,12 @@ struct Texts {
     static inline const QString CALCULATE_POINT = QStringLiteral("PUAN HESAPLAMA");
     static inline const QString CALCULATE = QStringLiteral("HESAPLA");
     static inline const QString CALCULATE_TITLE_MAIN = QStringLiteral("Aşağıdan işlem seçin.");
-    static inline const QString CALCULATE_TITLE_HISTORY_1 = QStringLiteral("Geçmiş hesaplarınızı görüntülemek için sınav türü seçin.");
+    static inline const QString CALCULATE_TITLE_HISTORY_1 =
+        QStringLiteral("Geçmiş hesaplarınızı görüntülemek için sınav türü seçin.");
     static inline const QString CALCULATE_TITLE_HISTORY_2 = QStringLiteral("Hesaplama tarihi seçin.");
     static inline const QString CALCULATE_TITLE_NEW_1 = QStringLiteral("Puan hesabı için sınav türü seçin.");
-    static inline const QString CALCULATE_TITLE_NEW_2 = QStringLiteral("Sınav türü ile ilişkili sınavları seçin.");
+    static inline const QString CALCULATE_TITLE_NEW_2 =
+        QStringLiteral("Sınav türü ile ilişkili sınavları seçin.");
     static inline const QString NEW_CALCULATE = QStringLiteral("Yeni Puan Hesapla");
     static inline const QString HISTORY_CALCULATE = QStringLiteral("Geçmiş Puanlarım");
     static inline const QString CALCULATE_ALERT = QStringLiteral("Lütfen sınav türü seçin.");
@@ -57,9 +60,12 @@ struct Texts {
     static inline const QString INTRO_BUTTON_4 = QStringLiteral("Puan Hesapla");
     static inline const QString INTRO_BUTTON_5 = QStringLiteral("Konu Anlatımlarını Aç");
     static inline const QString INTRO_BUTTON_6 = QStringLiteral("Çözüm Uygulamasına Git");
-    static inline const QString INTRO_LABEL_2 = QStringLiteral("Sınavları takip et ve sınavlara katıl. Sonuçlarını gör.");
-    static inline const QString INTRO_ALERT = QStringLiteral("Uygulamayı kullanabilmek için giriş yapın. Hesabınız yoksa ücretsiz oluşturabilirsiniz.");
-    static inline const QString INTRO_CALLOUT_CONNECTION = QStringLiteral("İnternet bağlantısı olmadığından giriş yapılamadı.");
+    static inline const QString INTRO_LABEL_2 =
+        QStringLiteral("Sınavları takip et ve sınavlara katıl. Sonuçlarını gör.");
+    static inline const QString INTRO_ALERT = QStringLiteral(
+        "Uygulamayı kullanabilmek için giriş yapın. Hesabınız yoksa ücretsiz oluşturabilirsiniz.");
+    static inline const QString INTRO_CALLOUT_CONNECTION =
+        QStringLiteral("İnternet bağlantısı olmadığından giriş yapılamadı.");
     // Greeting: PART_1 + user name + "!", then PART_2 on the second line.
     static inline const QString INTRO_BUTTON_BOTTOM_PART_1 = QStringLiteral("Merhaba ");
     static inline const QString INTRO_BUTTON_BOTTOM_PART_2 = QStringLiteral("Bilgi ve çıkış için tıkla.");
@@ -78,7 +84,9 @@ struct Texts {
     static inline const QString LOGIN_BUTTON_NEW_ACCOUNT = QStringLiteral("Hesabınız yok mu? HESAP OLUŞTUR");
     static inline const QString LOGIN_BUTTON_BACK = QStringLiteral("GERİ DÖN");
     static inline const QString TITLE_PASSWORD = QStringLiteral("Şifre Sıfırlama");
-    static inline const QString LOGIN_LABEL_INFO = QStringLiteral("Şifrenizin sıfırlanabilmesi için sisteme kayıtlı e-posta adresinizi girin. Sıfırlama linki e-posta adresinize gidecektir.");
+    static inline const QString LOGIN_LABEL_INFO =
+        QStringLiteral("Şifrenizin sıfırlanabilmesi için sisteme kayıtlı e-posta adresinizi girin. Sıfırlama "
+                       "linki e-posta adresinize gidecektir.");
     static inline const QString BUTTON_PASSWORD_SEND = QStringLiteral("SIFIRLA");
 
     // sign-up
@@ -88,8 +96,10 @@ struct Texts {
     static inline const QString SIGN_CALLOUT_EMPTY = QStringLiteral("Boş alan bırakmayın");
     static inline const QString SIGN_CALLOUT_MAIL = QStringLiteral("Mail adresini doğru girin");
     static inline const QString SIGN_CALLOUT_PASSWORD = QStringLiteral("Şifreler aynı değil");
-    static inline const QString SIGN_ALERT = QStringLiteral("Hesabınız oluşturuldu. Artık giriş yapabilirsin.");
-    static inline const QString SIGN_INFO = QStringLiteral("Üye olarak Üyelik Sözleşmesi’ni ve KVKK Metni'ni okuduğunuzu ve kabul ettiğinizi onaylıyorsunuz.");
+    static inline const QString SIGN_ALERT =
+        QStringLiteral("Hesabınız oluşturuldu. Artık giriş yapabilirsin.");
+    static inline const QString SIGN_INFO = QStringLiteral(
+        "Üye olarak Üyelik Sözleşmesi’ni ve KVKK Metni'ni okuduğunuzu ve kabul ettiğinizi onaylıyorsunuz.");
     static inline const QString SIGN_INFO_CONTRACT = QStringLiteral("> Üyelik Sözleşmesi");
     static inline const QString SIGN_INFO_KVKK = QStringLiteral("> KVKK Metni");
 
@@ -107,9 +117,12 @@ struct Texts {
     static inline const QString EXAM_POPUP_DATE_END = QStringLiteral("Bitiş\n");
     static inline const QString EXAM_POPUP_DURATION = QStringLiteral("Sınav Süresi");
     // Result policy by result_type 1, 2 and 3.
-    static inline const QString EXAM_POPUP_RESULT_1 = QStringLiteral("Sonuçlar sınav tarihi bitince açıklanacak.");
-    static inline const QString EXAM_POPUP_RESULT_2 = QStringLiteral("Sonuçlar sınavınız bittiği an açıklanacak.");
-    static inline const QString EXAM_POPUP_RESULT_3 = QStringLiteral("Sonuçlar yayıncı tarafından açıklanacak.");
+    static inline const QString EXAM_POPUP_RESULT_1 =
+        QStringLiteral("Sonuçlar sınav tarihi bitince açıklanacak.");
+    static inline const QString EXAM_POPUP_RESULT_2 =
+        QStringLiteral("Sonuçlar sınavınız bittiği an açıklanacak.");
+    static inline const QString EXAM_POPUP_RESULT_3 =
+        QStringLiteral("Sonuçlar yayıncı tarafından açıklanacak.");
     // Join button by exam status 0 (time over), 1 (open) and 2 (not started).
     static inline const QString EXAM_POPUP_BUTTON_1 = QStringLiteral("SINAV SÜRESİ DOLMUŞ");
     static inline const QString EXAM_POPUP_BUTTON_2 = QStringLiteral("SINAVA KATIL");

@@ -7,8 +7,7 @@ namespace zeq {
 void ZEQWebview::initizlizeWebView(const std::function<void()> &ready)
 {
     Logger::log("ZEQWebview", "initialize");
-    if (ready)
-        ready();
+    if (ready) ready();
 }
 
 } // namespace zeq

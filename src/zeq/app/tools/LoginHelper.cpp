@@ -25,7 +25,8 @@ void LoginHelper::tryLogin(const QString &mail, const QString &digest, const QSt
     m_type = type;
     Main::showLoading();
     dropRequest();
-    ZEQRequest request{Server::LOGIN, QStringLiteral("POST"),
+    ZEQRequest request{Server::LOGIN,
+                       QStringLiteral("POST"),
                        {{QStringLiteral("mail"), mail}, {QStringLiteral("password"), digest}}};
     m_request = new ZEQJSON(std::move(request), false, this);
     connect(m_request, &ZEQJSON::ioError, this, &LoginHelper::onIoError);
