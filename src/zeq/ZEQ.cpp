@@ -26,7 +26,8 @@ GpuLayer::GpuLayer(QObject *parent) : QObject(parent) {}
 void GpuLayer::setWindow(QQuickWindow *window)
 {
     const bool wasRendering = m_rendering;
-    if (wasRendering) stop();
+    if (wasRendering)
+        stop();
     m_window = window;
     if (wasRendering) {
         --m_startCount; // re-attaching is not a new start
@@ -36,7 +37,8 @@ void GpuLayer::setWindow(QQuickWindow *window)
 
 void GpuLayer::start()
 {
-    if (m_rendering) return;
+    if (m_rendering)
+        return;
     m_rendering = true;
     ++m_startCount;
     if (m_window) {
@@ -50,7 +52,8 @@ void GpuLayer::start()
 
 void GpuLayer::stop()
 {
-    if (!m_rendering) return;
+    if (!m_rendering)
+        return;
     m_rendering = false;
     disconnect(m_frames);
 }
@@ -101,7 +104,8 @@ QString ZEQ::ensureDeviceIdentifier()
 {
     LocalStore store(QStringLiteral("id"));
     QString id = store.value(QStringLiteral("id")).toString();
-    if (!id.isEmpty()) return id;
+    if (!id.isEmpty())
+        return id;
     // floor(random * (1000000 - 1000 + 1)) + 1000, random in [0, 1)
     const int random = int(QRandomGenerator::global()->bounded(1000000 - 1000 + 1)) + 1000;
     id = makeDeviceIdentifier(QDateTime::currentMSecsSinceEpoch(), platform::DeviceInfo::os(), random);
@@ -137,13 +141,17 @@ ZEQ::~ZEQ()
 void ZEQ::showLaunchImage()
 {
     const auto &device = platform::DeviceInfo::facts();
-    if (!device.manufacturer.contains(QLatin1String("iOS"))) return;
+    if (!device.manufacturer.contains(QLatin1String("iOS")))
+        return;
     const QString name = launchImageFile(device.screen);
-    if (name.isEmpty()) return;
+    if (name.isEmpty())
+        return;
     QFile file(platform::AppPaths::installFile(name));
-    if (!file.open(QIODevice::ReadOnly)) return;
+    if (!file.open(QIODevice::ReadOnly))
+        return;
     const QImage image = QImage::fromData(file.readAll());
-    if (image.isNull()) return;
+    if (image.isNull())
+        return;
     auto &stage = platform::NativeStage::instance();
     stage.showLaunchImage(image);
     m_savedAutoOrients = stage.autoOrients();
@@ -154,7 +162,8 @@ void ZEQ::showLaunchImage()
 
 void ZEQ::onRootCreated()
 {
-    if (!m_launchImageShown) return;
+    if (!m_launchImageShown)
+        return;
     m_launchImageShown = false;
     auto &stage = platform::NativeStage::instance();
     stage.removeLaunchImage();
@@ -168,7 +177,8 @@ void ZEQ::startDisplay()
     if (m_options.startDisplay) {
         m_engine = new QQmlApplicationEngine(this);
         connect(m_engine, &QQmlApplicationEngine::objectCreated, this, [this](QObject *object, const QUrl &) {
-            if (auto *window = qobject_cast<QQuickWindow *>(object)) m_layer->setWindow(window);
+            if (auto *window = qobject_cast<QQuickWindow *>(object))
+                m_layer->setWindow(window);
             onRootCreated();
         });
         m_engine->load(QUrl(QStringLiteral("qrc:/Zeq/app/Main.qml")));

@@ -23,21 +23,24 @@ QString decode(const QByteArray &part)
 QString ScriptedServer::Request::field(const QString &name) const
 {
     for (const auto &[k, v] : form)
-        if (k == name) return v;
+        if (k == name)
+            return v;
     return query.queryItemValue(name, QUrl::FullyDecoded);
 }
 
 bool ScriptedServer::Request::hasField(const QString &name) const
 {
     for (const auto &[k, v] : form)
-        if (k == name) return true;
+        if (k == name)
+            return true;
     return query.hasQueryItem(name);
 }
 
 ScriptedServer::ScriptedServer(QObject *parent) : QObject(parent)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &ScriptedServer::onConnection);
-    if (!m_server.listen(QHostAddress::LocalHost, 0)) qFatal("ScriptedServer: cannot listen on 127.0.0.1");
+    if (!m_server.listen(QHostAddress::LocalHost, 0))
+        qFatal("ScriptedServer: cannot listen on 127.0.0.1");
 }
 
 ScriptedServer::~ScriptedServer()
@@ -59,7 +62,8 @@ ScriptedServer::Reply ScriptedServer::refusal(const QString &message)
 QList<QPair<QString, QString>> ScriptedServer::parseForm(const QByteArray &body)
 {
     QList<QPair<QString, QString>> out;
-    if (body.isEmpty()) return out;
+    if (body.isEmpty())
+        return out;
     for (const QByteArray &pair : body.split('&')) {
         const auto eq = pair.indexOf('=');
         out.append({decode(eq < 0 ? pair : pair.left(eq)), eq < 0 ? QString() : decode(pair.mid(eq + 1))});
@@ -87,7 +91,8 @@ void ScriptedServer::onConnection()
         connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
             buffer->append(socket->readAll());
             const auto headerEnd = buffer->indexOf("\r\n\r\n");
-            if (headerEnd < 0) return;
+            if (headerEnd < 0)
+                return;
             const QList<QByteArray> lines = buffer->left(headerEnd).split('\n');
             Request req;
             const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
@@ -104,7 +109,8 @@ void ScriptedServer::onConnection()
                     req.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
             }
             const int length = req.headers.value("content-length", "0").toInt();
-            if (buffer->size() < headerEnd + 4 + length) return;
+            if (buffer->size() < headerEnd + 4 + length)
+                return;
             req.body = buffer->mid(headerEnd + 4, length);
             buffer->clear();
             if (req.headers.value("content-type").startsWith("application/x-www-form-urlencoded"))
@@ -119,7 +125,8 @@ void ScriptedServer::onConnection()
             if (reply.delayMs > 0) {
                 QPointer<QTcpSocket> guard(socket);
                 QTimer::singleShot(reply.delayMs, this, [this, guard, reply] {
-                    if (guard) send(guard, reply);
+                    if (guard)
+                        send(guard, reply);
                 });
             } else {
                 send(socket, reply);

@@ -193,7 +193,8 @@ private slots:
     {
         QFETCH(QByteArray, text);
         QFETCH(bool, write);
-        if (write) writeConfig(text);
+        if (write)
+            writeConfig(text);
         ZEQ entry(ZEQ::Options{false});
         QTRY_COMPARE(m_log.filter(QRegularExpression("publisher.json (missing|is not)")).size(), 1);
         QTest::qWait(50);

@@ -21,7 +21,8 @@ QString &dataOverride()
 
 QString AppPaths::installDir()
 {
-    if (!installOverride().isEmpty()) return installOverride();
+    if (!installOverride().isEmpty())
+        return installOverride();
     if (const QString env = qEnvironmentVariable("ZEQ_APP_DIR"); !env.isEmpty())
         return QDir(env).absolutePath();
     return QCoreApplication::applicationDirPath();
@@ -35,9 +36,12 @@ bool AppPaths::dataDirOverridden()
 QString AppPaths::dataDir()
 {
     QString dir = dataOverride();
-    if (dir.isEmpty()) dir = qEnvironmentVariable("ZEQ_DATA_DIR");
-    if (dir.isEmpty()) dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (dir.isEmpty()) dir = QDir::home().filePath(QStringLiteral(".zeq"));
+    if (dir.isEmpty())
+        dir = qEnvironmentVariable("ZEQ_DATA_DIR");
+    if (dir.isEmpty())
+        dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (dir.isEmpty())
+        dir = QDir::home().filePath(QStringLiteral(".zeq"));
     dir = QDir(dir).absolutePath();
     QDir().mkpath(dir);
     return dir;

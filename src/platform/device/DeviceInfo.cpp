@@ -39,11 +39,13 @@ QString runtimeManufacturer()
 std::optional<QSize> DeviceInfo::parseSize(const QString &text)
 {
     const auto parts = text.trimmed().split(QLatin1Char('x'));
-    if (parts.size() != 2) return std::nullopt;
+    if (parts.size() != 2)
+        return std::nullopt;
     bool okW = false, okH = false;
     const int w = parts[0].toInt(&okW);
     const int h = parts[1].toInt(&okH);
-    if (!okW || !okH || w <= 0 || h <= 0) return std::nullopt;
+    if (!okW || !okH || w <= 0 || h <= 0)
+        return std::nullopt;
     return QSize(w, h);
 }
 
@@ -65,22 +67,28 @@ DeviceFacts DeviceInfo::runtimeFacts()
 DeviceFacts DeviceInfo::withEnvironment(DeviceFacts f)
 {
     auto env = [](const char *name) { return qEnvironmentVariable(name); };
-    if (const QString v = env("ZEQ_OS"); !v.isEmpty()) f.os = v.toLower();
-    if (const QString v = env("ZEQ_MANUFACTURER"); !v.isEmpty()) f.manufacturer = v;
-    if (const auto size = parseSize(env("ZEQ_SCREEN"))) f.screen = *size;
+    if (const QString v = env("ZEQ_OS"); !v.isEmpty())
+        f.os = v.toLower();
+    if (const QString v = env("ZEQ_MANUFACTURER"); !v.isEmpty())
+        f.manufacturer = v;
+    if (const auto size = parseSize(env("ZEQ_SCREEN")))
+        f.screen = *size;
     if (const QString v = env("ZEQ_DPI"); !v.isEmpty()) {
         bool ok = false;
         const double dpi = v.toDouble(&ok);
-        if (ok && dpi > 0) f.dpi = dpi;
+        if (ok && dpi > 0)
+            f.dpi = dpi;
     }
-    if (const QString v = env("ZEQ_SYSTEM_VERSION"); !v.isEmpty()) f.systemVersion = v;
+    if (const QString v = env("ZEQ_SYSTEM_VERSION"); !v.isEmpty())
+        f.systemVersion = v;
     return f;
 }
 
 const DeviceFacts &DeviceInfo::facts()
 {
     auto &facts = cached();
-    if (!facts) facts = withEnvironment(runtimeFacts());
+    if (!facts)
+        facts = withEnvironment(runtimeFacts());
     return *facts;
 }
 

@@ -17,7 +17,8 @@ QNetworkInformation *backend()
     if (!tried) {
         tried = true;
         // The default backend does not load on every desktop; the glib one ships with Qt Network.
-        if (!QNetworkInformation::loadDefaultBackend()) QNetworkInformation::loadBackendByName(u"glib");
+        if (!QNetworkInformation::loadDefaultBackend())
+            QNetworkInformation::loadBackendByName(u"glib");
     }
     return QNetworkInformation::instance();
 }
@@ -25,10 +26,13 @@ QNetworkInformation *backend()
 
 bool Reachability::online()
 {
-    if (forced()) return *forced();
+    if (forced())
+        return *forced();
     const QString env = qEnvironmentVariable("ZEQ_NETWORK").toLower();
-    if (env == QLatin1String("offline")) return false;
-    if (env == QLatin1String("online")) return true;
+    if (env == QLatin1String("offline"))
+        return false;
+    if (env == QLatin1String("online"))
+        return true;
     if (QNetworkInformation *info = backend())
         return info->reachability() != QNetworkInformation::Reachability::Disconnected;
     return true;

@@ -47,7 +47,8 @@ void SecureStore::close()
 
 void SecureStore::open()
 {
-    if (m_open) return;
+    if (m_open)
+        return;
     m_open = true;
     m_cache.clear();
     const QString forced = qEnvironmentVariable("ZEQ_SECURE_STORE").toLower();
@@ -65,7 +66,8 @@ void SecureStore::open()
     }
 #endif
     m_backend = useKeychain ? Backend::Keychain : Backend::File;
-    if (m_backend == Backend::File) loadFile();
+    if (m_backend == Backend::File)
+        loadFile();
 }
 
 std::optional<QString> SecureStore::read(const QString &key)
@@ -74,7 +76,8 @@ std::optional<QString> SecureStore::read(const QString &key)
     if (m_backend == Backend::File)
         return m_file.contains(key) ? std::optional<QString>(m_file.value(key)) : std::nullopt;
     auto cached = m_cache.constFind(key);
-    if (cached != m_cache.constEnd()) return *cached;
+    if (cached != m_cache.constEnd())
+        return *cached;
     bool missing = false;
     auto value = keychainRead(key, &missing);
     m_cache.insert(key, value);
@@ -103,7 +106,8 @@ bool SecureStore::remove(const QString &key)
 {
     open();
     if (m_backend == Backend::File) {
-        if (!m_file.remove(key)) return true;
+        if (!m_file.remove(key))
+            return true;
         return saveFile();
     }
     m_cache.insert(key, std::nullopt);
@@ -120,7 +124,8 @@ std::optional<QString> SecureStore::keychainRead(const QString &key, bool *backe
 {
     *backendMissing = true;
 #ifdef ZEQ_HAVE_KEYCHAIN
-    if (!QCoreApplication::instance()) return std::nullopt;
+    if (!QCoreApplication::instance())
+        return std::nullopt;
     QKeychain::ReadPasswordJob job(kService);
     job.setAutoDelete(false);
     job.setKey(key);
@@ -150,7 +155,8 @@ void SecureStore::loadFile()
 {
     m_file.clear();
     QFile file(filePath());
-    if (!file.open(QIODevice::ReadOnly)) return;
+    if (!file.open(QIODevice::ReadOnly))
+        return;
     const QJsonObject obj = QJsonDocument::fromJson(file.readAll()).object();
     for (auto it = obj.begin(); it != obj.end(); ++it)
         m_file.insert(it.key(), it.value().toString());
@@ -167,12 +173,14 @@ bool SecureStore::saveFile()
     // Created 0600 from the start and renamed into place, so the secret is never readable by others
     // and a crash mid-write leaves the old file whole.
     const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     ::fchmod(fd, 0600);
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0) {
             ::close(fd);
             ::unlink(tmp.constData());

@@ -29,7 +29,8 @@ void AppState::simulate(bool active)
 
 void AppState::apply(bool active)
 {
-    if (active == m_active) return;
+    if (active == m_active)
+        return;
     m_active = active;
     if (active)
         emit activate();

@@ -19,7 +19,8 @@ quint32 g_cookie = 0;
 
 QDBusInterface *screenSaver()
 {
-    if (!QDBusConnection::sessionBus().isConnected()) return nullptr;
+    if (!QDBusConnection::sessionBus().isConnected())
+        return nullptr;
     static QDBusInterface iface(QStringLiteral("org.freedesktop.ScreenSaver"),
                                 QStringLiteral("/org/freedesktop/ScreenSaver"),
                                 QStringLiteral("org.freedesktop.ScreenSaver"));
@@ -30,11 +31,13 @@ QDBusInterface *screenSaver()
 
 void KeepAwake::setEnabled(bool awake)
 {
-    if (awake == g_awake) return;
+    if (awake == g_awake)
+        return;
     g_awake = awake;
 #ifdef ZEQ_SCREENSAVER_DBUS
     QDBusInterface *iface = screenSaver();
-    if (!iface) return;
+    if (!iface)
+        return;
     if (awake) {
         QDBusReply<quint32> reply =
             iface->call(QStringLiteral("Inhibit"), QCoreApplication::applicationName(),

@@ -28,7 +28,8 @@ Main *Main::instance()
 
 Main *Main::create()
 {
-    if (!g_main) g_main = new Main;
+    if (!g_main)
+        g_main = new Main;
     return g_main;
 }
 
@@ -81,7 +82,8 @@ void Main::onPublisher(const QJsonValue &value)
 
 void Main::setFirstScreen()
 {
-    if (m_firstScreenSet) return;
+    if (m_firstScreenSet)
+        return;
     Logger::log(this, "setFirstScreen");
     m_firstScreenSet = true;
     emit firstScreenSetChanged();
@@ -90,7 +92,8 @@ void Main::setFirstScreen()
 void Main::showLoading()
 {
     Main *m = create();
-    if (m->m_loading) return;
+    if (m->m_loading)
+        return;
     m->m_loading = true;
     emit m->loadingChanged();
     raise(true);
@@ -109,7 +112,8 @@ void Main::hideLoading()
 void Main::showAlert(const QString &message)
 {
     Main *m = create();
-    if (m->m_alertEverShown) hideAlert();
+    if (m->m_alertEverShown)
+        hideAlert();
     m->m_alertEverShown = true;
     m->m_alertVisible = true;
     m->m_alertTitle = Server::PUBLISHER;
@@ -130,10 +134,8 @@ void Main::hideAlert()
 
 void Main::closeAlertByButton()
 {
-    if (!m_alertVisible) return;
-    m_alertVisible = false;
-    emit alertChanged();
-    raise(false);
+    if (m_alertVisible)
+        hideAlert();
 }
 
 void Main::showCallout(const QString &message, QObject *origin, QObject *factory)
@@ -150,19 +152,19 @@ void Main::showCallout(const QString &message, QObject *origin, QObject *factory
 
 void Main::hideCallout()
 {
-    Main *m = create();
-    if (m->m_calloutVisible) {
-        m->m_calloutVisible = false;
-        m->m_calloutOrigin = nullptr;
-        m->m_calloutFactory = nullptr;
-        emit m->calloutChanged();
-    }
+    create()->clearCallout();
     raise(false);
 }
 
 void Main::dismissCallout()
 {
-    if (!m_calloutVisible) return;
+    clearCallout();
+}
+
+void Main::clearCallout()
+{
+    if (!m_calloutVisible)
+        return;
     m_calloutVisible = false;
     m_calloutOrigin = nullptr;
     m_calloutFactory = nullptr;
@@ -172,7 +174,8 @@ void Main::dismissCallout()
 void Main::showBottomPopup(QObject *content)
 {
     Main *m = create();
-    if (m->m_bottomPopup && m->m_bottomPopup != content) m->m_bottomPopup->deleteLater();
+    if (m->m_bottomPopup && m->m_bottomPopup != content)
+        m->m_bottomPopup->deleteLater();
     m->m_bottomPopup = content;
     emit m->bottomPopupChanged();
     raise(true);
@@ -180,16 +183,16 @@ void Main::showBottomPopup(QObject *content)
 
 void Main::hideBottomPopup()
 {
-    Main *m = create();
-    if (QObject *content = m->m_bottomPopup) {
-        m->m_bottomPopup = nullptr;
-        emit m->bottomPopupChanged();
-        content->deleteLater();
-    }
+    create()->clearBottomPopup();
     raise(false);
 }
 
 void Main::closeBottomPopupByButton()
+{
+    clearBottomPopup();
+}
+
+void Main::clearBottomPopup()
 {
     if (QObject *content = m_bottomPopup) {
         m_bottomPopup = nullptr;
@@ -215,7 +218,8 @@ void Main::hidePopUp(QObject *object, bool destroy)
     m->m_popUps.removeIf([object](const PopUp &p) { return !p.object || p.object == object; });
     if (m->m_popUps.size() != before) {
         emit m->popUpsChanged();
-        if (destroy && object) object->deleteLater();
+        if (destroy && object)
+            object->deleteLater();
     }
     raise(false);
 }
@@ -223,7 +227,8 @@ void Main::hidePopUp(QObject *object, bool destroy)
 bool Main::isPopUp(const QObject *object)
 {
     const Main *m = g_main;
-    if (!m || !object) return false;
+    if (!m || !object)
+        return false;
     return std::any_of(m->m_popUps.begin(), m->m_popUps.end(),
                        [object](const PopUp &p) { return p.object == object; });
 }
@@ -232,7 +237,8 @@ QList<QObject *> Main::popUps() const
 {
     QList<QObject *> out;
     for (const PopUp &p : m_popUps)
-        if (p.object) out.append(p.object);
+        if (p.object)
+            out.append(p.object);
     return out;
 }
 

@@ -97,6 +97,8 @@ signals:
 private:
     explicit Main(QObject *parent = nullptr);
     void onPublisher(const QJsonValue &value);
+    void clearCallout();
+    void clearBottomPopup();
     static void raise(bool status) { dispatcher().dispatchEvent(NATIVE_STAGE_STATUS, status); }
 
     bool m_loading = false;

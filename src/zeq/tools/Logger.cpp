@@ -22,7 +22,8 @@ QString Logger::stripPackage(const QString &name)
 
 QString Logger::className(const QObject *caller)
 {
-    if (!caller) return QStringLiteral("null");
+    if (!caller)
+        return QStringLiteral("null");
     return stripPackage(QString::fromLatin1(caller->metaObject()->className()));
 }
 

@@ -20,7 +20,8 @@ void NativeEvents::initialize()
     g_activate = QObject::connect(&state, &platform::AppState::activate, &NativeEvents::onActivate);
     g_deactivate = QObject::connect(&state, &platform::AppState::deactivate, &NativeEvents::onDeactivate);
     // The app starts in front: keep it awake from the start, as each later activation does.
-    if (state.isActive()) platform::KeepAwake::setEnabled(true);
+    if (state.isActive())
+        platform::KeepAwake::setEnabled(true);
 }
 
 void NativeEvents::onActivate()

@@ -24,7 +24,8 @@ QJsonValue withoutTokens(const QJsonValue &value)
         QJsonObject out;
         const QJsonObject in = value.toObject();
         for (auto it = in.begin(); it != in.end(); ++it) {
-            if (it.key() != QLatin1String("token")) out.insert(it.key(), withoutTokens(it.value()));
+            if (it.key() != QLatin1String("token"))
+                out.insert(it.key(), withoutTokens(it.value()));
         }
         return out;
     }
@@ -80,7 +81,8 @@ QByteArray ZEQJSON::encodeForm(const FormFields &fields)
 {
     QByteArray out;
     for (const auto &[name, value] : fields) {
-        if (!out.isEmpty()) out += '&';
+        if (!out.isEmpty())
+            out += '&';
         out += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
     }
     return out;
@@ -104,13 +106,15 @@ QString ZEQJSON::redactForLog(const QByteArray &body)
         text = QString::fromUtf8(body);
         text.replace(token, QStringLiteral("\"token\":\"\""));
     }
-    if (text.size() > kMaxLoggedReply) text = text.left(kMaxLoggedReply) + QStringLiteral("…");
+    if (text.size() > kMaxLoggedReply)
+        text = text.left(kMaxLoggedReply) + QStringLiteral("…");
     return text;
 }
 
 void ZEQJSON::start()
 {
-    if (m_status == Disposed) return;
+    if (m_status == Disposed)
+        return;
     releaseReply();
 
     QUrl url(m_request.url);
@@ -140,7 +144,8 @@ void ZEQJSON::start()
 void ZEQJSON::onFinished()
 {
     QNetworkReply *reply = m_reply;
-    if (!reply || sender() != reply || m_status != InFlight) return;
+    if (!reply || sender() != reply || m_status != InFlight)
+        return;
     const QByteArray body = reply->readAll();
     const bool failed = reply->error() != QNetworkReply::NoError;
     releaseReply();
@@ -161,7 +166,8 @@ void ZEQJSON::onFinished()
     const QJsonValue value = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
     QPointer<ZEQJSON> self(this);
     emit complete(value);
-    if (self && m_disposeAfter) dispose();
+    if (self && m_disposeAfter)
+        dispose();
 }
 
 void ZEQJSON::fail()
@@ -169,7 +175,8 @@ void ZEQJSON::fail()
     m_status = Failed;
     QPointer<ZEQJSON> self(this);
     emit ioError();
-    if (self && m_disposeAfter) dispose();
+    if (self && m_disposeAfter)
+        dispose();
 }
 
 void ZEQJSON::releaseReply()
@@ -177,7 +184,8 @@ void ZEQJSON::releaseReply()
     if (QNetworkReply *reply = m_reply) {
         m_reply = nullptr;
         disconnect(reply, nullptr, this, nullptr);
-        if (reply->isRunning()) reply->abort();
+        if (reply->isRunning())
+            reply->abort();
         reply->deleteLater();
     }
 }

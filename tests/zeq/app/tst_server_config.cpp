@@ -165,7 +165,8 @@ private slots:
         QFETCH(uint, value);
         quint32 color = 0;
         QCOMPARE(Server::parseColor(text, &color), ok);
-        if (ok) QCOMPARE(color, quint32(value));
+        if (ok)
+            QCOMPARE(color, quint32(value));
     }
 
     void badColorKeepsTheDefault()

@@ -51,7 +51,8 @@ private slots:
         ScriptedServer server;
         ScriptedServer::Reply reply = kind == 1 ? ScriptedServer::drop() : ScriptedServer::text(body, http);
         server.enqueue(reply);
-        if (kind == 1) server.setDefault(reply); // the network stack retries a dropped request once
+        if (kind == 1)
+            server.setDefault(reply); // the network stack retries a dropped request once
         ZEQJSON request(server.url("/api.php?ver=1&os=linux&process=x"));
         QSignalSpy done(&request, &ZEQJSON::complete);
         QSignalSpy failed(&request, &ZEQJSON::ioError);
@@ -62,7 +63,8 @@ private slots:
         QCOMPARE(done.count(), complete ? 1 : 0);
         QCOMPARE(failed.count(), complete ? 0 : 1);
         QCOMPARE(request.status(), complete ? int(ZEQJSON::Completed) : int(ZEQJSON::Failed));
-        if (complete) QVERIFY(done.first().first().value<QJsonValue>().isObject());
+        if (complete)
+            QVERIFY(done.first().first().value<QJsonValue>().isObject());
     }
 
     void timeoutIsIoError()

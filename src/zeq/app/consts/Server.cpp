@@ -32,7 +32,8 @@ bool Server::parseColor(const QString &raw, quint32 *color)
         value = t.mid(2).toULongLong(&ok, 16);
     else
         value = t.toULongLong(&ok, 10);
-    if (!ok || value > 0xFFFFFFFFull) return false;
+    if (!ok || value > 0xFFFFFFFFull)
+        return false;
     *color = static_cast<quint32>(value);
     return true;
 }
@@ -66,8 +67,10 @@ void Server::setPublisher(const QJsonObject &config)
     const QString tail = QStringLiteral("?ver=") + VERSION + QStringLiteral("&os=") + os;
     BASE = text(config, "BASE") + tail;
 
-    if (const QString v = feature(config, "INKREEL_APP_BUNDLE"); v != NONE) INKREEL_APP_BUNDLE = v;
-    if (const QString v = feature(config, "BASE_INKREEL_VIDEO"); v != NONE) BASE_INKREEL_VIDEO = v + tail;
+    if (const QString v = feature(config, "INKREEL_APP_BUNDLE"); v != NONE)
+        INKREEL_APP_BUNDLE = v;
+    if (const QString v = feature(config, "BASE_INKREEL_VIDEO"); v != NONE)
+        BASE_INKREEL_VIDEO = v + tail;
     if (const QString v = feature(config, "BASE_WEBVIEW_EXAM"); v != NONE)
         BASE_WEBVIEW_EXAM = v + QStringLiteral("?ref=mobile&p=") + PREFIX + QStringLiteral("&ver=") +
                             VERSION + QStringLiteral("&os=") + os;

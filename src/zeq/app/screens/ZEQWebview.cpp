@@ -7,7 +7,8 @@ namespace zeq {
 void ZEQWebview::initizlizeWebView(const std::function<void()> &ready)
 {
     Logger::log("ZEQWebview", "initialize");
-    if (ready) ready();
+    if (ready)
+        ready();
 }
 
 } // namespace zeq

@@ -24,7 +24,8 @@ JynTimer::JynTimer(Clock clock, QObject *parent) : QObject(parent), m_clock(std:
 void JynTimer::start()
 {
     // Starting a running timer would count the time since the last stop twice and make it jump back.
-    if (m_running) return;
+    if (m_running)
+        return;
     if (!m_ticker) {
         m_ticker = new QTimer(this);
         m_ticker->setInterval(1000);
@@ -39,7 +40,8 @@ void JynTimer::stop()
 {
     m_pauseStart = now();
     m_running = false;
-    if (m_ticker) m_ticker->stop();
+    if (m_ticker)
+        m_ticker->stop();
 }
 
 void JynTimer::reset()
@@ -59,12 +61,14 @@ void JynTimer::setTime(double t)
 void JynTimer::tick()
 {
     m_currentTime = now() - m_pauseLength;
-    if (m_running) emit change();
+    if (m_running)
+        emit change();
 }
 
 QString JynTimer::timeString()
 {
-    if (!m_running) return QStringLiteral("00:00:00");
+    if (!m_running)
+        return QStringLiteral("00:00:00");
     const double t = m_currentTime;
     hours = std::floor(t / 3600);
     minutes = std::floor((t / 3600 - hours) * 60);

@@ -21,7 +21,8 @@ void SOData::initialize()
     if (plain.contains(QStringLiteral("password"))) {
         const QString legacy = plain.value(QStringLiteral("password")).toString();
         bool moved = true;
-        if (!secure.read(SECURE_KEY) && !legacy.isEmpty()) moved = secure.write(SECURE_KEY, legacy);
+        if (!secure.read(SECURE_KEY) && !legacy.isEmpty())
+            moved = secure.write(SECURE_KEY, legacy);
         // Never drop the only copy of the digest: it stays until the encrypted store has taken it.
         if (moved) {
             plain.remove(QStringLiteral("password"));
@@ -33,7 +34,8 @@ void SOData::initialize()
 
     g_login = Login{};
     g_login.status = plain.value(QStringLiteral("status")).toBool();
-    if (plain.contains(QStringLiteral("mail"))) g_login.mail = plain.value(QStringLiteral("mail")).toString();
+    if (plain.contains(QStringLiteral("mail")))
+        g_login.mail = plain.value(QStringLiteral("mail")).toString();
     g_login.password = secure.read(SECURE_KEY);
 }
 
