@@ -57,8 +57,9 @@ std::optional<FormFields> FormFields::parse(const std::string &encoded)
         const auto value =
             decodeComponent(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1));
         if (!name || !value) return std::nullopt;
-        // The first occurrence of a field counts; a repeated field cannot override it.
-        fields.m_fields.emplace(name->toStdString(), *value);
+        // The last occurrence counts: a GET request's own fields follow the address's query and may repeat
+        // one of its names (the view log sends its own "os").
+        fields.m_fields[name->toStdString()] = *value;
     }
     return fields;
 }
