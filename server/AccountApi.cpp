@@ -72,7 +72,7 @@ QJsonObject userLogin(ApiContext &ctx)
             {QStringLiteral("token"), token},
             {QStringLiteral("name"), name},
             {QStringLiteral("phone"), phone},
-            {QStringLiteral("date"), ctx.now.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}};
+            {QStringLiteral("date"), localTime(ctx.now).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}};
 }
 
 QJsonObject userCreate(ApiContext &ctx)

@@ -104,7 +104,7 @@ bool Statement::isNull(int column) const
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
-Connection::Connection(const std::string &path)
+Connection::Connection(const std::string &path, std::mutex &writeLock) : m_writeLock(writeLock)
 {
     if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
@@ -158,7 +158,7 @@ int Connection::changes() const
     return sqlite3_changes(m_db);
 }
 
-Transaction::Transaction(Connection &connection) : m_connection(connection)
+Transaction::Transaction(Connection &connection) : m_lock(connection.writeLock()), m_connection(connection)
 {
     m_connection.exec("BEGIN IMMEDIATE");
 }
@@ -193,7 +193,7 @@ Database::Lease::~Lease()
 Database::Database(const std::string &path, int poolSize)
 {
     for (int i = 0; i < poolSize; ++i)
-        m_idle.push_back(std::make_unique<Connection>(path));
+        m_idle.push_back(std::make_unique<Connection>(path, m_writeMutex));
 }
 
 Database::Lease Database::acquire()

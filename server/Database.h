@@ -66,7 +66,9 @@ private:
 // One SQLite connection with its statement cache; used by one thread at a time.
 class Connection {
 public:
-    explicit Connection(const std::string &path);
+    // `writeLock` is shared by all connections of one database: writers queue on it instead of polling
+    // SQLite.
+    Connection(const std::string &path, std::mutex &writeLock);
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
     ~Connection();
@@ -75,9 +77,11 @@ public:
     void exec(const char *sql);
     [[nodiscard]] std::int64_t lastInsertId() const;
     [[nodiscard]] int changes() const;
+    [[nodiscard]] std::mutex &writeLock() { return m_writeLock; }
 
 private:
     sqlite3 *m_db = nullptr;
+    std::mutex &m_writeLock;
     std::unordered_map<const char *, sqlite3_stmt *> m_cache;
 };
 
@@ -91,6 +95,7 @@ public:
     void commit();
 
 private:
+    std::unique_lock<std::mutex> m_lock;
     Connection &m_connection;
     bool m_done = false;
 };
@@ -120,6 +125,7 @@ private:
     void giveBack(std::unique_ptr<Connection> connection);
 
     std::mutex m_mutex;
+    std::mutex m_writeMutex;
     std::condition_variable m_available;
     std::vector<std::unique_ptr<Connection>> m_idle;
 };

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QJsonDocument>
 
+#include <sys/socket.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -96,7 +98,17 @@ int DemoServer::start()
     m_http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     m_http->set_payload_max_length(1024 * 1024);
     m_http->set_keep_alive_max_count(100000);
+    // Replies are small; waiting to coalesce them only adds delayed-ACK stalls.
+    m_http->set_tcp_nodelay(true);
     installRoutes();
+    // The library listens with a backlog of 5, which drops connection attempts when many clients arrive at
+    // once; the listening socket is noted here and its backlog raised once it listens.
+    int listener = -1;
+    m_http->set_socket_options([&listener](int sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        listener = sock;
+    });
     if (m_options.port == 0) {
         m_port = m_http->bind_to_any_port("127.0.0.1");
     } else {

@@ -166,7 +166,7 @@ QJsonObject examJoin(ApiContext &ctx)
     return {{QStringLiteral("options"), options},
             {QStringLiteral("duration"), minutes},
             {QStringLiteral("start_date_time"),
-             attempt.joined.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))}};
+             localTime(attempt.joined).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))}};
 }
 
 void requireOption(const ExamRow &exam, const QString &answer)

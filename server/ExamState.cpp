@@ -1,5 +1,7 @@
 #include "ExamState.h"
 
+#include <QTimeZone>
+
 #include <cmath>
 
 namespace zeq::server {
@@ -24,14 +26,22 @@ QString toStored(const QDateTime &time)
     return time.toUTC().toString(Qt::ISODate);
 }
 
+QDateTime localTime(const QDateTime &time)
+{
+    // One zone object for all conversions: the C library's local-time path locks and rereads the zone each
+    // call.
+    static const QTimeZone zone = QTimeZone::systemTimeZone();
+    return time.toTimeZone(zone);
+}
+
 QString shownDate(const QDateTime &time)
 {
-    return time.toLocalTime().toString(QStringLiteral("dd.MM.yyyy"));
+    return localTime(time).toString(QStringLiteral("dd.MM.yyyy"));
 }
 
 QString shownTime(const QDateTime &time)
 {
-    return time.toLocalTime().toString(QStringLiteral("HH:mm"));
+    return localTime(time).toString(QStringLiteral("HH:mm"));
 }
 
 QString shownDateTime(const QDateTime &time)

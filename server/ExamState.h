@@ -18,6 +18,7 @@ struct ExamWindow {
 // Dates are stored as UTC ISO texts and shown in local time.
 [[nodiscard]] QDateTime fromStored(const QString &text);
 [[nodiscard]] QString toStored(const QDateTime &time);
+[[nodiscard]] QDateTime localTime(const QDateTime &time);
 [[nodiscard]] QString shownDate(const QDateTime &time);
 [[nodiscard]] QString shownTime(const QDateTime &time);
 [[nodiscard]] QString shownDateTime(const QDateTime &time);
