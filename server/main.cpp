@@ -10,6 +10,7 @@
 #include <iostream>
 #include <pthread.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -91,7 +92,11 @@ int main(int argc, char *argv[])
     if (options.publisherJsonPath.empty()) std::cout << server.publisherJson().constData() << std::flush;
 
     bool served = true;
-    std::thread worker([&] { served = server.run(); });
+    std::thread worker([&] {
+        served = server.run();
+        // Serving ended on its own (it could not start): wake the waiting thread as a stop request would.
+        if (!served) ::kill(::getpid(), SIGTERM);
+    });
     int received = 0;
     sigwait(&stopSignals, &received);
     std::cerr << "zeq-demo-server: stopping\n";
