@@ -103,11 +103,10 @@ int DemoServer::start()
     installRoutes();
     // The library listens with a backlog of 5, which drops connection attempts when many clients arrive at
     // once; the listening socket is noted here and its backlog raised once it listens.
-    int listener = -1;
-    m_http->set_socket_options([&listener](int sock) {
+    m_http->set_socket_options([this](int sock) {
         int yes = 1;
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-        listener = sock;
+        m_listener = sock;
     });
     if (m_options.port == 0) {
         m_port = m_http->bind_to_any_port("127.0.0.1");
@@ -115,6 +114,8 @@ int DemoServer::start()
         m_port = m_http->bind_to_port("127.0.0.1", m_options.port) ? m_options.port : -1;
     }
     if (m_port <= 0) throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(m_options.port));
+    if (m_listener >= 0 && ::listen(m_listener, SOMAXCONN) != 0)
+        throw std::runtime_error("cannot raise the listen backlog");
     m_context.publicBase = QStringLiteral("http://127.0.0.1:%1").arg(m_port);
     if (!m_options.publisherJsonPath.empty()) {
         QFile out(QString::fromStdString(m_options.publisherJsonPath));

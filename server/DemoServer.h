@@ -49,6 +49,7 @@ private:
     OperationTable m_api;
     OperationTable m_lesson;
     int m_port = 0;
+    int m_listener = -1; // the listening socket, noted when the library creates it
 };
 
 } // namespace zeq::server
