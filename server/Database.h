@@ -103,6 +103,7 @@ private:
 // A fixed pool of connections to one database file in WAL mode, shared by the server's worker threads.
 class Database {
 public:
+    // A connection borrowed from the pool for one request; returned when the lease ends.
     class Lease {
     public:
         Lease(Database &owner, std::unique_ptr<Connection> connection);

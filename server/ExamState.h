@@ -5,7 +5,7 @@
 
 namespace zeq::server {
 
-// The time window of an exam and what follows from it: the state the app shows and whether results are out.
+// The time window of an exam and the state it gives the exam at a moment: over, open or not started.
 struct ExamWindow {
     bool infinite = false;
     QDateTime start;

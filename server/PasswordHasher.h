@@ -8,6 +8,7 @@ namespace zeq::server {
 // Salted slow hash (PBKDF2-HMAC-SHA256) of the client's password digest; the digest itself is never stored.
 class PasswordHasher {
 public:
+    // What is stored per account.
     struct Hash {
         QByteArray salt;
         QByteArray hash;

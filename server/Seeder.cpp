@@ -610,25 +610,28 @@ void seedAttempts(Connection &db, const QDateTime &now)
     std::uniform_real_distribution<double> roll(0.0, 1.0);
     const int finishedExams[] = {1, 2, 7, 8, 12, 15};
     const int demoExams[] = {1, 2, 7, 15};
-    std::vector<std::pair<std::int64_t, double>> takers;
+    struct Taker {
+        std::int64_t userId;
+        double skill;
+        bool demo; // the demo account takes only some of the exams
+    };
+    std::vector<Taker> takers;
     {
         auto users = db.prepare("SELECT id, mail FROM users ORDER BY id");
         while (users.next()) {
             const QString mail = users.textAt(1);
             if (mail.startsWith(QLatin1String("katilimci")))
-                takers.emplace_back(users.int64At(0),
-                                    kParticipants[takers.size() % std::size(kParticipants)].skill);
+                takers.push_back(
+                    {users.int64At(0), kParticipants[takers.size() % std::size(kParticipants)].skill, false});
             else if (mail == demoAccounts().front().mail)
-                takers.emplace_back(-users.int64At(0), 0.7); // negative: the demo account, only some exams
+                takers.push_back({users.int64At(0), 0.7, true});
         }
     }
     for (const int examId : finishedExams) {
         const auto exam = loadExam(db, examId);
         const PlanExam &planned = plan().at(static_cast<std::size_t>(examId - 1));
-        for (const auto &[signedId, skill] : takers) {
-            const std::int64_t userId = signedId < 0 ? -signedId : signedId;
-            if (signedId < 0 &&
-                std::find(std::begin(demoExams), std::end(demoExams), examId) == std::end(demoExams))
+        for (const auto &[userId, skill, demo] : takers) {
+            if (demo && std::find(std::begin(demoExams), std::end(demoExams), examId) == std::end(demoExams))
                 continue;
             const QDateTime joined =
                 exam->window.start.isValid() ? exam->window.start.addSecs(3600) : now.addDays(-1);
