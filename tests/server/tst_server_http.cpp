@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QtEndian>
 #include <QtTest>
 
 #include <csignal>
@@ -31,6 +32,7 @@ private slots:
     void textsAndSharePages_data();
     void textsAndSharePages();
     void webExamPageCallsTheApp();
+    void seededVideoIsAWellFormedAvi();
     void noticesFollowTheSettings();
     void executableStartsSeedsAndStops();
 
@@ -180,6 +182,51 @@ void TestServerHttp::webExamPageCallsTheApp()
     QVERIFY(page.contains(QStringLiteral("function onResize(")));
     QVERIFY(page.contains(QStringLiteral("sayfa=2")));
     QCOMPARE(m_server->get("/webexam.php?ref=mobile&p=demo&sayfa=2").status, 200);
+}
+
+void TestServerHttp::seededVideoIsAWellFormedAvi()
+{
+    const RawReply reply = m_server->get("/media/video/cozum.avi");
+    QCOMPARE(reply.status, 200);
+    const QByteArray avi = QByteArray::fromStdString(reply.body);
+    auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(avi.constData() + at); };
+    QCOMPARE(avi.left(4), QByteArray("RIFF"));
+    QCOMPARE(qsizetype(u32(4)) + 8, avi.size());
+    QCOMPARE(avi.mid(8, 4), QByteArray("AVI "));
+    // Walk the top-level chunks: the header list, the frame list and the index.
+    quint32 declaredFrames = 0;
+    qsizetype moviType = -1;
+    QList<qsizetype> frameChunks;
+    QList<QPair<quint32, quint32>> index;
+    for (qsizetype at = 12; at + 8 <= avi.size();) {
+        const QByteArray id = avi.mid(at, 4);
+        const quint32 size = u32(at + 4);
+        QVERIFY(at + 8 + size <= avi.size());
+        if (id == "LIST" && avi.mid(at + 8, 4) == "hdrl") {
+            QCOMPARE(avi.mid(at + 12, 4), QByteArray("avih"));
+            declaredFrames = u32(at + 20 + 16);
+            QVERIFY(avi.mid(at, size).contains("vidsMJPG"));
+        } else if (id == "LIST" && avi.mid(at + 8, 4) == "movi") {
+            moviType = at + 8;
+            for (qsizetype c = at + 12; c < at + 8 + size;) {
+                QCOMPARE(avi.mid(c, 4), QByteArray("00dc"));
+                QCOMPARE(avi.mid(c + 8, 2), QByteArray("\xFF\xD8")); // a JPEG picture
+                frameChunks.append(c);
+                c += 8 + ((u32(c + 4) + 1) & ~1u);
+            }
+        } else if (id == "idx1") {
+            for (quint32 e = 0; e < size / 16; ++e)
+                index.append({u32(at + 8 + e * 16 + 8), u32(at + 8 + e * 16 + 12)});
+        }
+        at += 8 + ((size + 1) & ~1u);
+    }
+    QCOMPARE(declaredFrames, quint32(30)); // 3 s at 10 pictures a second
+    QCOMPARE(frameChunks.size(), qsizetype(declaredFrames));
+    QCOMPARE(index.size(), frameChunks.size());
+    for (qsizetype i = 0; i < index.size(); ++i) {
+        QCOMPARE(moviType + qsizetype(index[i].first), frameChunks[i]);
+        QCOMPARE(index[i].second, u32(frameChunks[i] + 4));
+    }
 }
 
 void TestServerHttp::noticesFollowTheSettings()
