@@ -1,0 +1,142 @@
+#include "ApiError.h"
+#include "ExamState.h"
+#include "Handlers.h"
+#include "PasswordHasher.h"
+
+namespace zeq::server {
+
+namespace {
+
+const QString kWrongLogin = QStringLiteral("Mail adresi veya şifre hatalı.");
+
+QString requireMail(const ApiContext &ctx)
+{
+    const QString mail = ctx.form.text("mail").trimmed();
+    if (!mail.contains(QLatin1Char('@')) || mail.size() > 254 || mail.contains(QLatin1Char(' ')))
+        throw ApiError(QStringLiteral("Mail adresini doğru girin"));
+    return mail;
+}
+
+QString requireDigest(const ApiContext &ctx)
+{
+    const QString digest = ctx.form.text("password");
+    if (!isPasswordDigest(digest)) throw ApiError(QStringLiteral("Geçersiz şifre bilgisi gönderildi."));
+    return digest.toLower();
+}
+
+QString requireName(const ApiContext &ctx)
+{
+    const QString name = ctx.form.text("name").trimmed();
+    if (name.isEmpty() || name.size() > 100)
+        throw ApiError(QStringLiteral("İsim Soyisim alanını doğru girin."));
+    return name;
+}
+
+QString requirePhone(const ApiContext &ctx)
+{
+    const QString phone = ctx.form.text("phone");
+    bool digits = !phone.isEmpty() && phone.size() <= 10;
+    for (const QChar c : phone)
+        digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    if (!digits) throw ApiError(QStringLiteral("Telefon numarasını en fazla 10 rakam olarak girin."));
+    return phone;
+}
+
+QJsonObject userLogin(ApiContext &ctx)
+{
+    const QString mail = ctx.form.text("mail").trimmed();
+    const QString digest = ctx.form.text("password");
+    if (!isPasswordDigest(digest)) throw ApiError(kWrongLogin);
+    std::int64_t id = 0;
+    QString name;
+    QString phone;
+    PasswordHasher::Hash stored;
+    {
+        auto stmt = ctx.db.prepare(
+            "SELECT id, name, phone, pw_salt, pw_hash, pw_iterations FROM users WHERE mail = ?");
+        stmt.bind(1, mail);
+        if (!stmt.next()) throw ApiError(kWrongLogin);
+        id = stmt.int64At(0);
+        name = stmt.textAt(1);
+        phone = stmt.textAt(2);
+        stored = {stmt.blobAt(3), stmt.blobAt(4), stmt.intAt(5)};
+    }
+    if (!PasswordHasher::verify(digest, stored)) throw ApiError(kWrongLogin);
+    const QString token = newToken();
+    Transaction tx(ctx.db);
+    ctx.db.prepare("INSERT INTO tokens (token_key, user_id, created_at) VALUES (?, ?, ?)")
+        .bindAll(tokenKey(token), id, toStored(ctx.now))
+        .run();
+    tx.commit();
+    return {{QStringLiteral("id"), static_cast<qint64>(id)},
+            {QStringLiteral("token"), token},
+            {QStringLiteral("name"), name},
+            {QStringLiteral("phone"), phone},
+            {QStringLiteral("date"), localTime(ctx.now).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}};
+}
+
+QJsonObject userCreate(ApiContext &ctx)
+{
+    const QString name = requireName(ctx);
+    const QString mail = requireMail(ctx);
+    const QString phone = requirePhone(ctx);
+    const QString digest = requireDigest(ctx);
+    const auto hash = PasswordHasher(ctx.server.hashIterations).hash(digest);
+    Transaction tx(ctx.db);
+    {
+        auto exists = ctx.db.prepare("SELECT 1 FROM users WHERE mail = ?");
+        exists.bind(1, mail);
+        if (exists.next()) throw ApiError(QStringLiteral("Bu mail adresiyle kayıtlı bir hesap zaten var."));
+    }
+    ctx.db
+        .prepare("INSERT INTO users (mail, name, phone, pw_salt, pw_hash, pw_iterations, created_at) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?)")
+        .bindAll(mail, name, phone, hash.salt, hash.hash, hash.iterations, toStored(ctx.now))
+        .run();
+    tx.commit();
+    return {};
+}
+
+QJsonObject userResetPassword(ApiContext &ctx)
+{
+    const QString mail = requireMail(ctx);
+    Transaction tx(ctx.db);
+    auto user = ctx.db.prepare("SELECT id FROM users WHERE mail = ?");
+    user.bind(1, mail);
+    if (!user.next()) throw ApiError(QStringLiteral("Bu mail adresiyle kayıtlı bir hesap bulunamadı."));
+    // The demo records the request only; no mail leaves the machine.
+    ctx.db.prepare("INSERT INTO password_resets (user_id, created_at) VALUES (?, ?)")
+        .bindAll(user.int64At(0), toStored(ctx.now))
+        .run();
+    tx.commit();
+    return {};
+}
+
+QJsonObject userUpdate(ApiContext &ctx)
+{
+    const std::int64_t userId = ctx.authenticate();
+    const QString name = requireName(ctx);
+    const QString phone = requirePhone(ctx);
+    const QString digest = requireDigest(ctx);
+    const auto hash = PasswordHasher(ctx.server.hashIterations).hash(digest);
+    Transaction tx(ctx.db);
+    ctx.db
+        .prepare(
+            "UPDATE users SET name = ?, phone = ?, pw_salt = ?, pw_hash = ?, pw_iterations = ? WHERE id = ?")
+        .bindAll(name, phone, hash.salt, hash.hash, hash.iterations, userId)
+        .run();
+    tx.commit();
+    return {};
+}
+
+} // namespace
+
+void registerAccountApi(OperationTable &table)
+{
+    table["user_login"] = userLogin;
+    table["user_create"] = userCreate;
+    table["user_reset_password"] = userResetPassword;
+    table["user_update"] = userUpdate;
+}
+
+} // namespace zeq::server

@@ -1,0 +1,73 @@
+#include "ApiError.h"
+#include "ExamState.h"
+#include "Handlers.h"
+#include "PasswordHasher.h"
+#include "Seeder.h"
+
+namespace zeq::server {
+
+namespace {
+
+QJsonObject checkVersionUpdate(ApiContext &ctx)
+{
+    if (setting(ctx.db, "notice", QStringLiteral("off")) != QLatin1String("on"))
+        return {{QStringLiteral("status"), false}};
+    return {{QStringLiteral("info"),
+             QStringLiteral("Uygulamanın yeni sürümü yayında. Yeni deneme setleri ve iyileştirmeler için "
+                            "lütfen uygulamayı güncelleyin.")}};
+}
+
+QJsonObject checkAds(ApiContext &ctx)
+{
+    const QString mode = setting(ctx.db, "ads", QStringLiteral("off"));
+    if (mode == QLatin1String("image"))
+        return {{QStringLiteral("type"), QStringLiteral("image")},
+                {QStringLiteral("url"), ctx.mediaUrl(QStringLiteral("ads/reklam.png"))},
+                {QStringLiteral("redirect"), ctx.mediaUrl(QStringLiteral("/pages/kampanya"))},
+                {QStringLiteral("time"), 5},
+                {QStringLiteral("pass"), false}};
+    if (mode == QLatin1String("video"))
+        return {{QStringLiteral("type"), QStringLiteral("video")},
+                {QStringLiteral("url"), ctx.mediaUrl(QStringLiteral("ads/reklam.avi"))},
+                {QStringLiteral("redirect"), ctx.mediaUrl(QStringLiteral("/pages/kampanya"))},
+                {QStringLiteral("time"), 0},
+                {QStringLiteral("pass"), true}};
+    return {{QStringLiteral("status"), false}};
+}
+
+// The lesson key: the request sends the user's token both as `id` and as `token`.
+QJsonObject crypt(ApiContext &ctx)
+{
+    const QString token = ctx.form.value("token");
+    if (token.isEmpty()) throw ApiError(texts::tokenMissing);
+    if (ctx.form.value("id") != token) throw ApiError(texts::idMismatch);
+    auto stmt = ctx.db.prepare("SELECT 1 FROM tokens WHERE token_key = ?");
+    stmt.bind(1, tokenKey(token));
+    if (!stmt.next()) throw ApiError(texts::tokenInvalid);
+    const CryptKey key = storedCryptKey(ctx.db);
+    return {{QStringLiteral("crypt_key"), QStringLiteral("%1|%2").arg(key.first).arg(key.second)}};
+}
+
+QJsonObject viewLog(ApiContext &ctx)
+{
+    const std::int64_t contentId = ctx.form.integer("id", 1);
+    const QString os = ctx.form.text("os", true).left(100);
+    Transaction tx(ctx.db);
+    ctx.db.prepare("INSERT INTO view_log (content_id, os, viewed_at) VALUES (?, ?, ?)")
+        .bindAll(contentId, os, toStored(ctx.now))
+        .run();
+    tx.commit();
+    return {};
+}
+
+} // namespace
+
+void registerNoticeApi(OperationTable &table)
+{
+    table["check_version_update"] = checkVersionUpdate;
+    table["check_ads"] = checkAds;
+    table["crypt"] = crypt;
+    table["log"] = viewLog;
+}
+
+} // namespace zeq::server

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+namespace zeq::server {
+
+// How the demo server is started: from the command line, or by tests in-process.
+struct ServerOptions {
+    int port = 0;
+    std::string dbPath;
+    std::string mediaDir;
+    std::string publisherJsonPath;
+    // PBKDF2 rounds for newly stored password hashes; tests lower it to stay quick.
+    int hashIterations = 120000;
+    int workerThreads = 48;
+    // Empty keeps the stored setting; otherwise "on"/"off" and "off"/"image"/"video".
+    QString notice;
+    QString ads;
+};
+
+} // namespace zeq::server
