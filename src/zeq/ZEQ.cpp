@@ -1,6 +1,7 @@
 #include "ZEQ.h"
 
 #include "app/Main.h"
+#include "app/theme/ZEQTheme.h"
 #include "app/tools/LocalStore.h"
 #include "app/tools/ZEQFirebase.h"
 #include "device/AppPaths.h"
@@ -26,8 +27,7 @@ GpuLayer::GpuLayer(QObject *parent) : QObject(parent) {}
 void GpuLayer::setWindow(QQuickWindow *window)
 {
     const bool wasRendering = m_rendering;
-    if (wasRendering)
-        stop();
+    if (wasRendering) stop();
     m_window = window;
     if (wasRendering) {
         --m_startCount; // re-attaching is not a new start
@@ -37,8 +37,7 @@ void GpuLayer::setWindow(QQuickWindow *window)
 
 void GpuLayer::start()
 {
-    if (m_rendering)
-        return;
+    if (m_rendering) return;
     m_rendering = true;
     ++m_startCount;
     if (m_window) {
@@ -52,8 +51,7 @@ void GpuLayer::start()
 
 void GpuLayer::stop()
 {
-    if (!m_rendering)
-        return;
+    if (!m_rendering) return;
     m_rendering = false;
     disconnect(m_frames);
 }
@@ -104,8 +102,7 @@ QString ZEQ::ensureDeviceIdentifier()
 {
     LocalStore store(QStringLiteral("id"));
     QString id = store.value(QStringLiteral("id")).toString();
-    if (!id.isEmpty())
-        return id;
+    if (!id.isEmpty()) return id;
     // floor(random * (1000000 - 1000 + 1)) + 1000, random in [0, 1)
     const int random = int(QRandomGenerator::global()->bounded(1000000 - 1000 + 1)) + 1000;
     id = makeDeviceIdentifier(QDateTime::currentMSecsSinceEpoch(), platform::DeviceInfo::os(), random);
@@ -141,17 +138,13 @@ ZEQ::~ZEQ()
 void ZEQ::showLaunchImage()
 {
     const auto &device = platform::DeviceInfo::facts();
-    if (!device.manufacturer.contains(QLatin1String("iOS")))
-        return;
+    if (!device.manufacturer.contains(QLatin1String("iOS"))) return;
     const QString name = launchImageFile(device.screen);
-    if (name.isEmpty())
-        return;
+    if (name.isEmpty()) return;
     QFile file(platform::AppPaths::installFile(name));
-    if (!file.open(QIODevice::ReadOnly))
-        return;
+    if (!file.open(QIODevice::ReadOnly)) return;
     const QImage image = QImage::fromData(file.readAll());
-    if (image.isNull())
-        return;
+    if (image.isNull()) return;
     auto &stage = platform::NativeStage::instance();
     stage.showLaunchImage(image);
     m_savedAutoOrients = stage.autoOrients();
@@ -162,8 +155,7 @@ void ZEQ::showLaunchImage()
 
 void ZEQ::onRootCreated()
 {
-    if (!m_launchImageShown)
-        return;
+    if (!m_launchImageShown) return;
     m_launchImageShown = false;
     auto &stage = platform::NativeStage::instance();
     stage.removeLaunchImage();
@@ -172,13 +164,17 @@ void ZEQ::onRootCreated()
 
 void ZEQ::startDisplay()
 {
-    Main *root = Main::create();
+    Main *root = Main::createRoot();
     connect(&platform::AppState::instance(), &platform::AppState::deactivate, this, &ZEQ::onDeactivate);
     if (m_options.startDisplay) {
         m_engine = new QQmlApplicationEngine(this);
+        m_engine->addImportPath(QStringLiteral("qrc:/"));
+        ZEQTheme::installImageProvider(m_engine);
         connect(m_engine, &QQmlApplicationEngine::objectCreated, this, [this](QObject *object, const QUrl &) {
-            if (auto *window = qobject_cast<QQuickWindow *>(object))
+            if (auto *window = qobject_cast<QQuickWindow *>(object)) {
                 m_layer->setWindow(window);
+                if (ZEQTheme *theme = ZEQTheme::instance()) theme->attachWindow(window);
+            }
             onRootCreated();
         });
         m_engine->load(QUrl(QStringLiteral("qrc:/Zeq/app/Main.qml")));
@@ -186,15 +182,16 @@ void ZEQ::startDisplay()
         onRootCreated();
     }
     m_layer->start();
-    // The theme holder of the root reports complete before the root's services start.
-    QTimer::singleShot(0, root, &Main::startProgram);
+    // The root's services start when its theme holder reports complete (Main::createRoot).
+    Q_UNUSED(root);
 }
 
 void ZEQ::onDeactivate()
 {
     m_layer->stop();
     disconnect(m_activate);
-    m_activate = connect(&platform::AppState::instance(), &platform::AppState::activate, this, &ZEQ::onActivate);
+    m_activate =
+        connect(&platform::AppState::instance(), &platform::AppState::activate, this, &ZEQ::onActivate);
 }
 
 void ZEQ::onActivate()
