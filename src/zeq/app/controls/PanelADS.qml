@@ -30,10 +30,10 @@ Rectangle {
         sourceComponent: Item {
             MediaPlayer {
                 id: player
-                source: ad.panel.url
+                source: ad.panel ? ad.panel.url : ""
                 videoOutput: output
                 audioOutput: AudioOutput {}
-                onMediaStatusChanged: if (mediaStatus === MediaPlayer.EndOfMedia) ad.panel.videoComplete()
+                onMediaStatusChanged: if (mediaStatus === MediaPlayer.EndOfMedia && ad.panel) ad.panel.videoComplete()
                 Component.onCompleted: play()
             }
             VideoOutput {

@@ -4,7 +4,7 @@ import QtQuick
 import Zeq
 
 Item {
-    id: layer
+    id: overlays
     property int order: 0
     function next() { return ++order }
 
@@ -15,9 +15,9 @@ Item {
             panel: modelData
             modal: Root.popUpModal(modelData)
             centred: Root.popUpCentred(modelData)
-            width: layer.width
-            height: layer.height
-            Component.onCompleted: z = layer.next()
+            width: overlays.width
+            height: overlays.height
+            Component.onCompleted: z = overlays.next()
         }
     }
 
@@ -26,7 +26,7 @@ Item {
         objectName: "bottomPopup"
         anchors.fill: parent
         panel: Root.bottomPopup
-        onShownChanged: if (shown) z = layer.next()
+        onShownChanged: if (shown) z = overlays.next()
     }
 
     AlertBox {
@@ -35,7 +35,7 @@ Item {
         visible: Root.alertVisible
         title: Root.alertTitle
         message: Root.alertMessage
-        onVisibleChanged: if (visible) z = layer.next()
+        onVisibleChanged: if (visible) z = overlays.next()
         onClosed: Root.closeAlertByButton()
     }
 
@@ -45,7 +45,7 @@ Item {
         anchors.fill: parent
         visible: Root.loading
         color: Qt.rgba(0x42 / 255, 0x42 / 255, 0x42 / 255, 0.8)
-        onVisibleChanged: if (visible) z = layer.next()
+        onVisibleChanged: if (visible) z = overlays.next()
         MouseArea { anchors.fill: parent }
         Loader {
             anchors.centerIn: parent

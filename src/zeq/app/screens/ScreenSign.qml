@@ -111,6 +111,8 @@ AccentBackground {
                 QuietButton {
                     objectName: "signContract"
                     padding: 0
+                    leftPadding: 0
+                    rightPadding: 0
                     implicitHeight: 30
                     text: AppInfo.texts.contract
                     fontSize: 12
@@ -121,6 +123,8 @@ AccentBackground {
                 QuietButton {
                     objectName: "signKvkk"
                     padding: 0
+                    leftPadding: 0
+                    rightPadding: 0
                     implicitHeight: 30
                     text: AppInfo.texts.kvkk
                     fontSize: 12
