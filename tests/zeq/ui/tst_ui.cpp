@@ -45,7 +45,13 @@ class TstUi : public QObject {
     }
     bool click(const QString &name) const { return UiHarness::click(window(), find(name)); }
     QStringList stack() const { return Main::instance()->navigator()->stack(); }
-    bool settled() const { return !Main::instance()->navigator()->transitioning(); }
+    // The navigator's hooks have run and the stack view's transition has ended.
+    bool settled() const
+    {
+        QQuickItem *stackView = find("navigator");
+        return !Main::instance()->navigator()->transitioning() && stackView &&
+               !stackView->property("busy").toBool();
+    }
     void type(const QString &text) const
     {
         for (const QChar c : text)
