@@ -3,12 +3,17 @@
 #include "tools/Logger.h"
 
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+#include <functional>
 
 Q_IMPORT_QML_PLUGIN(ZeqPlugin)
 Q_IMPORT_QML_PLUGIN(ZeqStylePlugin)
@@ -40,6 +45,35 @@ void saveScreenshot(zeq::ZEQ &entry, const QString &file)
     zeq::Logger::log("zeqapp", "screenshot saved:", file);
 }
 
+// Waits for the first frame that shows the home screen, prints the time since start and exits.
+void reportHomeFrame(zeq::ZEQ &entry)
+{
+    static QElapsedTimer clock;
+    clock.start();
+    auto *poll = new QTimer(&entry);
+    poll->setInterval(1);
+    QObject::connect(poll, &QTimer::timeout, &entry, [&entry, poll] {
+        QQuickWindow *window = entry.layer().window();
+        if (!window) return;
+        poll->stop();
+        QObject::connect(window, &QQuickWindow::frameSwapped, &entry, [window] {
+            QQuickItem *home = nullptr;
+            std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+                if (!home && item->objectName() == QLatin1String("screenIntro") && item->isVisible())
+                    home = item;
+                for (QQuickItem *child : item->childItems())
+                    walk(child);
+            };
+            walk(window->contentItem());
+            if (!home) return;
+            std::printf("first-frame %lld\n", static_cast<long long>(clock.elapsed()));
+            std::fflush(stdout);
+            QGuiApplication::exit(0);
+        });
+    });
+    poll->start();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -62,6 +96,10 @@ int main(int argc, char *argv[])
         QStringLiteral("screenshot-after"),
         QStringLiteral("Take the screenshot MS milliseconds after start (default 1500)."),
         QStringLiteral("MS"), QStringLiteral("1500"));
+    QCommandLineOption reportFirstFrame(
+        QStringLiteral("report-first-frame"),
+        QStringLiteral("Print \"first-frame MS\" once the home screen has been drawn, then exit."));
+    parser.addOption(reportFirstFrame);
     parser.addOption(quitAfter);
     parser.addOption(screenshot);
     parser.addOption(screenshotAfter);
@@ -82,6 +120,7 @@ int main(int argc, char *argv[])
     }
 
     zeq::ZEQ entry;
+    if (parser.isSet(reportFirstFrame)) reportHomeFrame(entry);
     if (parser.isSet(screenshot)) {
         const QString file = parser.value(screenshot);
         const bool keepRunning = parser.isSet(quitAfter); // then --quit-after decides when to stop

@@ -12,12 +12,17 @@ Window {
     color: "#FFFFFF"
     title: AppInfo.publisher
 
+    // Compiled with the window, while the assets load; built only once they are loaded.
+    Component {
+        id: rootView
+        RootView {}
+    }
     Loader {
         id: root
         objectName: "rootLoader"
         anchors.fill: parent
         active: Theme.complete && Root.firstScreenSet
-        source: "RootView.qml"
+        sourceComponent: rootView
         focus: true
     }
 
