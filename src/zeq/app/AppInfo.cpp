@@ -2,6 +2,7 @@
 
 #include "app/consts/Server.h"
 #include "app/consts/Texts.h"
+#include "uikit/Utils.h"
 
 namespace zeq {
 
@@ -10,6 +11,11 @@ AppInfo *AppInfo::create(QQmlEngine *, QJSEngine *)
     static AppInfo *info = new AppInfo;
     QJSEngine::setObjectOwnership(info, QJSEngine::CppOwnership);
     return info;
+}
+
+QString AppInfo::trtoen(const QString &text) const
+{
+    return Utils::trtoen(text);
 }
 
 QString AppInfo::publisher()
@@ -38,6 +44,7 @@ QVariantMap AppInfo::texts()
     using T = Texts;
     return {
         {"close", T::BUTTON_CLOSE},
+        {"select", T::SELECT},
         {"yes", T::BUTTON_YES},
         {"no", T::BUTTON_NO},
         {"introLine", T::INTRO_LABEL_2},

@@ -24,6 +24,8 @@ public:
     [[nodiscard]] static QColor accentTop();
     [[nodiscard]] static quint32 accentTopValue(quint32 color);
     [[nodiscard]] static QVariantMap texts();
+    // Turkish letters folded to ASCII, for searches.
+    Q_INVOKABLE QString trtoen(const QString &text) const;
 
 private:
     AppInfo() = default;

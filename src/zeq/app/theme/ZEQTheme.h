@@ -33,7 +33,8 @@ public:
     static inline const QString CONTEXT_3D_CREATE = QStringLiteral("context3DCreate");
 
     // Created once by the root; queues sounds, textures/<factor> and the base atlas, and starts.
-    explicit ZEQTheme(const QString &appDir = {}, QObject *parent = nullptr);
+    // appDir empty: the install directory. Not default-constructible, so QML takes the app's instance.
+    explicit ZEQTheme(const QString &appDir, QObject *parent = nullptr);
     ~ZEQTheme() override;
     [[nodiscard]] static ZEQTheme *instance();
     static ZEQTheme *create(QQmlEngine *, QJSEngine *);
