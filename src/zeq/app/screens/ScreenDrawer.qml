@@ -6,18 +6,26 @@ import QtQuick.Controls
 Item {
     id: container
     default property alias content: holder.data
-    property alias drawer: drawer
+    // The drawer is built the first time it opens; the start does not pay for it.
+    readonly property var drawer: drawerLoader.item
+    function openDrawer() {
+        drawerLoader.active = true
+        drawerLoader.item.open()
+    }
 
     Item {
         id: holder
         anchors.fill: parent
     }
-    Drawer {
-        id: drawer
-        objectName: "sideDrawer"
-        edge: Qt.LeftEdge
-        width: container.width * 0.7
-        height: container.height
-        interactive: false
+    Loader {
+        id: drawerLoader
+        active: false
+        sourceComponent: Drawer {
+            objectName: "sideDrawer"
+            edge: Qt.LeftEdge
+            width: container.width * 0.7
+            height: container.height
+            interactive: false
+        }
     }
 }
