@@ -1,6 +1,8 @@
 // The executable itself: starts offscreen, applies publisher.json, quits cleanly, leaks no secret.
+#include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,14 +29,44 @@ class TstZeqApp : public QObject {
     }
 
 private slots:
+    void screenshotOfTheHomeScreen()
+    {
+        QTemporaryDir data;
+        const QString file = QDir(data.path()).filePath("home.png");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("ZEQ_DATA_DIR", data.path());
+        p.setProcessEnvironment(env);
+        p.start(ZEQAPP_PATH, {"--screenshot", file, "--screenshot-after", "1500"});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        const QImage shot(file);
+        QCOMPARE(shot.size(), QSize(360, 640)); // the phone-sized window of a desktop
+        // The bottom button carries the accent colour.
+        QCOMPARE(QColor(shot.pixel(5, 635)), QColor(0x325E81));
+    }
+
+    void screenshotNeedsANumber()
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(ZEQAPP_PATH, {"--screenshot", "x.png", "--screenshot-after", "soon"});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 2);
+    }
+
     void startsAppliesAndQuits()
     {
         QTemporaryDir install, data;
         QFile config(QDir(install.path()).filePath("publisher.json"));
         QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write("{\"BASE\":\"http://127.0.0.1:9/api.php\",\"COLOR\":\"0x325E81\",\"PUBLISHER\":\"Demo\","
-                     "\"APP\":\"a.b\",\"PREFIX\":\"dm\",\"VERSION\":\"1.0.4\",\"INKREEL_APP_BUNDLE\":\"none\","
-                     "\"BASE_INKREEL_VIDEO\":\"none\",\"BASE_WEBVIEW_EXAM\":\"none\"}");
+        config.write(
+            "{\"BASE\":\"http://127.0.0.1:9/api.php\",\"COLOR\":\"0x325E81\",\"PUBLISHER\":\"Demo\","
+            "\"APP\":\"a.b\",\"PREFIX\":\"dm\",\"VERSION\":\"1.0.4\",\"INKREEL_APP_BUNDLE\":\"none\","
+            "\"BASE_INKREEL_VIDEO\":\"none\",\"BASE_WEBVIEW_EXAM\":\"none\"}");
         config.close();
         // A saved login from an earlier run: neither its mail nor its digest may reach the log.
         const QByteArray digest(64, 'd');
@@ -46,7 +78,8 @@ private slots:
         int code = -1;
         const QString first = run(install.path(), data.path(), &code);
         QCOMPARE(code, 0);
-        QVERIFY2(first.contains("[Main] BASE http://127.0.0.1:9/api.php?ver=1.0.4&os=android"), qPrintable(first));
+        QVERIFY2(first.contains("[Main] BASE http://127.0.0.1:9/api.php?ver=1.0.4&os=android"),
+                 qPrintable(first));
         QCOMPARE(first.count("device identifier created"), 1);
         const QString second = run(install.path(), data.path(), &code);
         QCOMPARE(code, 0);

@@ -43,20 +43,24 @@ Rectangle {
             text: box.panel ? box.panel.mail : ""
             onTextEdited: box.panel.mail = text
         }
-        QuietButton {
-            id: send
-            objectName: "resetSend"
+        // No gap before the last button.
+        Column {
             width: parent.width
-            text: AppInfo.texts.resetButton
-            bold: true
-            onClicked: box.panel.send()
-        }
-        QuietButton {
-            objectName: "resetClose"
-            width: parent.width
-            text: AppInfo.texts.close
-            textColor: "#D32F2F"
-            onClicked: box.panel.close()
+            QuietButton {
+                id: send
+                objectName: "resetSend"
+                width: parent.width
+                text: AppInfo.texts.resetButton
+                bold: true
+                onClicked: box.panel.send()
+            }
+            QuietButton {
+                objectName: "resetClose"
+                width: parent.width
+                text: AppInfo.texts.close
+                textColor: "#D32F2F"
+                onClicked: box.panel.close()
+            }
         }
     }
     onPanelChanged: if (box.panel) box.panel.sendButton = send
