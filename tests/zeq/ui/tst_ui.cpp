@@ -6,6 +6,8 @@
 #include "app/Main.h"
 #include "app/consts/Texts.h"
 #include "app/screens/ScreenNavigator.h"
+#include "app/tools/SOData.h"
+#include "app/tools/User.h"
 #include "device/AppPaths.h"
 #include "net/Reachability.h"
 #include "system/ExternalBrowser.h"
@@ -228,6 +230,36 @@ private slots:
         // The home screen has no back action.
         QTest::keyClick(window(), Qt::Key_Escape);
         QCOMPARE(stack(), QStringList{Main::SCREEN_INTRO});
+    }
+
+    void signedInPanelLeadsToTheProfile()
+    {
+        User::id = "7";
+        User::token = "tok";
+        User::name = "Ayşe";
+        User::mail = "ayse@example.com";
+        User::phone = "5551234567";
+        User::password = QString(64, 'a');
+        SOData::saveloginData(true);
+        Main::instance()->navigator()->screen(Main::SCREEN_INTRO)->transitionInStart();
+        QVERIFY(click("bottomButton"));
+        QTRY_VERIFY(visible("menuProfile"));
+        QTest::qWait(250); // the panel's slide
+        QVERIFY(UiHarness::save(window(), "bottom-panel"));
+        QVERIFY(click("menuProfile"));
+        QTRY_COMPARE(stack().last(), Main::SCREEN_EDIT);
+        QTRY_VERIFY(settled());
+        QVERIFY(!Main::instance()->bottomPopup());
+        QCOMPARE(textOf("editName"), QString("Ayşe"));
+        QCOMPARE(textOf("editMail"), QString("ayse@example.com"));
+        QQuickItem *mail = find("editMail");
+        QVERIFY(!mail->isEnabled());
+        QVERIFY(UiHarness::click(window(), mail));
+        QVERIFY(!mail->hasActiveFocus());
+        QVERIFY(UiHarness::save(window(), "profile"));
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_COMPARE(stack(), QStringList{Main::SCREEN_INTRO});
+        QTRY_VERIFY(settled());
     }
 
     void updateNoticeAndImageAdBothShow()
