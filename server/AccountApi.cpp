@@ -20,7 +20,8 @@ QString requireMail(const ApiContext &ctx)
 QString requireDigest(const ApiContext &ctx)
 {
     const QString digest = ctx.form.text("password");
-    if (!isPasswordDigest(digest)) throw ApiError(QStringLiteral("Geçersiz şifre bilgisi gönderildi."));
+    if (!isPasswordDigest(digest))
+        throw ApiError(QStringLiteral("Geçersiz şifre bilgisi gönderildi."));
     return digest.toLower();
 }
 
@@ -38,7 +39,8 @@ QString requirePhone(const ApiContext &ctx)
     bool digits = !phone.isEmpty() && phone.size() <= 10;
     for (const QChar c : phone)
         digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    if (!digits) throw ApiError(QStringLiteral("Telefon numarasını en fazla 10 rakam olarak girin."));
+    if (!digits)
+        throw ApiError(QStringLiteral("Telefon numarasını en fazla 10 rakam olarak girin."));
     return phone;
 }
 
@@ -46,7 +48,8 @@ QJsonObject userLogin(ApiContext &ctx)
 {
     const QString mail = ctx.form.text("mail").trimmed();
     const QString digest = ctx.form.text("password");
-    if (!isPasswordDigest(digest)) throw ApiError(kWrongLogin);
+    if (!isPasswordDigest(digest))
+        throw ApiError(kWrongLogin);
     std::int64_t id = 0;
     QString name;
     QString phone;
@@ -55,13 +58,15 @@ QJsonObject userLogin(ApiContext &ctx)
         auto stmt = ctx.db.prepare(
             "SELECT id, name, phone, pw_salt, pw_hash, pw_iterations FROM users WHERE mail = ?");
         stmt.bind(1, mail);
-        if (!stmt.next()) throw ApiError(kWrongLogin);
+        if (!stmt.next())
+            throw ApiError(kWrongLogin);
         id = stmt.int64At(0);
         name = stmt.textAt(1);
         phone = stmt.textAt(2);
         stored = {stmt.blobAt(3), stmt.blobAt(4), stmt.intAt(5)};
     }
-    if (!PasswordHasher::verify(digest, stored)) throw ApiError(kWrongLogin);
+    if (!PasswordHasher::verify(digest, stored))
+        throw ApiError(kWrongLogin);
     const QString token = newToken();
     Transaction tx(ctx.db);
     ctx.db.prepare("INSERT INTO tokens (token_key, user_id, created_at) VALUES (?, ?, ?)")
@@ -86,7 +91,8 @@ QJsonObject userCreate(ApiContext &ctx)
     {
         auto exists = ctx.db.prepare("SELECT 1 FROM users WHERE mail = ?");
         exists.bind(1, mail);
-        if (exists.next()) throw ApiError(QStringLiteral("Bu mail adresiyle kayıtlı bir hesap zaten var."));
+        if (exists.next())
+            throw ApiError(QStringLiteral("Bu mail adresiyle kayıtlı bir hesap zaten var."));
     }
     ctx.db
         .prepare("INSERT INTO users (mail, name, phone, pw_salt, pw_hash, pw_iterations, created_at) "
@@ -103,7 +109,8 @@ QJsonObject userResetPassword(ApiContext &ctx)
     Transaction tx(ctx.db);
     auto user = ctx.db.prepare("SELECT id FROM users WHERE mail = ?");
     user.bind(1, mail);
-    if (!user.next()) throw ApiError(QStringLiteral("Bu mail adresiyle kayıtlı bir hesap bulunamadı."));
+    if (!user.next())
+        throw ApiError(QStringLiteral("Bu mail adresiyle kayıtlı bir hesap bulunamadı."));
     // The demo records the request only; no mail leaves the machine.
     ctx.db.prepare("INSERT INTO password_resets (user_id, created_at) VALUES (?, ?)")
         .bindAll(user.int64At(0), toStored(ctx.now))

@@ -8,25 +8,30 @@ namespace zeq::server {
 std::int64_t ApiContext::authenticate() const
 {
     const QString token = form.value("token");
-    if (token.isEmpty()) throw ApiError(texts::tokenMissing);
+    if (token.isEmpty())
+        throw ApiError(texts::tokenMissing);
     auto stmt = db.prepare("SELECT user_id FROM tokens WHERE token_key = ?");
     stmt.bind(1, tokenKey(token));
-    if (!stmt.next()) throw ApiError(texts::tokenInvalid);
+    if (!stmt.next())
+        throw ApiError(texts::tokenInvalid);
     const std::int64_t userId = stmt.int64At(0);
     if (form.has("id")) {
         const auto id = parseInteger(form.value("id"));
-        if (!id || *id != userId) throw ApiError(texts::idMismatch);
+        if (!id || *id != userId)
+            throw ApiError(texts::idMismatch);
     }
     return userId;
 }
 
 QString ApiContext::mediaUrl(const QString &relativePath) const
 {
-    if (relativePath.isEmpty()) return {};
+    if (relativePath.isEmpty())
+        return {};
     if (relativePath.startsWith(QLatin1String("http://")) ||
         relativePath.startsWith(QLatin1String("https://")))
         return relativePath;
-    if (relativePath.startsWith(QLatin1Char('/'))) return server.publicBase + relativePath;
+    if (relativePath.startsWith(QLatin1Char('/')))
+        return server.publicBase + relativePath;
     return server.publicBase + QStringLiteral("/media/") + relativePath;
 }
 

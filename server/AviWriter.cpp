@@ -32,7 +32,8 @@ QByteArray chunk(const char *id, const QByteArray &body)
     fourcc(out, id);
     put32(out, static_cast<quint32>(body.size()));
     out.append(body);
-    if (body.size() % 2) out.append('\0');
+    if (body.size() % 2)
+        out.append('\0');
     return out;
 }
 

@@ -30,13 +30,15 @@ Statement::~Statement()
 
 Statement &Statement::bind(int index, std::int64_t value)
 {
-    if (sqlite3_bind_int64(m_stmt, index, value) != SQLITE_OK) fail(sqlite3_db_handle(m_stmt), "bind");
+    if (sqlite3_bind_int64(m_stmt, index, value) != SQLITE_OK)
+        fail(sqlite3_db_handle(m_stmt), "bind");
     return *this;
 }
 
 Statement &Statement::bind(int index, double value)
 {
-    if (sqlite3_bind_double(m_stmt, index, value) != SQLITE_OK) fail(sqlite3_db_handle(m_stmt), "bind");
+    if (sqlite3_bind_double(m_stmt, index, value) != SQLITE_OK)
+        fail(sqlite3_db_handle(m_stmt), "bind");
     return *this;
 }
 
@@ -59,15 +61,18 @@ Statement &Statement::bind(int index, const QByteArray &blob)
 
 Statement &Statement::bindNull(int index)
 {
-    if (sqlite3_bind_null(m_stmt, index) != SQLITE_OK) fail(sqlite3_db_handle(m_stmt), "bind");
+    if (sqlite3_bind_null(m_stmt, index) != SQLITE_OK)
+        fail(sqlite3_db_handle(m_stmt), "bind");
     return *this;
 }
 
 bool Statement::next()
 {
     const int rc = sqlite3_step(m_stmt);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
     fail(sqlite3_db_handle(m_stmt), "step");
 }
 
@@ -130,7 +135,8 @@ Statement Connection::prepare(const char *sql)
 {
     // Statements are cached by the address of their literal text: every query of the server is a constant.
     auto it = m_cache.find(sql);
-    if (it != m_cache.end()) return Statement(it->second);
+    if (it != m_cache.end())
+        return Statement(it->second);
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
         fail(m_db, "prepare");

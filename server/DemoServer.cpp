@@ -83,8 +83,10 @@ void DemoServer::prepareData()
         seedDatabase(*db, PasswordHasher(m_options.hashIterations), QDateTime::currentDateTimeUtc());
     if (!m_options.notice.isEmpty() || !m_options.ads.isEmpty()) {
         Transaction tx(*db);
-        if (!m_options.notice.isEmpty()) putSetting(*db, "notice", m_options.notice);
-        if (!m_options.ads.isEmpty()) putSetting(*db, "ads", m_options.ads);
+        if (!m_options.notice.isEmpty())
+            putSetting(*db, "notice", m_options.notice);
+        if (!m_options.ads.isEmpty())
+            putSetting(*db, "ads", m_options.ads);
         tx.commit();
     }
     ensureMedia(m_context.mediaRoot, storedCryptKey(*db));
@@ -113,7 +115,8 @@ int DemoServer::start()
     } else {
         m_port = m_http->bind_to_port("127.0.0.1", m_options.port) ? m_options.port : -1;
     }
-    if (m_port <= 0) throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(m_options.port));
+    if (m_port <= 0)
+        throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(m_options.port));
     if (m_listener >= 0 && ::listen(m_listener, SOMAXCONN) != 0)
         throw std::runtime_error("cannot raise the listen backlog");
     m_context.publicBase = QStringLiteral("http://127.0.0.1:%1").arg(m_port);
@@ -132,7 +135,8 @@ bool DemoServer::run()
 
 void DemoServer::stop()
 {
-    if (m_http) m_http->stop();
+    if (m_http)
+        m_http->stop();
 }
 
 QByteArray DemoServer::publisherJson() const
@@ -144,18 +148,22 @@ void DemoServer::handleOperation(const httplib::Request &req, httplib::Response 
                                  const OperationTable &table, const char *selector)
 {
     const auto query = FormFields::parse(queryOf(req));
-    if (!query) return sendJson(res, refusal(texts::malformedRequest));
+    if (!query)
+        return sendJson(res, refusal(texts::malformedRequest));
     const std::string operation = query->value(selector).toStdString();
     if (table.count(operation) == 0) {
         // The two texts live on the API address but are pages for a browser.
-        if (&table == &m_api && operation == "text_contract") return res.set_content(contractPage(), kHtml);
-        if (&table == &m_api && operation == "text_kvkk") return res.set_content(kvkkPage(), kHtml);
+        if (&table == &m_api && operation == "text_contract")
+            return res.set_content(contractPage(), kHtml);
+        if (&table == &m_api && operation == "text_kvkk")
+            return res.set_content(kvkkPage(), kHtml);
         return sendJson(res, refusal(texts::unknownOperation));
     }
     FormFields form = *query;
     if (req.method == "POST") {
         const auto body = FormFields::parse(req.body);
-        if (!body) return sendJson(res, refusal(texts::malformedRequest));
+        if (!body)
+            return sendJson(res, refusal(texts::malformedRequest));
         form = *body;
     }
     QJsonObject reply;
@@ -163,7 +171,8 @@ void DemoServer::handleOperation(const httplib::Request &req, httplib::Response 
         auto lease = m_db->acquire();
         ApiContext ctx{m_context, *lease, *query, form};
         reply = table.at(operation)(ctx);
-        if (!reply.contains(QStringLiteral("status"))) reply[QStringLiteral("status")] = true;
+        if (!reply.contains(QStringLiteral("status")))
+            reply[QStringLiteral("status")] = true;
     } catch (const ApiError &e) {
         reply = refusal(e.message());
     } catch (const std::exception &e) {
@@ -197,7 +206,8 @@ void DemoServer::installRoutes()
     m_http->Get(R"(/pages/([a-z]+))", [](const httplib::Request &req, httplib::Response &res) {
         const auto query = FormFields::parse(queryOf(req));
         const std::string html = demoPage(req.matches[1].str(), query.value_or(FormFields()));
-        if (html.empty()) return notFound(res);
+        if (html.empty())
+            return notFound(res);
         res.set_content(html, kHtml);
     });
     // The redirect links: "<PREFIX>inkreelvideo/share.php" and "<PREFIX>quizdesk/share.php".
@@ -224,11 +234,13 @@ void DemoServer::installRoutes()
     });
     m_http->Get(R"(/media/(.+))", [this](const httplib::Request &req, httplib::Response &res) {
         const auto file = resolveMediaPath(m_context.mediaRoot, req.matches[1].str());
-        if (!file) return notFound(res);
+        if (!file)
+            return notFound(res);
         std::ifstream in(*file, std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();
-        if (!in.good() && !in.eof()) return notFound(res);
+        if (!in.good() && !in.eof())
+            return notFound(res);
         res.set_content(bytes.str(), contentTypeFor(*file).c_str());
     });
     m_http->set_exception_handler([](const httplib::Request &, httplib::Response &res, std::exception_ptr) {

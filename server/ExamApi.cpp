@@ -21,7 +21,8 @@ const QString kTimeUp = QStringLiteral("Sınav süreniz doldu.");
 ExamRow requireExam(ApiContext &ctx, const char *field)
 {
     const auto exam = loadExam(ctx.db, ctx.form.integer(field, 1));
-    if (!exam) throw ApiError(texts::examNotFound);
+    if (!exam)
+        throw ApiError(texts::examNotFound);
     return *exam;
 }
 
@@ -56,8 +57,10 @@ std::int64_t participantCount(Connection &db, std::int64_t examId)
 void requireRunningAttempt(ApiContext &ctx, const ExamRow &exam, std::int64_t userId)
 {
     const Attempt attempt = loadAttempt(ctx.db, userId, exam.id);
-    if (!attempt.exists) throw ApiError(kNotJoined);
-    if (attempt.finished) throw ApiError(kAlreadyFinished);
+    if (!attempt.exists)
+        throw ApiError(kNotJoined);
+    if (attempt.finished)
+        throw ApiError(kAlreadyFinished);
     const QDateTime deadline = exam.attemptDeadline(attempt.joined);
     if (deadline.isValid() && deadline < ctx.now) {
         Transaction tx(ctx.db);
@@ -69,7 +72,8 @@ void requireRunningAttempt(ApiContext &ctx, const ExamRow &exam, std::int64_t us
 
 std::int64_t filterValue(const ApiContext &ctx, const char *field)
 {
-    if (!ctx.form.has(field)) return -1;
+    if (!ctx.form.has(field))
+        return -1;
     return ctx.form.integer(field, -1);
 }
 
@@ -116,8 +120,10 @@ QJsonObject examQuestion(ApiContext &ctx)
     const std::int64_t userId = ctx.authenticate();
     const ExamRow exam = requireExam(ctx, "examID");
     const Attempt attempt = loadAttempt(ctx.db, userId, exam.id);
-    if (attempt.finished) throw ApiError(kAlreadyFinished);
-    if (exam.window.status(ctx.now) != 1) throw ApiError(kNotOpen);
+    if (attempt.finished)
+        throw ApiError(kAlreadyFinished);
+    if (exam.window.status(ctx.now) != 1)
+        throw ApiError(kNotOpen);
     auto stmt = ctx.db.prepare("SELECT q.id, q.server_name, t.answer FROM questions q "
                                "LEFT JOIN temp_answers t ON t.question_id = q.id AND t.user_id = ? "
                                "WHERE q.exam_id = ? ORDER BY q.position");
@@ -130,7 +136,8 @@ QJsonObject examQuestion(ApiContext &ctx)
         question[QStringLiteral("selectedAnswerIndex")] = stmt.isNull(2) ? QString() : stmt.textAt(2);
         questions.append(question);
     }
-    if (questions.isEmpty()) throw ApiError(QStringLiteral("Bu sınavda henüz soru yok."));
+    if (questions.isEmpty())
+        throw ApiError(QStringLiteral("Bu sınavda henüz soru yok."));
     return {{QStringLiteral("questions"), questions},
             {QStringLiteral("total_user"), static_cast<qint64>(participantCount(ctx.db, exam.id))}};
 }
@@ -139,7 +146,8 @@ QJsonObject examJoin(ApiContext &ctx)
 {
     const std::int64_t userId = ctx.authenticate();
     const ExamRow exam = requireExam(ctx, "examID");
-    if (exam.window.status(ctx.now) != 1) throw ApiError(kNotOpen);
+    if (exam.window.status(ctx.now) != 1)
+        throw ApiError(kNotOpen);
     Transaction tx(ctx.db);
     closeExpiredAttempts(ctx.db, exam, ctx.now);
     Attempt attempt = loadAttempt(ctx.db, userId, exam.id);
@@ -211,7 +219,8 @@ std::map<std::int64_t, QString> parseSheet(ApiContext &ctx, const ExamRow &exam)
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
     const QString malformed = QStringLiteral("Cevap kağıdı okunamadı.");
-    if (error.error != QJsonParseError::NoError || !doc.isArray()) throw ApiError(malformed);
+    if (error.error != QJsonParseError::NoError || !doc.isArray())
+        throw ApiError(malformed);
     std::set<std::int64_t> examQuestions;
     {
         auto stmt = ctx.db.prepare("SELECT id FROM questions WHERE exam_id = ?");
@@ -229,8 +238,10 @@ std::map<std::int64_t, QString> parseSheet(ApiContext &ctx, const ExamRow &exam)
             id = idValue.toInteger();
         else if (idValue.isString())
             id = parseInteger(idValue.toString());
-        if (!item.isObject() || !id || !answerValue.isString()) throw ApiError(malformed);
-        if (!examQuestions.count(*id)) throw ApiError(QStringLiteral("Soru bu sınava ait değil."));
+        if (!item.isObject() || !id || !answerValue.isString())
+            throw ApiError(malformed);
+        if (!examQuestions.count(*id))
+            throw ApiError(QStringLiteral("Soru bu sınava ait değil."));
         requireOption(exam, answerValue.toString());
         if (!answers.emplace(*id, answerValue.toString()).second)
             throw ApiError(QStringLiteral("Bir soru cevap kağıdında iki kez var."));
@@ -249,7 +260,8 @@ QJsonObject examSaveAnswer(ApiContext &ctx)
     requireRunningAttempt(ctx, exam, userId);
     Transaction tx(ctx.db);
     // A second sheet sent at the same moment finds the attempt closed and is refused.
-    if (loadAttempt(ctx.db, userId, exam.id).finished) throw ApiError(kAlreadyFinished);
+    if (loadAttempt(ctx.db, userId, exam.id).finished)
+        throw ApiError(kAlreadyFinished);
     finishAttempt(ctx.db, exam, userId, answers, ctx.now);
     rankExam(ctx.db, exam.id);
     tx.commit();

@@ -15,7 +15,8 @@ constexpr int kTopListSize = 10;
 QString shortName(const QString &fullName)
 {
     const QStringList parts = fullName.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (parts.size() < 2) return fullName;
+    if (parts.size() < 2)
+        return fullName;
     return parts.front() + QLatin1Char(' ') + parts.back().left(1) + QLatin1Char('.');
 }
 
@@ -36,10 +37,12 @@ bool ExamRow::resultsOut(const QDateTime &now) const
 QDateTime ExamRow::attemptDeadline(const QDateTime &joined) const
 {
     QDateTime deadline;
-    if (isDuration) deadline = joined.addSecs(static_cast<qint64>(duration) * 60 + kGraceSeconds);
+    if (isDuration)
+        deadline = joined.addSecs(static_cast<qint64>(duration) * 60 + kGraceSeconds);
     if (!window.infinite && window.end.isValid()) {
         const QDateTime windowEnd = window.end.addSecs(kGraceSeconds);
-        if (!deadline.isValid() || windowEnd < deadline) deadline = windowEnd;
+        if (!deadline.isValid() || windowEnd < deadline)
+            deadline = windowEnd;
     }
     return deadline;
 }
@@ -76,7 +79,8 @@ std::optional<ExamRow> loadExam(Connection &db, std::int64_t id)
 {
     auto stmt = db.prepare("SELECT " ZEQ_EXAM_COLUMNS " FROM exams e WHERE e.id = ?");
     stmt.bind(1, id);
-    if (!stmt.next()) return std::nullopt;
+    if (!stmt.next())
+        return std::nullopt;
     return readExam(stmt);
 }
 
@@ -159,7 +163,8 @@ bool closeExpiredAttempts(Connection &db, const ExamRow &exam, const QDateTime &
         open.bind(1, exam.id);
         while (open.next()) {
             const QDateTime deadline = exam.attemptDeadline(fromStored(open.textAt(1)));
-            if (deadline.isValid() && deadline < now) expired.emplace_back(open.int64At(0), deadline);
+            if (deadline.isValid() && deadline < now)
+                expired.emplace_back(open.int64At(0), deadline);
         }
     }
     for (const auto &[userId, deadline] : expired) {
@@ -172,7 +177,8 @@ bool closeExpiredAttempts(Connection &db, const ExamRow &exam, const QDateTime &
             answers.emplace(temp.int64At(0), temp.textAt(1));
         finishAttempt(db, exam, userId, answers, deadline);
     }
-    if (!expired.empty()) rankExam(db, exam.id);
+    if (!expired.empty())
+        rankExam(db, exam.id);
     return !expired.empty();
 }
 
@@ -200,7 +206,8 @@ void rankExam(Connection &db, std::int64_t examId)
     int rank = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         // Equal nets share a rank; the next different net takes its position in the order.
-        if (i == 0 || entries[i].net != entries[i - 1].net) rank = static_cast<int>(i) + 1;
+        if (i == 0 || entries[i].net != entries[i - 1].net)
+            rank = static_cast<int>(i) + 1;
         auto update = db.prepare("UPDATE attempts SET rank = ? WHERE user_id = ? AND exam_id = ?");
         update.bindAll(rank, entries[i].userId, examId).run();
         if (static_cast<int>(i) < kTopListSize) {

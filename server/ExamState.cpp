@@ -8,15 +8,19 @@ namespace zeq::server {
 
 int ExamWindow::status(const QDateTime &now) const
 {
-    if (infinite) return 1;
-    if (start.isValid() && now < start) return 2;
-    if (end.isValid() && now > end) return 0;
+    if (infinite)
+        return 1;
+    if (start.isValid() && now < start)
+        return 2;
+    if (end.isValid() && now > end)
+        return 0;
     return 1;
 }
 
 QDateTime fromStored(const QString &text)
 {
-    if (text.isEmpty()) return {};
+    if (text.isEmpty())
+        return {};
     // Stored texts end in "Z", so they parse as UTC.
     return QDateTime::fromString(text, Qt::ISODate);
 }
@@ -55,7 +59,8 @@ QString shownNumber(double value)
     QString text = QString::number(rounded, 'f', 2);
     while (text.endsWith(QLatin1Char('0')))
         text.chop(1);
-    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
     return text.replace(QLatin1Char('.'), QLatin1Char(','));
 }
 

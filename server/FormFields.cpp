@@ -10,9 +10,12 @@ namespace {
 
 int hexValue(char c)
 {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -25,10 +28,12 @@ std::optional<QString> decodeComponent(std::string_view part)
         if (c == '+') {
             bytes.append(' ');
         } else if (c == '%') {
-            if (i + 2 >= part.size()) return std::nullopt;
+            if (i + 2 >= part.size())
+                return std::nullopt;
             const int high = hexValue(part[i + 1]);
             const int low = hexValue(part[i + 2]);
-            if (high < 0 || low < 0) return std::nullopt;
+            if (high < 0 || low < 0)
+                return std::nullopt;
             bytes.append(static_cast<char>(high * 16 + low));
             i += 2;
         } else {
@@ -37,7 +42,8 @@ std::optional<QString> decodeComponent(std::string_view part)
     }
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);
-    if (decoder.hasError() || text.contains(QChar(0))) return std::nullopt;
+    if (decoder.hasError() || text.contains(QChar(0)))
+        return std::nullopt;
     return text;
 }
 
@@ -51,12 +57,14 @@ std::optional<FormFields> FormFields::parse(const std::string &encoded)
         const std::size_t amp = rest.find('&');
         const std::string_view pair = rest.substr(0, amp);
         rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
-        if (pair.empty()) continue;
+        if (pair.empty())
+            continue;
         const std::size_t eq = pair.find('=');
         const auto name = decodeComponent(pair.substr(0, eq));
         const auto value =
             decodeComponent(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1));
-        if (!name || !value) return std::nullopt;
+        if (!name || !value)
+            return std::nullopt;
         // The last occurrence counts: a GET request's own fields follow the address's query and may repeat
         // one of its names (the view log sends its own "os").
         fields.m_fields[name->toStdString()] = *value;
@@ -88,13 +96,16 @@ std::int64_t FormFields::integer(const std::string &name, std::int64_t min, std:
 
 std::optional<std::int64_t> parseInteger(const QString &text)
 {
-    if (text.isEmpty() || text.size() > 18) return std::nullopt;
+    if (text.isEmpty() || text.size() > 18)
+        return std::nullopt;
     int start = text.front() == QLatin1Char('-') ? 1 : 0;
-    if (start == text.size()) return std::nullopt;
+    if (start == text.size())
+        return std::nullopt;
     std::int64_t value = 0;
     for (int i = start; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
         value = value * 10 + (c.unicode() - '0');
     }
     return start ? -value : value;

@@ -33,7 +33,8 @@ QJsonObject sourceList(ApiContext &ctx)
     if (folder != -1) {
         auto check = ctx.db.prepare("SELECT 1 FROM sources WHERE id = ? AND is_folder = 1");
         check.bind(1, folder);
-        if (!check.next()) return closingRefusal(QStringLiteral("Kaynak bulunamadı."));
+        if (!check.next())
+            return closingRefusal(QStringLiteral("Kaynak bulunamadı."));
     }
     auto stmt = ctx.db.prepare("SELECT id, nm, cover, is_folder, buy_url FROM sources WHERE parent_id = ? "
                                "ORDER BY sort, id");
@@ -57,11 +58,13 @@ QJsonObject subjectList(ApiContext &ctx)
         stmt.bind(1, questionId);
         while (stmt.next())
             sources.append(sourceRow(ctx, stmt));
-        if (sources.isEmpty()) return closingRefusal(QStringLiteral("Bu soru için kazanım bulunamadı."));
+        if (sources.isEmpty())
+            return closingRefusal(QStringLiteral("Bu soru için kazanım bulunamadı."));
     } else {
         auto check = ctx.db.prepare("SELECT 1 FROM subjects WHERE id = ? AND is_folder = 1");
         check.bind(1, folder);
-        if (!check.next()) return closingRefusal(QStringLiteral("Kazanım bulunamadı."));
+        if (!check.next())
+            return closingRefusal(QStringLiteral("Kazanım bulunamadı."));
         auto stmt = ctx.db.prepare("SELECT id, nm, cover, is_folder, NULL FROM subjects WHERE parent_id = ? "
                                    "ORDER BY sort, id");
         stmt.bind(1, folder);
@@ -82,12 +85,15 @@ QJsonObject contentError(const QString &message)
 QJsonObject contentList(ApiContext &ctx)
 {
     const auto id = parseInteger(ctx.form.value("id"));
-    if (!id) return contentError(QStringLiteral("Geçersiz kaynak."));
+    if (!id)
+        return contentError(QStringLiteral("Geçersiz kaynak."));
     {
         auto source = ctx.db.prepare("SELECT content_error FROM sources WHERE id = ? AND is_folder = 0");
         source.bind(1, *id);
-        if (!source.next()) return contentError(QStringLiteral("Kaynak bulunamadı."));
-        if (!source.isNull(0) && !source.textAt(0).isEmpty()) return contentError(source.textAt(0));
+        if (!source.next())
+            return contentError(QStringLiteral("Kaynak bulunamadı."));
+        if (!source.isNull(0) && !source.textAt(0).isEmpty())
+            return contentError(source.textAt(0));
     }
     auto stmt = ctx.db.prepare("SELECT " ZEQ_CONTENT_COLUMNS " FROM contents c WHERE c.source_id = ? "
                                "ORDER BY c.sort, c.id");
@@ -101,7 +107,8 @@ QJsonObject contentList(ApiContext &ctx)
 QJsonObject subjectContentList(ApiContext &ctx)
 {
     const auto id = parseInteger(ctx.form.value("id"));
-    if (!id) return contentError(QStringLiteral("Geçersiz kazanım."));
+    if (!id)
+        return contentError(QStringLiteral("Geçersiz kazanım."));
     auto stmt = ctx.db.prepare("SELECT " ZEQ_CONTENT_COLUMNS " FROM subject_contents sc "
                                "JOIN contents c ON c.id = sc.content_id WHERE sc.subject_id = ? "
                                "ORDER BY c.sort, c.id");
@@ -120,9 +127,12 @@ QJsonObject contentRecord(const ApiContext &ctx, const Statement &s, int c)
                        {QStringLiteral("nm"), s.textAt(c + 1)},
                        {QStringLiteral("cover"), ctx.mediaUrl(s.textAt(c + 2))},
                        {QStringLiteral("solved_type"), s.textAt(c + 3)}};
-    if (!s.isNull(c + 4)) record[QStringLiteral("url")] = ctx.mediaUrl(s.textAt(c + 4));
-    if (!s.isNull(c + 5)) record[QStringLiteral("video")] = ctx.mediaUrl(s.textAt(c + 5));
-    if (!s.isNull(c + 6)) record[QStringLiteral("audio")] = ctx.mediaUrl(s.textAt(c + 6));
+    if (!s.isNull(c + 4))
+        record[QStringLiteral("url")] = ctx.mediaUrl(s.textAt(c + 4));
+    if (!s.isNull(c + 5))
+        record[QStringLiteral("video")] = ctx.mediaUrl(s.textAt(c + 5));
+    if (!s.isNull(c + 6))
+        record[QStringLiteral("audio")] = ctx.mediaUrl(s.textAt(c + 6));
     if (!s.isNull(c + 7)) {
         QStringList movies;
         for (const QString &part : s.textAt(c + 7).split(QLatin1Char(','), Qt::SkipEmptyParts))

@@ -91,8 +91,10 @@ QByteArray demoLessonScript()
         }
         for (const char *point : c.points)
             xml.writeTextElement(QStringLiteral("po"), QString::fromLatin1(point));
-        if (c.rect) xml.writeTextElement(QStringLiteral("rect"), QString::fromLatin1(c.rect));
-        if (c.objectId) xml.writeTextElement(QStringLiteral("id"), QString::fromLatin1(c.objectId));
+        if (c.rect)
+            xml.writeTextElement(QStringLiteral("rect"), QString::fromLatin1(c.rect));
+        if (c.objectId)
+            xml.writeTextElement(QStringLiteral("id"), QString::fromLatin1(c.objectId));
         xml.writeEndElement();
     }
     xml.writeEndElement();
@@ -116,12 +118,15 @@ std::optional<QByteArray> scrambleLesson(const QByteArray &script, CryptKey key)
 std::optional<QByteArray> unscrambleLesson(const QByteArray &lessonFile, CryptKey key)
 {
     QString text = QString::fromUtf8(lessonFile).trimmed();
-    if (key.first < 0 || key.first >= text.size()) return std::nullopt;
+    if (key.first < 0 || key.first >= text.size())
+        return std::nullopt;
     text.remove(key.first, 1);
-    if (key.second < 0 || key.second >= text.size()) return std::nullopt;
+    if (key.second < 0 || key.second >= text.size())
+        return std::nullopt;
     text.remove(key.second, 1);
     auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded) return std::nullopt;
+    if (!decoded)
+        return std::nullopt;
     return *decoded;
 }
 

@@ -36,7 +36,8 @@ QStringList wrapped(const QString &text, int width)
         }
         line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
     }
-    if (!line.isEmpty()) lines.append(line);
+    if (!line.isEmpty())
+        lines.append(line);
     return lines;
 }
 
@@ -82,7 +83,8 @@ void MediaGenerator::questionMovie(int questionId, int number, const BankQuestio
 {
     const QString svgPath = QStringLiteral("questions/q%1.svg").arg(questionId);
     const QString pngPath = QStringLiteral("questions/q%1.png").arg(questionId);
-    if (exists(svgPath) && exists(pngPath)) return;
+    if (exists(svgPath) && exists(pngPath))
+        return;
     QString body;
     int y = 70;
     body +=
@@ -120,7 +122,8 @@ void MediaGenerator::questionMovie(int questionId, int number, const BankQuestio
 void MediaGenerator::solutionMovie(const QString &svgPath, const QString &pngPath,
                                    const BankQuestion &question)
 {
-    if (exists(svgPath) && exists(pngPath)) return;
+    if (exists(svgPath) && exists(pngPath))
+        return;
     const int index = question.answer.isEmpty() ? 0 : question.answer.at(0).unicode() - u'A';
     const QString correct = question.choices.value(index);
     QString body;
@@ -158,7 +161,8 @@ void MediaGenerator::solutionMovie(const QString &svgPath, const QString &pngPat
 void MediaGenerator::picture(const QString &path, int width, int height, const QString &title,
                              const QString &line, const QString &color)
 {
-    if (exists(path)) return;
+    if (exists(path))
+        return;
     const int titleSize = std::max(14, width / 12);
     const QString svg =
         QStringLiteral(
@@ -189,7 +193,8 @@ void MediaGenerator::picture(const QString &path, int width, int height, const Q
 
 void MediaGenerator::lessonBoard(const QString &path, const QString &title, const QString &style)
 {
-    if (exists(path)) return;
+    if (exists(path))
+        return;
     QString rules;
     if (style == QLatin1String("grid")) {
         for (int x = 0; x <= 800; x += 40)
@@ -213,15 +218,18 @@ void MediaGenerator::lessonBoard(const QString &path, const QString &title, cons
 
 void MediaGenerator::lessonFile(const QString &path, CryptKey key)
 {
-    if (exists(path)) return;
+    if (exists(path))
+        return;
     const auto scrambled = scrambleLesson(demoLessonScript(), key);
-    if (!scrambled) throw std::runtime_error("lesson key positions do not fit the lesson file");
+    if (!scrambled)
+        throw std::runtime_error("lesson key positions do not fit the lesson file");
     write(path, *scrambled);
 }
 
 void MediaGenerator::sound(const QString &path, int seconds)
 {
-    if (exists(path)) return;
+    if (exists(path))
+        return;
     const QString sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
     if (!sox.isEmpty()) {
         const auto file = target(path);
@@ -240,7 +248,8 @@ void MediaGenerator::sound(const QString &path, int seconds)
 
 void MediaGenerator::video(const QString &path, const QString &title, int seconds)
 {
-    if (exists(path)) return;
+    if (exists(path))
+        return;
     constexpr int kWidth = 320;
     constexpr int kHeight = 240;
     constexpr int kFps = 10;
@@ -278,7 +287,8 @@ void MediaGenerator::video(const QString &path, const QString &title, int second
 QByteArray renderSvgToPng(const QByteArray &svg)
 {
     QSvgRenderer renderer(svg);
-    if (!renderer.isValid()) throw std::runtime_error("generated SVG does not parse");
+    if (!renderer.isValid())
+        throw std::runtime_error("generated SVG does not parse");
     QImage image(renderer.defaultSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -287,7 +297,8 @@ QByteArray renderSvgToPng(const QByteArray &svg)
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) throw std::runtime_error("PNG writer failed");
+    if (!image.save(&buffer, "PNG"))
+        throw std::runtime_error("PNG writer failed");
     return png;
 }
 

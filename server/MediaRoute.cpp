@@ -16,18 +16,23 @@ std::optional<std::filesystem::path> resolveMediaPath(const std::filesystem::pat
         const std::size_t slash = relative.find('/', start);
         const std::string segment =
             relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        if (segment.empty() || segment == "." || segment == "..") return std::nullopt;
-        if (slash == std::string::npos) break;
+        if (segment.empty() || segment == "." || segment == "..")
+            return std::nullopt;
+        if (slash == std::string::npos)
+            break;
         start = slash + 1;
     }
     std::error_code ec;
     const auto base = std::filesystem::canonical(root, ec);
-    if (ec) return std::nullopt;
+    if (ec)
+        return std::nullopt;
     const auto file = std::filesystem::canonical(base / relative, ec);
-    if (ec) return std::nullopt;
+    if (ec)
+        return std::nullopt;
     // A link inside the folder may still point outside it; the resolved path must stay under the root.
     const auto [baseEnd, fileIt] = std::mismatch(base.begin(), base.end(), file.begin(), file.end());
-    if (baseEnd != base.end() || !std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+    if (baseEnd != base.end() || !std::filesystem::is_regular_file(file, ec))
+        return std::nullopt;
     return file;
 }
 

@@ -39,11 +39,14 @@ QJsonObject checkAds(ApiContext &ctx)
 QJsonObject crypt(ApiContext &ctx)
 {
     const QString token = ctx.form.value("token");
-    if (token.isEmpty()) throw ApiError(texts::tokenMissing);
-    if (ctx.form.value("id") != token) throw ApiError(texts::idMismatch);
+    if (token.isEmpty())
+        throw ApiError(texts::tokenMissing);
+    if (ctx.form.value("id") != token)
+        throw ApiError(texts::idMismatch);
     auto stmt = ctx.db.prepare("SELECT 1 FROM tokens WHERE token_key = ?");
     stmt.bind(1, tokenKey(token));
-    if (!stmt.next()) throw ApiError(texts::tokenInvalid);
+    if (!stmt.next())
+        throw ApiError(texts::tokenInvalid);
     const CryptKey key = storedCryptKey(ctx.db);
     return {{QStringLiteral("crypt_key"), QStringLiteral("%1|%2").arg(key.first).arg(key.second)}};
 }

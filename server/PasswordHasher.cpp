@@ -23,7 +23,8 @@ QByteArray derive(const QString &digest, const QByteArray &salt, int iterations)
 
 bool constantTimeEqual(const QByteArray &a, const QByteArray &b)
 {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     unsigned char diff = 0;
     for (qsizetype i = 0; i < a.size(); ++i)
         diff |= static_cast<unsigned char>(a[i] ^ b[i]);
@@ -43,7 +44,8 @@ PasswordHasher::Hash PasswordHasher::hash(const QString &digest) const
 
 bool PasswordHasher::verify(const QString &digest, const Hash &stored)
 {
-    if (stored.iterations <= 0 || stored.salt.isEmpty()) return false;
+    if (stored.iterations <= 0 || stored.salt.isEmpty())
+        return false;
     return constantTimeEqual(derive(digest, stored.salt, stored.iterations), stored.hash);
 }
 
@@ -59,12 +61,14 @@ QString tokenKey(const QString &token)
 
 bool isPasswordDigest(const QString &text)
 {
-    if (text.size() != 64) return false;
+    if (text.size() != 64)
+        return false;
     for (const QChar c : text) {
         const bool hex = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
                          (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
                          (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
-        if (!hex) return false;
+        if (!hex)
+            return false;
     }
     return true;
 }

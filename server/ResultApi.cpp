@@ -48,7 +48,8 @@ FinishedAttempt loadFinished(Connection &db, std::int64_t userId, std::int64_t e
                            "WHERE user_id = ? AND exam_id = ? AND finished_at IS NOT NULL");
     stmt.bindAll(userId, examId);
     FinishedAttempt a;
-    if (stmt.next()) a = {true, stmt.intAt(0), stmt.intAt(1), stmt.intAt(2), stmt.doubleAt(3), stmt.intAt(4)};
+    if (stmt.next())
+        a = {true, stmt.intAt(0), stmt.intAt(1), stmt.intAt(2), stmt.doubleAt(3), stmt.intAt(4)};
     return a;
 }
 
@@ -56,10 +57,12 @@ FinishedAttempt loadFinished(Connection &db, std::int64_t userId, std::int64_t e
 std::pair<ExamRow, FinishedAttempt> requireResult(ApiContext &ctx, std::int64_t userId, const char *field)
 {
     const auto exam = loadExam(ctx.db, ctx.form.integer(field, 1));
-    if (!exam) throw ApiError(texts::examNotFound);
+    if (!exam)
+        throw ApiError(texts::examNotFound);
     closeExpired(ctx, *exam);
     const FinishedAttempt attempt = loadFinished(ctx.db, userId, exam->id);
-    if (!attempt.finished) throw ApiError(QStringLiteral("Bu sınavı henüz tamamlamadınız."));
+    if (!attempt.finished)
+        throw ApiError(QStringLiteral("Bu sınavı henüz tamamlamadınız."));
     if (!exam->resultsOut(ctx.now))
         throw ApiError(exam->resultType == 1
                            ? QStringLiteral("Sonuçlar sınav tarihi bitince açıklanacak.")
@@ -103,7 +106,8 @@ QJsonObject examResult(ApiContext &ctx)
         auto count =
             ctx.db.prepare("SELECT count(*) FROM attempts WHERE exam_id = ? AND finished_at IS NOT NULL");
         count.bind(1, exam.id);
-        if (count.next()) finishedCount = count.int64At(0);
+        if (count.next())
+            finishedCount = count.int64At(0);
     }
     QJsonArray top;
     {
@@ -148,8 +152,10 @@ QJsonObject examQuestionsAnswers(ApiContext &ctx)
             {QStringLiteral("server_name"), ctx.mediaUrl(stmt.textAt(1))},
             {QStringLiteral("answer"), stmt.textAt(2)},
             {QStringLiteral("selectedAnswerIndex"), stmt.isNull(3) ? QString() : stmt.textAt(3)}};
-        if (stmt.intAt(4) != 0) question[QStringLiteral("subject")] = 1;
-        if (stmt.intAt(5) != 0) question[QStringLiteral("solution")] = contentRecord(ctx, stmt, 6);
+        if (stmt.intAt(4) != 0)
+            question[QStringLiteral("subject")] = 1;
+        if (stmt.intAt(5) != 0)
+            question[QStringLiteral("solution")] = contentRecord(ctx, stmt, 6);
         questions.append(question);
     }
     return {{QStringLiteral("questions"), questions}, {QStringLiteral("show_answer"), exam.showAnswer}};

@@ -161,7 +161,8 @@ bool createSchema(Connection &db)
             db.prepare("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'settings'");
         exists = stmt.next() && stmt.int64At(0) > 0;
     }
-    if (exists) return false;
+    if (exists)
+        return false;
     Transaction tx(db);
     db.exec(kSchema);
     tx.commit();

@@ -23,7 +23,8 @@ System requireSystem(ApiContext &ctx, const char *field)
 {
     auto stmt = ctx.db.prepare("SELECT id, name, base FROM score_systems WHERE id = ?");
     stmt.bind(1, ctx.form.integer(field, 1));
-    if (!stmt.next()) throw ApiError(kSystemNotFound);
+    if (!stmt.next())
+        throw ApiError(kSystemNotFound);
     return {stmt.int64At(0), stmt.textAt(1), stmt.doubleAt(2)};
 }
 
@@ -50,7 +51,8 @@ QJsonArray groupExams(ApiContext &ctx, std::int64_t groupId, std::int64_t userId
     stmt.bindAll(userId, groupId);
     while (stmt.next()) {
         const ExamRow exam = readExam(stmt);
-        if (!exam.resultsOut(ctx.now)) continue;
+        if (!exam.resultsOut(ctx.now))
+            continue;
         list.append(QJsonObject{
             {QStringLiteral("id"), static_cast<qint64>(exam.id)},
             {QStringLiteral("name"),
@@ -78,7 +80,8 @@ QJsonObject systemRelativeExam(ApiContext &ctx)
                           {QStringLiteral("prompt"), prompt},
                           {QStringLiteral("list"), groupExams(ctx, id, userId)},
                           {QStringLiteral("is_enabled"), enabled}};
-        if (!info.isEmpty()) group[QStringLiteral("info")] = info;
+        if (!info.isEmpty())
+            group[QStringLiteral("info")] = info;
         groups.append(group);
     }
     return {{QStringLiteral("list"), groups}};
@@ -97,7 +100,8 @@ QJsonObject examCalculate(ApiContext &ctx)
     const QString malformed = QStringLiteral("Hesaplama listesi okunamadı.");
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(ctx.form.text("list").toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isArray()) throw ApiError(malformed);
+    if (error.error != QJsonParseError::NoError || !doc.isArray())
+        throw ApiError(malformed);
 
     struct Group {
         QString prompt;
@@ -122,7 +126,8 @@ QJsonObject examCalculate(ApiContext &ctx)
         auto whole = [](const QJsonValue &v) {
             return v.isDouble() && v.toDouble() == double(v.toInteger());
         };
-        if (!item.isObject() || !whole(typeId) || !whole(examId)) throw ApiError(malformed);
+        if (!item.isObject() || !whole(typeId) || !whole(examId))
+            throw ApiError(malformed);
         const auto group = groups.find(typeId.toInteger());
         if (group == groups.end())
             throw ApiError(QStringLiteral("Seçilen sınav grubu bu sınav türüne ait değil."));
@@ -195,7 +200,8 @@ QJsonObject historyPoint(ApiContext &ctx)
     auto stmt = ctx.db.prepare("SELECT score_name, text1, text2 FROM point_history "
                                "WHERE id = ? AND user_id = ? AND system_id = ?");
     stmt.bindAll(ctx.form.integer("selected_id", 1), userId, system.id);
-    if (!stmt.next()) throw ApiError(QStringLiteral("Hesaplama bulunamadı."));
+    if (!stmt.next())
+        throw ApiError(QStringLiteral("Hesaplama bulunamadı."));
     return scoreReply(stmt.textAt(0), stmt.textAt(1), stmt.textAt(2));
 }
 

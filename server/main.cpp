@@ -77,7 +77,8 @@ int main(int argc, char *argv[])
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     // Text in the generated pictures needs the font system; no window is ever shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
     zeq::server::DemoServer server(options);
@@ -89,13 +90,15 @@ int main(int argc, char *argv[])
         return 1;
     }
     std::cout << "listening on 127.0.0.1:" << port << std::endl;
-    if (options.publisherJsonPath.empty()) std::cout << server.publisherJson().constData() << std::flush;
+    if (options.publisherJsonPath.empty())
+        std::cout << server.publisherJson().constData() << std::flush;
 
     bool served = true;
     std::thread worker([&] {
         served = server.run();
         // Serving ended on its own (it could not start): wake the waiting thread as a stop request would.
-        if (!served) ::kill(::getpid(), SIGTERM);
+        if (!served)
+            ::kill(::getpid(), SIGTERM);
     });
     int received = 0;
     sigwait(&stopSignals, &received);

@@ -37,7 +37,8 @@ std::string encode(std::initializer_list<std::pair<const char *, std::string>> f
 {
     std::string out;
     for (const auto &[name, value] : fields) {
-        if (!out.empty()) out += '&';
+        if (!out.empty())
+            out += '&';
         out += name;
         out += '=';
         out += QUrl::toPercentEncoding(QString::fromStdString(value)).toStdString();
@@ -94,7 +95,8 @@ void BM_ExamData(benchmark::State &state)
         encode({{"id", s.id}, {"token", s.token}, {"offset", "0"}, {"branch", "-1"}, {"type", "-1"}});
     for (auto _ : state) {
         const QJsonObject reply = post(client, "exam_data", body);
-        if (!reply.value(QStringLiteral("status")).toBool()) ++g_refused;
+        if (!reply.value(QStringLiteral("status")).toBool())
+            ++g_refused;
         benchmark::DoNotOptimize(reply);
     }
     state.SetItemsProcessed(state.iterations());
@@ -130,7 +132,8 @@ BENCHMARK(BM_ExamSaveTempAnswer)->Threads(1)->Threads(kClients)->UseRealTime()->
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTemporaryDir dir;
     zeq::server::ServerOptions options;

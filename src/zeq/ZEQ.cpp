@@ -1,6 +1,7 @@
 #include "ZEQ.h"
 
 #include "app/Main.h"
+#include "app/theme/ZEQTheme.h"
 #include "app/tools/LocalStore.h"
 #include "app/tools/ZEQFirebase.h"
 #include "device/AppPaths.h"
@@ -172,13 +173,18 @@ void ZEQ::onRootCreated()
 
 void ZEQ::startDisplay()
 {
-    Main *root = Main::create();
+    Main *root = Main::createRoot();
     connect(&platform::AppState::instance(), &platform::AppState::deactivate, this, &ZEQ::onDeactivate);
     if (m_options.startDisplay) {
         m_engine = new QQmlApplicationEngine(this);
+        m_engine->addImportPath(QStringLiteral("qrc:/"));
+        ZEQTheme::installImageProvider(m_engine);
         connect(m_engine, &QQmlApplicationEngine::objectCreated, this, [this](QObject *object, const QUrl &) {
-            if (auto *window = qobject_cast<QQuickWindow *>(object))
+            if (auto *window = qobject_cast<QQuickWindow *>(object)) {
                 m_layer->setWindow(window);
+                if (ZEQTheme *theme = ZEQTheme::instance())
+                    theme->attachWindow(window);
+            }
             onRootCreated();
         });
         m_engine->load(QUrl(QStringLiteral("qrc:/Zeq/app/Main.qml")));
@@ -186,8 +192,8 @@ void ZEQ::startDisplay()
         onRootCreated();
     }
     m_layer->start();
-    // The theme holder of the root reports complete before the root's services start.
-    QTimer::singleShot(0, root, &Main::startProgram);
+    // The root's services start when its theme holder reports complete (Main::createRoot).
+    Q_UNUSED(root);
 }
 
 void ZEQ::onDeactivate()

@@ -13,7 +13,8 @@ namespace zeq::server::test {
 
 TestServer::TestServer(int hashIterations)
 {
-    if (!m_dir.isValid()) throw std::runtime_error("no temporary folder");
+    if (!m_dir.isValid())
+        throw std::runtime_error("no temporary folder");
     ServerOptions options;
     options.port = 0;
     options.dbPath = dbPath().toStdString();
@@ -31,7 +32,8 @@ TestServer::TestServer(int hashIterations)
 TestServer::~TestServer()
 {
     m_server->stop();
-    if (m_thread.joinable()) m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 QString TestServer::dbPath() const
@@ -48,7 +50,8 @@ std::string TestServer::encode(const Fields &fields)
 {
     QByteArray out;
     for (const auto &[name, value] : fields) {
-        if (!out.isEmpty()) out.append('&');
+        if (!out.isEmpty())
+            out.append('&');
         out.append(QUrl::toPercentEncoding(name));
         out.append('=');
         out.append(QUrl::toPercentEncoding(value));
@@ -66,7 +69,8 @@ RawReply TestServer::get(const std::string &target) const
     httplib::Client client("127.0.0.1", m_port);
     client.set_read_timeout(20, 0);
     const auto res = client.Get(target.c_str());
-    if (!res) return {};
+    if (!res)
+        return {};
     return {res->status, res->body, res->get_header_value("Content-Type")};
 }
 
@@ -75,7 +79,8 @@ RawReply TestServer::post(const std::string &target, const std::string &body) co
     httplib::Client client("127.0.0.1", m_port);
     client.set_read_timeout(20, 0);
     const auto res = client.Post(target.c_str(), body, "application/x-www-form-urlencoded");
-    if (!res) return {};
+    if (!res)
+        return {};
     return {res->status, res->body, res->get_header_value("Content-Type")};
 }
 
@@ -87,7 +92,8 @@ QJsonObject TestServer::api(const QString &process, const Fields &fields, bool p
     if (post) {
         reply = this->post(target, encode(fields));
     } else {
-        if (!fields.isEmpty()) target += "&" + encode(fields);
+        if (!fields.isEmpty())
+            target += "&" + encode(fields);
         reply = get(target);
     }
     return QJsonDocument::fromJson(QByteArray::fromStdString(reply.body)).object();
@@ -97,7 +103,8 @@ QJsonObject TestServer::lesson(const QString &action, const Fields &fields) cons
 {
     std::string target =
         "/inkreel.php?ver=1.0.0&os=android&action=" + QUrl::toPercentEncoding(action).toStdString();
-    if (!fields.isEmpty()) target += "&" + encode(fields);
+    if (!fields.isEmpty())
+        target += "&" + encode(fields);
     return QJsonDocument::fromJson(QByteArray::fromStdString(get(target).body)).object();
 }
 
@@ -106,7 +113,8 @@ Session TestServer::login(const QString &mail, const QString &password) const
     const QJsonObject reply =
         api(QStringLiteral("user_login"),
             {{QStringLiteral("mail"), mail}, {QStringLiteral("password"), digest(password)}});
-    if (!reply.value(QStringLiteral("status")).toBool()) return {};
+    if (!reply.value(QStringLiteral("status")).toBool())
+        return {};
     return {QString::number(reply.value(QStringLiteral("id")).toInteger()),
             reply.value(QStringLiteral("token")).toString()};
 }
@@ -118,7 +126,8 @@ Session TestServer::newUser(const QString &mail, const QString &password) const
                                             {QStringLiteral("mail"), mail},
                                             {QStringLiteral("phone"), QStringLiteral("5551112233")},
                                             {QStringLiteral("password"), digest(password)}});
-    if (!created.value(QStringLiteral("status")).toBool()) return {};
+    if (!created.value(QStringLiteral("status")).toBool())
+        return {};
     return login(mail, password);
 }
 
@@ -132,7 +141,8 @@ void TestServer::exec(const QString &sql) const
     const std::string message = error ? error : "";
     sqlite3_free(error);
     sqlite3_close(db);
-    if (rc != SQLITE_OK) throw std::runtime_error("test SQL failed: " + message);
+    if (rc != SQLITE_OK)
+        throw std::runtime_error("test SQL failed: " + message);
 }
 
 QString TestServer::scalar(const QString &sql) const

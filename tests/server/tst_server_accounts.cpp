@@ -120,7 +120,8 @@ void TestServerAccounts::tokenChecks()
                   {QStringLiteral("name"), QStringLiteral("Kimse")},
                   {QStringLiteral("phone"), QStringLiteral("5550000000")},
                   {QStringLiteral("password"), TestServer::digest(QStringLiteral("x"))}};
-    if (sendId) fields.prepend({QStringLiteral("id"), real.id});
+    if (sendId)
+        fields.prepend({QStringLiteral("id"), real.id});
     const QJsonObject reply = m_server->api(process, fields);
     QCOMPARE(status(reply), QStringLiteral("false"));
     QCOMPARE(reply.value(QStringLiteral("error_message")).toString(), message);

@@ -176,7 +176,8 @@ void TestServerExams::malformedPageFieldsAreRefused()
     QFETCH(QString, branch);
     const Session s = freshUser();
     Fields fields{{QStringLiteral("branch"), branch}, {QStringLiteral("type"), QStringLiteral("-1")}};
-    if (!offset.isNull()) fields.append({QStringLiteral("offset"), offset});
+    if (!offset.isNull())
+        fields.append({QStringLiteral("offset"), offset});
     const QJsonObject reply = call(QStringLiteral("exam_data"), s, fields);
     QCOMPARE(reply.value(QStringLiteral("status")).toBool(), false);
     QVERIFY(!reply.value(QStringLiteral("error_message")).toString().isEmpty());
@@ -514,7 +515,8 @@ void TestServerExams::rankingAndTopList()
     const auto key = answerKey(14);
     auto take = [&](const QString &pattern) {
         const Session s = freshUser();
-        if (!join(s, 14).value(QStringLiteral("status")).toBool()) return Session{};
+        if (!join(s, 14).value(QStringLiteral("status")).toBool())
+            return Session{};
         QJsonArray answers;
         for (int i = 0; i < key.size(); ++i)
             answers.append(

@@ -16,7 +16,8 @@ namespace {
 QByteArray unscrambleAsTheApp(const QByteArray &file, const QString &cryptKey)
 {
     const QStringList positions = cryptKey.split(QLatin1Char('|'));
-    if (positions.size() != 2) return {};
+    if (positions.size() != 2)
+        return {};
     QString text = QString::fromUtf8(file).trimmed();
     text.remove(positions.at(0).toInt(), 1);
     text.remove(positions.at(1).toInt(), 1);
@@ -47,14 +48,16 @@ Script parseScript(QString text)
                 script.kinds.insert(xml.attributes().value(QStringLiteral("act")).toString());
                 while (xml.readNextStartElement()) {
                     const QString value = xml.readElementText();
-                    if (value.contains(QLatin1Char('.'))) script.decimalPoint = true;
+                    if (value.contains(QLatin1Char('.')))
+                        script.decimalPoint = true;
                 }
             } else {
                 xml.skipCurrentElement();
             }
         }
     }
-    if (xml.hasError()) return {};
+    if (xml.hasError())
+        return {};
     return script;
 }
 
@@ -213,7 +216,8 @@ void TestServerLessons::unknownFolderClosesTheList()
             m_server->lesson(QStringLiteral("source_list"), {{QStringLiteral("id"), id}});
         QCOMPARE(reply.value(QStringLiteral("status")).toBool(), false);
         QVERIFY(!reply.value(QStringLiteral("error_message")).toString().isEmpty());
-        if (id != QLatin1String("abc")) QCOMPARE(reply.value(QStringLiteral("back_status")).toBool(), true);
+        if (id != QLatin1String("abc"))
+            QCOMPARE(reply.value(QStringLiteral("back_status")).toBool(), true);
     }
 }
 
@@ -233,8 +237,10 @@ void TestServerLessons::contentsOfEveryKind()
         QCOMPARE(url.host(), QStringLiteral("127.0.0.1"));
         const auto reply = m_server->get(url.path().toStdString());
         QVERIFY2(reply.status == 200, qPrintable(address));
-        if (kind == QLatin1String("video")) QCOMPARE(reply.body.substr(0, 4), std::string("RIFF"));
-        if (kind == QLatin1String("image")) QCOMPARE(reply.contentType, std::string("image/png"));
+        if (kind == QLatin1String("video"))
+            QCOMPARE(reply.body.substr(0, 4), std::string("RIFF"));
+        if (kind == QLatin1String("image"))
+            QCOMPARE(reply.contentType, std::string("image/png"));
         if (kind == QLatin1String("velmor"))
             QVERIFY(reply.body.substr(0, 3) == "ID3" || static_cast<unsigned char>(reply.body[0]) == 0xFF);
     }

@@ -1,6 +1,8 @@
 // The executable itself: starts offscreen, applies publisher.json, quits cleanly, leaks no secret.
+#include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +29,35 @@ class TstZeqApp : public QObject {
     }
 
 private slots:
+    void screenshotOfTheHomeScreen()
+    {
+        QTemporaryDir data;
+        const QString file = QDir(data.path()).filePath("home.png");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("ZEQ_DATA_DIR", data.path());
+        p.setProcessEnvironment(env);
+        p.start(ZEQAPP_PATH, {"--screenshot", file, "--screenshot-after", "1500"});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        const QImage shot(file);
+        QCOMPARE(shot.size(), QSize(360, 640)); // the phone-sized window of a desktop
+        // The bottom button carries the accent colour.
+        QCOMPARE(QColor(shot.pixel(5, 635)), QColor(0x325E81));
+    }
+
+    void screenshotNeedsANumber()
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(ZEQAPP_PATH, {"--screenshot", "x.png", "--screenshot-after", "soon"});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 2);
+    }
+
     void startsAppliesAndQuits()
     {
         QTemporaryDir install, data;

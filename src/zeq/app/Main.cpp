@@ -1,7 +1,16 @@
 #include "Main.h"
 
 #include "app/consts/Server.h"
+#include "app/consts/ZEQEvent.h"
+#include "app/controls/PanelADS.h"
+#include "app/screens/Screen.h"
+#include "app/screens/ScreenEdit.h"
+#include "app/screens/ScreenIntro.h"
+#include "app/screens/ScreenLogin.h"
+#include "app/screens/ScreenNavigator.h"
+#include "app/screens/ScreenSign.h"
 #include "app/screens/ZEQWebview.h"
+#include "app/theme/ZEQTheme.h"
 #include "app/tools/SOData.h"
 #include "device/AppPaths.h"
 #include "system/Permissions.h"
@@ -10,14 +19,76 @@
 #include "tools/ZEQJSON.h"
 #include "tools/ZEQStageOrientation.h"
 
+#include <QJSEngine>
 #include <QJsonObject>
+#include <QTimer>
 #include <QUrl>
 
 namespace zeq {
 
 namespace {
 Main *g_main = nullptr;
+int g_noticeDelay = 3000;
+
+QHash<QString, Main::ScreenFactory> &factories()
+{
+    static QHash<QString, Main::ScreenFactory> f;
+    return f;
 }
+Main::TestScreenFactory &testFactory()
+{
+    static Main::TestScreenFactory f;
+    return f;
+}
+
+// One row of the wiring table: a push event leads to a screen or runs a handler of Main.
+struct Wiring {
+    QString id;
+    QList<QPair<QString, QString>> pushes;   // event -> screen
+    QList<QPair<QString, QString>> handlers; // event -> handler name
+    Transition push, pop;
+};
+
+const Transition DEFAULT_PUSH{QStringLiteral("default"), 250};
+const Transition DEFAULT_POP{QStringLiteral("default"), 250};
+const Transition COVER{QStringLiteral("cover"), 500};
+
+QList<Wiring> wiringTable()
+{
+    using E = ZEQEvent;
+    return {
+        {Main::SCREEN_INTRO,
+         {{E::PUSH_SCREEN_LOGIN, Main::SCREEN_LOGIN},
+          {E::PUSH_SCREEN_EDIT, Main::SCREEN_EDIT},
+          {E::PUSH_SCREEN_EXAM, Main::SCREEN_EXAM},
+          {E::PUSH_SCREEN_RESULT, Main::SCREEN_RESULT},
+          {E::PUSH_SCREEN_LIST, Main::SCREEN_LIST},
+          {E::PUSH_SCREEN_CALCULATE, Main::SCREEN_CALCULATE},
+          {E::PUSH_SCREEN_WEBVIEW, Main::SCREEN_WEBVIEW}},
+         {},
+         DEFAULT_PUSH,
+         DEFAULT_POP},
+        {Main::SCREEN_LOGIN, {{E::PUSH_SCREEN_SIGN, Main::SCREEN_SIGN}}, {}, {"iris", 300}, {"iris", 300}},
+        {Main::SCREEN_SIGN, {}, {}, {"slide", 300}, {"slide", 300}},
+        {Main::SCREEN_EDIT, {}, {}, DEFAULT_PUSH, DEFAULT_POP},
+        {Main::SCREEN_EXAM, {}, {{E::PUSH_SCREEN_TEST, "screen_test"}}, DEFAULT_PUSH, DEFAULT_POP},
+        {Main::SCREEN_RESULT,
+         {{E::PUSH_SCREEN_CALCULATE, Main::SCREEN_CALCULATE}},
+         {{E::PUSH_SCREEN_TEST, "screen_test"}},
+         DEFAULT_PUSH,
+         DEFAULT_POP},
+        {Main::SCREEN_LIST, {}, {{E::PUSH_SCREEN_QUESTION_LIST, "openQuestions"}}, DEFAULT_PUSH, DEFAULT_POP},
+        {Main::SCREEN_QUESTION,
+         {},
+         {{E::PUSH_SCREEN_SOLUTION, "screen_solution"}},
+         DEFAULT_PUSH,
+         DEFAULT_POP},
+        {Main::SCREEN_SOLUTION, {}, {}, COVER, DEFAULT_POP},
+        {Main::SCREEN_CALCULATE, {}, {}, COVER, DEFAULT_POP},
+        {Main::SCREEN_WEBVIEW, {}, {}, COVER, DEFAULT_POP},
+    };
+}
+} // namespace
 
 Main::Main(QObject *parent) : QObject(parent) {}
 
@@ -33,10 +104,48 @@ Main *Main::create()
     return g_main;
 }
 
+Main *Main::create(QQmlEngine *, QJSEngine *)
+{
+    Main *m = create();
+    QJSEngine::setObjectOwnership(m, QJSEngine::CppOwnership);
+    return m;
+}
+
 void Main::destroy()
 {
     delete g_main;
     g_main = nullptr;
+}
+
+Main *Main::createRoot()
+{
+    Main *m = create();
+    if (!m->m_theme) {
+        m->m_theme = new ZEQTheme({}, m);
+        // Nothing of the root starts before the theme's assets are loaded.
+        connect(m->m_theme, &ZEQTheme::complete, m, &Main::startProgram);
+    }
+    return m;
+}
+
+void Main::registerScreen(const QString &id, ScreenFactory factory)
+{
+    factories().insert(id, std::move(factory));
+}
+
+void Main::registerTestScreen(TestScreenFactory factory)
+{
+    testFactory() = std::move(factory);
+}
+
+void Main::setNoticeDelay(int ms)
+{
+    g_noticeDelay = ms;
+}
+
+QObject *Main::navigatorObject() const
+{
+    return m_navigator;
 }
 
 void Main::startProgram()
@@ -47,6 +156,9 @@ void Main::startProgram()
     SOData::initialize();
     ZEQStageOrientation::initialize();
     resetDispatcher();
+    // The navigator; the side drawer around it is the QML root's.
+    delete m_navigator;
+    m_navigator = new ScreenNavigator(this);
 
     const QUrl config =
         QUrl::fromLocalFile(platform::AppPaths::installFile(QStringLiteral("publisher.json")));
@@ -85,8 +197,144 @@ void Main::setFirstScreen()
     if (m_firstScreenSet)
         return;
     Logger::log(this, "setFirstScreen");
+    if (!m_navigator)
+        m_navigator = new ScreenNavigator(this);
+    // The screens this build has; the others register theirs before set-up.
+    registerScreen(SCREEN_INTRO, [](QObject *p) { return new ScreenIntro(p); });
+    registerScreen(SCREEN_LOGIN, [](QObject *p) { return new ScreenLogin(p); });
+    registerScreen(SCREEN_SIGN, [](QObject *p) { return new ScreenSign(p); });
+    registerScreen(SCREEN_EDIT, [](QObject *p) { return new ScreenEdit(p); });
+    const QHash<QString, std::function<void(const QVariant &)>> handlers = {
+        {"screen_test", [this](const QVariant &d) { screen_test(d); }},
+        {"screen_solution", [this](const QVariant &d) { screen_solution(d); }},
+        {"openQuestions", [this](const QVariant &d) { openQuestions(d); }},
+    };
+    for (const Wiring &row : wiringTable()) {
+        const auto factory = factories().value(row.id);
+        if (!factory)
+            continue;
+        Screen *screen = factory(this);
+        m_screens.insert(row.id, screen);
+        ScreenNavigator::Item item;
+        item.screen = screen;
+        for (const auto &p : row.pushes)
+            item.pushEvents.insert(p.first, p.second);
+        for (const auto &h : row.handlers)
+            item.handlers.insert(h.first, handlers.value(h.second));
+        if (row.id != SCREEN_INTRO)
+            item.popEvent = ZEQEvent::COMPLETE;
+        item.pushTransition = row.push;
+        item.popTransition = row.pop;
+        m_navigator->addScreen(row.id, item);
+    }
     m_firstScreenSet = true;
     emit firstScreenSetChanged();
+    m_navigator->setRootScreen(SCREEN_INTRO);
+    QTimer::singleShot(g_noticeDelay, this, &Main::checkUpdateAndAds);
+}
+
+void Main::screen_test(const QVariant &data)
+{
+    if (!testFactory() || !m_navigator)
+        return;
+    if (m_testScreen)
+        closeTestScreen();
+    m_testScreen = testFactory()(data, this);
+    m_testScreen->events().addEventListener(
+        ZEQEvent::CLOSE, [this](const QVariant &) { closeTestScreen(); }, this);
+    ScreenNavigator::Item item;
+    item.screen = m_testScreen;
+    item.handlers.insert(ZEQEvent::PUSH_SCREEN_SOLUTION, [this](const QVariant &d) { screen_solution(d); });
+    item.pushEvents.insert(ZEQEvent::PUSH_SCREEN_LIST, SCREEN_LIST);
+    m_navigator->addScreen(SCREEN_TEST, item);
+    m_navigator->pushScreen(SCREEN_TEST);
+}
+
+void Main::closeTestScreen()
+{
+    if (!m_navigator)
+        return;
+    m_navigator->removeScreen(SCREEN_TEST);
+    if (Screen *screen = m_testScreen) {
+        m_testScreen = nullptr;
+        screen->events().removeAllListeners(this);
+        screen->deleteLater();
+    }
+    m_navigator->popScreen();
+}
+
+void Main::screen_solution(const QVariant &data)
+{
+    if (Screen *screen = m_screens.value(SCREEN_SOLUTION)) {
+        screen->setProperty("data", data);
+        m_navigator->pushScreen(SCREEN_SOLUTION);
+    }
+}
+
+void Main::openQuestions(const QVariant &data)
+{
+    if (Screen *screen = m_screens.value(SCREEN_QUESTION)) {
+        screen->setProperty("data", data);
+        m_navigator->pushScreen(SCREEN_QUESTION);
+    }
+}
+
+bool Main::handleBackKey()
+{
+    if (!m_navigator)
+        return false;
+    auto *screen = qobject_cast<Screen *>(m_navigator->activeScreen());
+    if (!screen || !screen->hasBackAction())
+        return false;
+    screen->back();
+    return true;
+}
+
+void Main::checkUpdateAndAds()
+{
+    if (m_noticesChecked)
+        return;
+    m_noticesChecked = true;
+    auto *update = new ZEQJSON(Server::CHECK_VERSION_UPDATE, true, this);
+    connect(update, &ZEQJSON::complete, this, [](const QJsonValue &reply) {
+        const QJsonObject o = reply.toObject();
+        if (o.value("status").toBool())
+            showAlert(o.value("info").toString());
+    });
+    auto *ads = new ZEQJSON(Server::CHECK_ADS, true, this);
+    connect(ads, &ZEQJSON::complete, this, [this](const QJsonValue &reply) {
+        const QJsonObject o = reply.toObject();
+        if (!o.value("status").toBool())
+            return;
+        m_adRecord = o.toVariantMap();
+        showADS();
+    });
+    for (ZEQJSON *r : {update, ads}) {
+        connect(r, &ZEQJSON::complete, r, &QObject::deleteLater);
+        connect(r, &ZEQJSON::ioError, r, &QObject::deleteLater);
+        r->start();
+    }
+}
+
+void Main::showADS()
+{
+    if (m_adPanel || m_adRecord.isEmpty())
+        return;
+    m_adPanel = new PanelADS(
+        m_adRecord, [this] { skipAds(); }, this);
+    showPopUp(m_adPanel, true, true);
+}
+
+void Main::skipAds()
+{
+    m_adRecord.clear();
+    PanelADS *panel = m_adPanel;
+    m_adPanel = nullptr;
+    if (!panel)
+        return;
+    hidePopUp(panel, false);
+    panel->clear();
+    panel->deleteLater();
 }
 
 void Main::showLoading()
@@ -231,6 +479,22 @@ bool Main::isPopUp(const QObject *object)
         return false;
     return std::any_of(m->m_popUps.begin(), m->m_popUps.end(),
                        [object](const PopUp &p) { return p.object == object; });
+}
+
+bool Main::popUpModal(QObject *object) const
+{
+    for (const PopUp &p : m_popUps)
+        if (p.object == object)
+            return p.modal;
+    return false;
+}
+
+bool Main::popUpCentred(QObject *object) const
+{
+    for (const PopUp &p : m_popUps)
+        if (p.object == object)
+            return p.centred;
+    return false;
 }
 
 QList<QObject *> Main::popUps() const

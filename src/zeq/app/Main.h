@@ -1,13 +1,29 @@
 #pragma once
 
+#include "app/controls/PanelADS.h"
+#include "app/screens/Screen.h"
 #include "tools/StaticEventSource.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
+namespace zeq {
+
+class PanelADS;
+class Screen;
+class ScreenNavigator;
+class ZEQTheme;
+} // namespace zeq
+class QQmlEngine;
+class QJSEngine;
 namespace zeq {
 
 // The root: starts the app's services in order, owns the app-wide overlays (spinner, alert, callout,
@@ -15,6 +31,8 @@ namespace zeq {
 // time one of them is shown (true) or hidden (false).
 class Main : public QObject, public StaticEventSource<Main> {
     Q_OBJECT
+    QML_NAMED_ELEMENT(Root)
+    QML_SINGLETON
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(bool alertVisible READ alertVisible NOTIFY alertChanged)
     Q_PROPERTY(QString alertTitle READ alertTitle NOTIFY alertChanged)
@@ -25,6 +43,7 @@ class Main : public QObject, public StaticEventSource<Main> {
     Q_PROPERTY(QObject *bottomPopup READ bottomPopup NOTIFY bottomPopupChanged)
     Q_PROPERTY(QList<QObject *> popUps READ popUps NOTIFY popUpsChanged)
     Q_PROPERTY(bool firstScreenSet READ firstScreenSet NOTIFY firstScreenSetChanged)
+    Q_PROPERTY(QObject *navigator READ navigatorObject CONSTANT)
 public:
     static inline const QString NATIVE_STAGE_STATUS = QStringLiteral("NATIVE_STAGE_STATUS");
 
@@ -37,7 +56,51 @@ public:
     // The one root of the run; created by the entry object.
     [[nodiscard]] static Main *instance();
     static Main *create();
+    static Main *create(QQmlEngine *, QJSEngine *);
     static void destroy();
+    // The root as the entry object makes it: with the theme holder, starting the program on its "complete".
+    static Main *createRoot();
+    [[nodiscard]] ZEQTheme *theme() const { return m_theme; }
+
+    // Screen identifiers
+    static inline const QString SCREEN_INTRO = QStringLiteral("SCREEN_INTRO");
+    static inline const QString SCREEN_LOGIN = QStringLiteral("SCREEN_LOGIN");
+    static inline const QString SCREEN_SIGN = QStringLiteral("SCREEN_SIGN");
+    static inline const QString SCREEN_EDIT = QStringLiteral("SCREEN_EDIT");
+    static inline const QString SCREEN_EXAM = QStringLiteral("SCREEN_EXAM");
+    static inline const QString SCREEN_TEST = QStringLiteral("SCREEN_TEST");
+    static inline const QString SCREEN_RESULT = QStringLiteral("SCREEN_RESULT");
+    static inline const QString SCREEN_SOLUTION = QStringLiteral("SCREEN_SOLUTION");
+    static inline const QString SCREEN_CALCULATE = QStringLiteral("SCREEN_CALCULATE");
+    static inline const QString SCREEN_LIST = QStringLiteral("SCREEN_LIST");
+    static inline const QString SCREEN_QUESTION = QStringLiteral("SCREEN_QUESTION");
+    static inline const QString SCREEN_WEBVIEW = QStringLiteral("SCREEN_WEBVIEW");
+
+    // Screens that later parts of the app bring register a factory before setFirstScreen runs;
+    // the test screen's factory takes the test data.
+    using ScreenFactory = std::function<Screen *(QObject *parent)>;
+    using TestScreenFactory = std::function<Screen *(const QVariant &data, QObject *parent)>;
+    static void registerScreen(const QString &id, ScreenFactory factory);
+    static void registerTestScreen(TestScreenFactory factory);
+    [[nodiscard]] ScreenNavigator *navigator() const { return m_navigator; }
+    [[nodiscard]] QObject *navigatorObject() const;
+    [[nodiscard]] Screen *testScreen() const { return m_testScreen; }
+
+    // Handlers of the wiring table.
+    void screen_test(const QVariant &data);
+    void closeTestScreen();
+    void screen_solution(const QVariant &data);
+    void openQuestions(const QVariant &data);
+    // The device back key (Escape, Android back): the top screen's back action, if it has one.
+    Q_INVOKABLE bool handleBackKey();
+
+    // Update notice and advertisement, once, a moment after the screens are set up.
+    void checkUpdateAndAds();
+    void showADS();
+    void skipAds();
+    [[nodiscard]] PanelADS *adPanel() const { return m_adPanel; }
+    // Milliseconds from set-up to the checks (3000); tests shorten it.
+    static void setNoticeDelay(int ms);
 
     // Start-up: the services in order, then publisher.json, then the first screen.
     void startProgram();
@@ -78,6 +141,9 @@ public:
     // Whether any pop-up (alert, spinner, bottom pop-up, general pop-up) is open now.
     [[nodiscard]] bool anyPopUpOpen() const;
 
+    Q_INVOKABLE bool popUpModal(QObject *object) const;
+    Q_INVOKABLE bool popUpCentred(QObject *object) const;
+
     // Closing from the UI itself: the alert's button raises false; the callout's outside touch and the
     // bottom pop-up's own close button raise nothing.
     Q_INVOKABLE void closeAlertByButton();
@@ -111,6 +177,13 @@ private:
     QPointer<QObject> m_bottomPopup;
     QList<PopUp> m_popUps;
     bool m_firstScreenSet = false;
+    ZEQTheme *m_theme = nullptr;
+    ScreenNavigator *m_navigator = nullptr;
+    QHash<QString, Screen *> m_screens;
+    QPointer<Screen> m_testScreen;
+    QVariantMap m_adRecord;
+    QPointer<PanelADS> m_adPanel;
+    bool m_noticesChecked = false;
 };
 
 } // namespace zeq

@@ -1,18 +1,32 @@
+// The window: a phone-sized stage on desktops. The root is built only once the theme's assets are
+// loaded; the native overlay layer lies above everything.
 import QtQuick
 import QtQuick.Window
+import Zeq
 
-// The app's window; the root screen and its overlays are built into it.
 Window {
     id: window
-    objectName: "window"
     width: 360
     height: 640
     visible: true
-    title: "zeqapp"
+    color: "#FFFFFF"
+    title: AppInfo.publisher
 
-    Item {
+    // Compiled with the window, while the assets load; built only once they are loaded.
+    Component {
+        id: rootView
+        RootView {}
+    }
+    Loader {
         id: root
-        objectName: "root"
+        objectName: "rootLoader"
         anchors.fill: parent
+        active: Theme.complete && Root.firstScreenSet
+        sourceComponent: rootView
+        focus: true
+    }
+
+    NativeOverlayLayer {
+        objectName: "nativeLayer"
     }
 }

@@ -38,6 +38,15 @@ void EventDispatcher::removeAllListeners()
     m_listeners.clear();
 }
 
+bool EventDispatcher::hasListener(const QString &type, const QObject *owner) const
+{
+    const auto it = m_listeners.find(type);
+    if (it == m_listeners.end())
+        return false;
+    return std::any_of(it->begin(), it->end(),
+                       [owner](const Entry &e) { return e.hasOwner && e.owner == owner; });
+}
+
 bool EventDispatcher::hasEventListener(const QString &type) const
 {
     auto it = m_listeners.constFind(type);

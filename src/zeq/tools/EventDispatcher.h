@@ -27,6 +27,8 @@ public:
     void removeAllListeners(const QObject *owner);
     void removeAllListeners();
     [[nodiscard]] bool hasEventListener(const QString &type) const;
+    // Whether the owner has a listener of the type.
+    [[nodiscard]] bool hasListener(const QString &type, const QObject *owner) const;
     void dispatchEvent(const QString &type, const QVariant &data = {});
 
 private:

@@ -11,6 +11,15 @@ namespace zeq {
 class ZEQWebview : public StaticEventSource<ZEQWebview> {
 public:
     static void initizlizeWebView(const std::function<void()> &ready);
+    // Raises one of the bridge's signals ("BACK", "RECEIVED_MESSAGE_FROM_JS", ...).
+    static void dispatchEvent(const QString &type, const QVariant &data = {})
+    {
+        dispatcher().dispatchEvent(type, data);
+    }
+    [[nodiscard]] static bool hasListener(const QString &type, const QObject *owner)
+    {
+        return dispatcher().hasListener(type, owner);
+    }
 };
 
 } // namespace zeq

@@ -1,0 +1,13 @@
+// A confirmation with the publisher's name as title and "HAYIR" then "EVET"; not one of the root's overlays.
+import QtQuick
+import Zeq
+
+AlertBox {
+    id: confirm
+    signal answered(bool yes)
+    title: AppInfo.publisher
+    rejectText: AppInfo.texts.no
+    acceptText: AppInfo.texts.yes
+    onRejected: answered(false)
+    onClosed: answered(true)
+}

@@ -1,0 +1,89 @@
+#include "PanelADS.h"
+
+#include "system/ExternalBrowser.h"
+
+namespace zeq {
+
+PanelADS::PanelADS(const QVariantMap &record, std::function<void()> close, QObject *parent)
+    : QObject(parent), m_record(record), m_close(std::move(close))
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &PanelADS::closePanel);
+    if (time() > 0)
+        m_timer.start(int(time() * 1000));
+}
+
+PanelADS::~PanelADS() = default;
+
+bool PanelADS::isVideo() const
+{
+    return m_record.value(QStringLiteral("type")).toString() == QLatin1String("video");
+}
+
+QUrl PanelADS::url() const
+{
+    return QUrl(m_record.value(QStringLiteral("url")).toString());
+}
+
+bool PanelADS::linked() const
+{
+    return !m_record.value(QStringLiteral("redirect")).toString().isEmpty();
+}
+
+bool PanelADS::closable() const
+{
+    const QVariant pass = m_record.value(QStringLiteral("pass"));
+    if (pass.typeId() == QMetaType::Bool)
+        return pass.toBool();
+    if (pass.typeId() == QMetaType::QString)
+        return pass.toString().trimmed() == QLatin1String("1");
+    bool ok = false;
+    const double n = pass.toDouble(&ok);
+    return ok && n == 1;
+}
+
+double PanelADS::time() const
+{
+    bool ok = false;
+    const double t = m_record.value(QStringLiteral("time")).toDouble(&ok);
+    return ok && t > 0 ? t : 0;
+}
+
+void PanelADS::clear()
+{
+    m_timer.stop();
+    if (!m_cleared) {
+        m_cleared = true;
+        emit clearedChanged();
+    }
+}
+
+void PanelADS::openLink()
+{
+    if (linked())
+        platform::ExternalBrowser::open(QUrl(m_record.value(QStringLiteral("redirect")).toString()));
+}
+
+void PanelADS::closeByButton()
+{
+    if (closable())
+        closePanel();
+}
+
+void PanelADS::videoComplete()
+{
+    if (isVideo())
+        closePanel();
+}
+
+void PanelADS::closePanel()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    clear();
+    if (m_close)
+        m_close();
+}
+
+} // namespace zeq

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+namespace zeq {
+
+class ScreenIntro;
+
+// The home screen's bottom panel for a signed-in user: "Bilgilerim" and "Çıkış Yap".
+class PanelIntroMenu : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the home screen")
+    Q_PROPERTY(QUrl view READ view CONSTANT)
+    Q_PROPERTY(QString profileLabel READ profileLabel CONSTANT)
+    Q_PROPERTY(QString logoutLabel READ logoutLabel CONSTANT)
+public:
+    explicit PanelIntroMenu(ScreenIntro *screen) : m_screen(screen) {}
+    [[nodiscard]] QUrl view() const
+    {
+        return QUrl(QStringLiteral("qrc:/Zeq/app/controls/PanelIntroMenu.qml"));
+    }
+    [[nodiscard]] QString profileLabel() const;
+    [[nodiscard]] QString logoutLabel() const;
+    Q_INVOKABLE void profile();
+    Q_INVOKABLE void logout();
+
+private:
+    QPointer<ScreenIntro> m_screen;
+};
+
+} // namespace zeq

@@ -1,0 +1,67 @@
+// The password reset panel: title, explanation, mail input, "SIFIRLA" and a red "KAPAT".
+import QtQuick
+import QtQuick.Controls
+import Zeq
+
+Rectangle {
+    id: box
+    objectName: "resetPanel"
+    property var panel
+    property real stageWidth: 360
+    property real stageHeight: 640
+    width: stageWidth * 0.85
+    height: column.implicitHeight + 8
+    radius: 4
+    color: "#FAFAFA"
+
+    Column {
+        id: column
+        width: parent.width
+        spacing: 4
+        Label {
+            width: parent.width
+            padding: 14
+            text: AppInfo.texts.resetTitle
+            font.pixelSize: 16
+            font.bold: true
+            color: "#1B1B1B"
+            horizontalAlignment: Text.AlignHCenter
+        }
+        Label {
+            width: parent.width
+            leftPadding: 14
+            rightPadding: 14
+            text: AppInfo.texts.resetInfo
+            wrapMode: Text.WordWrap
+        }
+        TextField {
+            objectName: "resetMail"
+            x: 14
+            width: parent.width - 28
+            placeholderText: AppInfo.texts.mailPrompt
+            inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+            text: box.panel ? box.panel.mail : ""
+            onTextEdited: box.panel.mail = text
+        }
+        // No gap before the last button.
+        Column {
+            width: parent.width
+            QuietButton {
+                id: send
+                objectName: "resetSend"
+                width: parent.width
+                text: AppInfo.texts.resetButton
+                bold: true
+                onClicked: box.panel.send()
+            }
+            QuietButton {
+                objectName: "resetClose"
+                width: parent.width
+                text: AppInfo.texts.close
+                textColor: "#D32F2F"
+                onClicked: box.panel.close()
+            }
+        }
+    }
+    onPanelChanged: if (box.panel) box.panel.sendButton = send
+}

@@ -1,0 +1,71 @@
+// An alert: title, message and one or two quiet buttons in a right-aligned row, at most 276 wide.
+import QtQuick
+import QtQuick.Controls
+import Zeq
+
+Item {
+    id: alert
+    property string title
+    property string message
+    property string acceptText: AppInfo.texts.close
+    property string rejectText: ""
+    signal closed()
+    signal rejected()
+
+    Rectangle {
+        anchors.fill: parent
+        color: Qt.rgba(0x42 / 255, 0x42 / 255, 0x42 / 255, 0.8)
+        MouseArea { anchors.fill: parent }
+    }
+    Rectangle {
+        id: box
+        anchors.centerIn: parent
+        width: Math.min(276, alert.width - 28)
+        height: column.implicitHeight
+        radius: 4
+        color: "#FAFAFA"
+        Column {
+            id: column
+            width: parent.width
+            Label {
+                width: parent.width
+                padding: 14
+                text: alert.title
+                visible: text.length > 0
+                font.pixelSize: 16
+                font.bold: true
+                color: "#1B1B1B"
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+            }
+            Label {
+                objectName: "alertMessage"
+                width: parent.width
+                leftPadding: 12
+                rightPadding: 12
+                topPadding: 4
+                bottomPadding: 4
+                text: alert.message
+                wrapMode: Text.WordWrap
+            }
+            Row {
+                anchors.right: parent.right
+                padding: 6
+                spacing: 6
+                Button {
+                    objectName: "alertReject"
+                    visible: alert.rejectText.length > 0
+                    flat: true
+                    text: alert.rejectText
+                    onClicked: alert.rejected()
+                }
+                Button {
+                    objectName: "alertButton"
+                    flat: true
+                    text: alert.acceptText
+                    onClicked: alert.closed()
+                }
+            }
+        }
+    }
+}

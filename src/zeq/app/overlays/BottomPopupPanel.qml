@@ -1,0 +1,52 @@
+// The bottom pop-up: its content in a panel sliding up from the bottom in 0.2 s, under a header
+// whose quiet close button shows only the theme's "close" image tinted 0x424242.
+import QtQuick
+import QtQuick.Controls
+import Zeq
+
+Item {
+    id: root
+    property var panel: null
+    readonly property bool shown: panel !== null
+    visible: shown || slide.running
+
+    Rectangle {
+        anchors.fill: parent
+        color: Qt.rgba(0x42 / 255, 0x42 / 255, 0x42 / 255, 0.8)
+        opacity: root.shown ? 1 : 0
+        MouseArea { anchors.fill: parent; onClicked: Root.closeBottomPopupByButton() }
+    }
+    Rectangle {
+        id: sheet
+        width: parent.width
+        height: header.height + content.height
+        y: root.shown ? root.height - height : root.height
+        color: "#FFFFFF"
+        Behavior on y { NumberAnimation { id: slide; duration: root.shown ? 200 : 0; easing.type: Easing.OutCubic } }
+        Item {
+            id: header
+            width: parent.width
+            height: 50
+            Button {
+                objectName: "bottomPopupClose"
+                flat: true
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                padding: 0
+                implicitWidth: 50
+                implicitHeight: 50
+                contentItem: Item {
+                    ThemeImage { key: "close"; tint: "#424242"; anchors.centerIn: parent }
+                }
+                onClicked: Root.closeBottomPopupByButton()
+            }
+        }
+        Loader {
+            id: content
+            y: header.height
+            width: parent.width
+            source: root.panel && root.panel.view ? root.panel.view : ""
+            onLoaded: item.panel = Qt.binding(() => root.panel)
+        }
+    }
+}

@@ -1,0 +1,65 @@
+// Draws the root's overlays from its state: pop-ups, the bottom pop-up, the alert, the spinner and
+// the callout. Each one comes above those shown before it.
+import QtQuick
+import Zeq
+
+Item {
+    id: overlays
+    property int order: 0
+    function next() { return ++order }
+
+    Repeater {
+        model: Root.popUps
+        delegate: PopUpHost {
+            required property var modelData
+            panel: modelData
+            modal: Root.popUpModal(modelData)
+            centred: Root.popUpCentred(modelData)
+            width: overlays.width
+            height: overlays.height
+            Component.onCompleted: z = overlays.next()
+        }
+    }
+
+    BottomPopupPanel {
+        id: bottom
+        objectName: "bottomPopup"
+        anchors.fill: parent
+        panel: Root.bottomPopup
+        onShownChanged: if (shown) z = overlays.next()
+    }
+
+    AlertBox {
+        objectName: "alert"
+        anchors.fill: parent
+        visible: Root.alertVisible
+        title: Root.alertTitle
+        message: Root.alertMessage
+        onVisibleChanged: if (visible) z = overlays.next()
+        onClosed: Root.closeAlertByButton()
+    }
+
+    // The loading spinner: a modal, centred pop-up.
+    Rectangle {
+        objectName: "loading"
+        anchors.fill: parent
+        visible: Root.loading
+        color: Qt.rgba(0x42 / 255, 0x42 / 255, 0x42 / 255, 0.8)
+        onVisibleChanged: if (visible) z = overlays.next()
+        MouseArea { anchors.fill: parent }
+        Loader {
+            anchors.centerIn: parent
+            active: Root.loading
+            sourceComponent: MaterialDesignSpinner { color: "#FFFFFF"; width: 48; height: 48 }
+        }
+    }
+
+    CalloutBox {
+        objectName: "callout"
+        anchors.fill: parent
+        z: 1000000 // not modal: always above, closing on a touch outside
+        visible: Root.calloutVisible
+        message: Root.calloutMessage
+        origin: Root.calloutOrigin
+    }
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Screen.h"
+
+namespace zeq {
+
+// Changes the signed-in user's name, phone and password; the mail is shown, not editable.
+class ScreenEdit : public Screen {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the root")
+    Q_PROPERTY(QString name MEMBER m_name NOTIFY fieldsChanged)
+    Q_PROPERTY(QString mail READ mail NOTIFY fieldsChanged)
+    Q_PROPERTY(QString phone READ phone WRITE setPhone NOTIFY fieldsChanged)
+    Q_PROPERTY(QString password MEMBER m_password NOTIFY fieldsChanged)
+    Q_PROPERTY(QString passwordAgain MEMBER m_passwordAgain NOTIFY fieldsChanged)
+    Q_PROPERTY(QObject *updateButton READ updateButton WRITE setUpdateButton NOTIFY controlsChanged)
+public:
+    static inline const QString ID = QStringLiteral("SCREEN_EDIT");
+
+    explicit ScreenEdit(QObject *parent = nullptr) : Screen(ID, parent) {}
+    [[nodiscard]] QUrl view() const override
+    {
+        return QUrl(QStringLiteral("qrc:/Zeq/app/screens/ScreenEdit.qml"));
+    }
+
+    [[nodiscard]] QString name() const { return m_name; }
+    [[nodiscard]] QString mail() const { return m_mail; }
+    [[nodiscard]] QString phone() const { return m_phone; }
+    void setPhone(const QString &phone);
+    [[nodiscard]] QString password() const { return m_password; }
+    [[nodiscard]] QString passwordAgain() const { return m_passwordAgain; }
+    void setFields(const QString &name, const QString &phone, const QString &password, const QString &again);
+
+    void transitionInStart() override;
+    [[nodiscard]] bool hasBackAction() const override { return true; }
+    Q_INVOKABLE void back() override;
+    Q_INVOKABLE void update();
+
+    [[nodiscard]] QObject *updateButton() const { return m_updateButton; }
+    void setUpdateButton(QObject *item)
+    {
+        if (m_updateButton == item)
+            return;
+        m_updateButton = item;
+        emit controlsChanged();
+    }
+
+signals:
+    void fieldsChanged();
+    void controlsChanged();
+
+private:
+    QString m_name, m_mail, m_phone, m_password, m_passwordAgain;
+    QPointer<QObject> m_updateButton;
+};
+
+} // namespace zeq

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Screen.h"
+
+#include <QVariantList>
+
+namespace zeq {
+
+class LoginHelper;
+
+// The home menu: feature buttons behind their guards, the automatic login from the saved login,
+// the greeting with the bottom panel (profile, logout) and sharing the app.
+class ScreenIntro : public Screen {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the root")
+    Q_PROPERTY(QVariantList buttons READ buttons CONSTANT)
+    Q_PROPERTY(bool signedIn READ signedIn NOTIFY signedInChanged)
+    Q_PROPERTY(QString bottomLabel READ bottomLabel NOTIFY signedInChanged)
+    Q_PROPERTY(bool confirmingLogout READ confirmingLogout NOTIFY confirmingLogoutChanged)
+    Q_PROPERTY(QObject *bottomButton READ bottomButton WRITE setBottomButton NOTIFY bottomButtonChanged)
+public:
+    static inline const QString ID = QStringLiteral("SCREEN_INTRO");
+    // Button identifiers, in menu order.
+    enum Button { Exams = 1, Results, WebExams, Calculate, Lessons, SolutionApp };
+    Q_ENUM(Button)
+
+    explicit ScreenIntro(QObject *parent = nullptr);
+    ~ScreenIntro() override;
+    [[nodiscard]] QUrl view() const override
+    {
+        return QUrl(QStringLiteral("qrc:/Zeq/app/screens/ScreenIntro.qml"));
+    }
+
+    // {id, label, icon} of the buttons this build shows, in order.
+    [[nodiscard]] QVariantList buttons() const;
+    [[nodiscard]] bool signedIn() const { return m_signedIn; }
+    [[nodiscard]] QString bottomLabel() const;
+    [[nodiscard]] bool confirmingLogout() const { return m_confirmingLogout; }
+    [[nodiscard]] QObject *bottomButton() const { return m_bottomButton; }
+    void setBottomButton(QObject *button);
+
+    void transitionInStart() override;
+
+    Q_INVOKABLE void activate(int button);
+    Q_INVOKABLE void bottomAction();
+    Q_INVOKABLE void share();
+    // From the bottom panel.
+    Q_INVOKABLE void openProfile();
+    Q_INVOKABLE void askLogout();
+    // From the logout confirmation: true for "EVET".
+    Q_INVOKABLE void answerLogout(bool yes);
+
+signals:
+    void signedInChanged();
+    void confirmingLogoutChanged();
+    void bottomButtonChanged();
+
+private:
+    [[nodiscard]] bool networkGuard();
+    [[nodiscard]] bool loginGuard();
+    void setSignedIn(bool on);
+    void logout();
+
+    bool m_signedIn = false;
+    bool m_confirmingLogout = false;
+    QPointer<QObject> m_bottomButton;
+    QPointer<LoginHelper> m_login;
+};
+
+} // namespace zeq

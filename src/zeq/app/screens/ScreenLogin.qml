@@ -1,0 +1,103 @@
+// Login: logo band, title, mail and password inputs, "GİRİŞ YAP", "Şifremi Unuttum", the way to
+// sign-up and "GERİ DÖN", on the accent gradient.
+import QtQuick
+import QtQuick.Controls
+import Zeq
+
+AccentBackground {
+    id: page
+    objectName: "screenLogin"
+    property ScreenLogin screen
+    readonly property real itemWidth: Math.min(width * 0.8, Theme.maxWidth)
+
+    HeaderBand {
+        id: band
+        width: parent.width
+    }
+
+    Flickable {
+        anchors.top: band.bottom
+        anchors.bottom: signUp.top
+        width: parent.width
+        contentHeight: Math.max(height, column.implicitHeight)
+        clip: true
+        Column {
+            id: column
+            width: page.itemWidth
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: Math.max(0, (parent.height - implicitHeight) / 2)
+            spacing: 8
+            Label {
+                width: parent.width
+                bottomPadding: 32
+                text: AppInfo.texts.loginTitle
+                font.pixelSize: 20
+                font.bold: true
+                color: "#FAFAFA"
+                horizontalAlignment: Text.AlignHCenter
+            }
+            IconInput {
+                objectName: "loginMail"
+                width: parent.width
+                icon: "login-icon-account"
+                placeholderText: AppInfo.texts.mailPrompt
+                inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                text: page.screen ? page.screen.mail : ""
+                onTextEdited: page.screen.mail = text
+            }
+            IconInput {
+                objectName: "loginPassword"
+                width: parent.width
+                icon: "login-icon-password"
+                placeholderText: AppInfo.texts.passwordPrompt
+                echoMode: TextInput.Password
+                text: page.screen ? page.screen.password : ""
+                onTextEdited: page.screen.password = text
+            }
+            Column {
+                width: parent.width
+                QuietButton {
+                    id: loginButton
+                    objectName: "loginButton"
+                    width: parent.width
+                    text: AppInfo.texts.loginButton
+                    bold: true
+                    textColor: "#FAFAFA"
+                    skinColor: "#BDBDBD"
+                    skinOpacity: 0.1
+                    onClicked: page.screen.login()
+                }
+                QuietButton {
+                    objectName: "forgotButton"
+                    width: parent.width
+                    text: AppInfo.texts.forgotButton
+                    textColor: "#E0E0E0"
+                    onClicked: page.screen.forgotPassword()
+                }
+            }
+        }
+    }
+
+    QuietButton {
+        id: signUp
+        objectName: "newAccountButton"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: back.top
+        text: AppInfo.texts.newAccountButton
+        textColor: "#E0E0E0"
+        onClicked: page.screen.signUp()
+    }
+    QuietButton {
+        id: back
+        objectName: "loginBack"
+        anchors.bottom: parent.bottom
+        width: parent.width
+        text: AppInfo.texts.backButton
+        textColor: "#E0E0E0"
+        skinColor: "#BDBDBD"
+        skinOpacity: 0.1
+        onClicked: page.screen.back()
+    }
+
+    Component.onCompleted: if (screen) screen.loginButton = loginButton
+}

@@ -1,0 +1,123 @@
+#include "ScreenNavigator.h"
+
+#include "Screen.h"
+#include "tools/Logger.h"
+
+#include <QTimer>
+
+namespace zeq {
+
+ScreenNavigator::ScreenNavigator(QObject *parent) : QObject(parent) {}
+
+void ScreenNavigator::addScreen(const QString &id, const Item &item)
+{
+    m_items.insert(id, item);
+}
+
+void ScreenNavigator::removeScreen(const QString &id)
+{
+    if (m_stack.contains(id))
+        deactivate(id);
+    m_items.remove(id);
+}
+
+Screen *ScreenNavigator::screen(const QString &id) const
+{
+    const auto it = m_items.find(id);
+    return it == m_items.end() ? nullptr : it->screen.data();
+}
+
+QObject *ScreenNavigator::activeScreen() const
+{
+    return m_stack.isEmpty() ? nullptr : screen(m_stack.last());
+}
+
+void ScreenNavigator::setRootScreen(const QString &id)
+{
+    Screen *s = screen(id);
+    if (!s)
+        return;
+    for (const QString &old : std::as_const(m_stack))
+        deactivate(old);
+    m_stack = {id};
+    activate(id);
+    emit stackChanged();
+    emit rootSet(s);
+    runHooks(s, nullptr, 0);
+}
+
+void ScreenNavigator::pushScreen(const QString &id, const QVariant &)
+{
+    Screen *in = screen(id);
+    if (!in) {
+        Logger::log(this, "no screen", id);
+        return;
+    }
+    Screen *out = m_stack.isEmpty() ? nullptr : screen(m_stack.last());
+    if (!m_stack.isEmpty())
+        deactivate(m_stack.last());
+    m_stack.append(id);
+    activate(id);
+    const Transition t = m_items.value(id).pushTransition;
+    emit stackChanged();
+    emit pushed(in, t);
+    runHooks(in, out, t.duration);
+}
+
+void ScreenNavigator::popScreen()
+{
+    if (m_stack.size() < 2)
+        return; // the root is never popped
+    const QString top = m_stack.takeLast();
+    Screen *out = screen(top);
+    const Transition t = m_items.value(top).popTransition;
+    deactivate(top);
+    activate(m_stack.last());
+    Screen *in = screen(m_stack.last());
+    emit stackChanged();
+    emit popped(t);
+    runHooks(in, out, t.duration);
+}
+
+void ScreenNavigator::activate(const QString &id)
+{
+    const auto it = m_items.find(id);
+    if (it == m_items.end() || !it->screen)
+        return;
+    Screen *s = it->screen;
+    for (auto e = it->pushEvents.begin(); e != it->pushEvents.end(); ++e) {
+        const QString target = e.value();
+        s->events().addEventListener(
+            e.key(), [this, target](const QVariant &data) { pushScreen(target, data); }, this);
+    }
+    for (auto h = it->handlers.begin(); h != it->handlers.end(); ++h)
+        s->events().addEventListener(h.key(), h.value(), this);
+    if (!it->popEvent.isEmpty())
+        s->events().addEventListener(
+            it->popEvent, [this](const QVariant &) { popScreen(); }, this);
+}
+
+void ScreenNavigator::deactivate(const QString &id)
+{
+    const auto it = m_items.find(id);
+    if (it != m_items.end() && it->screen)
+        it->screen->events().removeAllListeners(this);
+}
+
+void ScreenNavigator::runHooks(Screen *in, Screen *out, int duration)
+{
+    if (out)
+        out->transitionOutStart();
+    if (in)
+        in->transitionInStart();
+    ++m_pending;
+    QTimer::singleShot(duration, this, [this, in = QPointer<Screen>(in), out = QPointer<Screen>(out)] {
+        --m_pending;
+        if (out)
+            out->transitionOutComplete();
+        if (in)
+            in->transitionInComplete();
+    });
+}
+
+} // namespace zeq

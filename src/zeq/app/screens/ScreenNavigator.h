@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+namespace zeq {
+
+class Screen;
+
+// A screen change's look: the kind and its duration. All ease out.
+struct Transition {
+    Q_GADGET
+    Q_PROPERTY(QString kind MEMBER kind)
+    Q_PROPERTY(int duration MEMBER duration)
+public:
+    // "default" (cover from the right on push, fade on pop), "iris", "slide", "cover"
+    QString kind = QStringLiteral("default");
+    int duration = 250;
+    bool operator==(const Transition &) const = default;
+};
+
+// The stack navigator: screens registered by identifier, each with its events (push to a screen or
+// run a handler) and pop event; drives the screens' transition hooks. The QML stack follows its signals.
+class ScreenNavigator : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by the root")
+    Q_PROPERTY(QStringList stack READ stack NOTIFY stackChanged)
+    Q_PROPERTY(QObject *activeScreen READ activeScreen NOTIFY stackChanged)
+public:
+    struct Item {
+        QPointer<Screen> screen;
+        // event name -> target screen identifier
+        QHash<QString, QString> pushEvents;
+        // event name -> handler with the event's data
+        QHash<QString, std::function<void(const QVariant &)>> handlers;
+        QString popEvent;
+        Transition pushTransition;
+        Transition popTransition;
+    };
+
+    explicit ScreenNavigator(QObject *parent = nullptr);
+
+    void addScreen(const QString &id, const Item &item);
+    void removeScreen(const QString &id);
+    [[nodiscard]] bool hasScreen(const QString &id) const { return m_items.contains(id); }
+    [[nodiscard]] Screen *screen(const QString &id) const;
+    void setRootScreen(const QString &id);
+    void pushScreen(const QString &id, const QVariant &data = {});
+    void popScreen();
+
+    [[nodiscard]] QStringList stack() const { return m_stack; }
+    [[nodiscard]] QObject *activeScreen() const;
+    // Screens waiting for the end of their transition hooks (for tests and the benchmark).
+    [[nodiscard]] bool transitioning() const { return m_pending > 0; }
+
+signals:
+    void stackChanged();
+    // For the QML stack: the screen object to show and the transition to use.
+    void rootSet(QObject *screen);
+    void pushed(QObject *screen, const zeq::Transition &transition);
+    void popped(const zeq::Transition &transition);
+
+private:
+    void activate(const QString &id);
+    void deactivate(const QString &id);
+    void runHooks(Screen *in, Screen *out, int duration);
+
+    QHash<QString, Item> m_items;
+    QStringList m_stack;
+    int m_pending = 0;
+};
+
+} // namespace zeq

@@ -1,0 +1,113 @@
+#include "ScreenSign.h"
+
+#include "AccountForm.h"
+#include "app/Main.h"
+#include "app/consts/Server.h"
+#include "app/consts/Texts.h"
+#include "app/consts/ZEQEvent.h"
+#include "app/tools/PasswordDigest.h"
+#include "system/ExternalBrowser.h"
+#include "tools/Network.h"
+#include "tools/ZEQJSON.h"
+
+#include <QJsonObject>
+
+namespace zeq {
+
+void ScreenSign::setPhone(const QString &phone)
+{
+    const QString filtered = AccountForm::filterPhone(phone);
+    if (m_phone == filtered) {
+        if (filtered != phone)
+            emit fieldsChanged(); // the input shows the filtered text again
+        return;
+    }
+    m_phone = filtered;
+    emit fieldsChanged();
+}
+
+void ScreenSign::setFields(const QString &name, const QString &mail, const QString &phone,
+                           const QString &password, const QString &again)
+{
+    m_name = name;
+    m_mail = mail;
+    m_phone = AccountForm::filterPhone(phone);
+    m_password = password;
+    m_passwordAgain = again;
+    emit fieldsChanged();
+}
+
+void ScreenSign::back()
+{
+    if (busy())
+        return;
+    raise(ZEQEvent::COMPLETE);
+}
+
+void ScreenSign::openContract()
+{
+    platform::ExternalBrowser::open(QUrl(Server::CONTRACT_TEXT));
+}
+
+void ScreenSign::openKvkk()
+{
+    platform::ExternalBrowser::open(QUrl(Server::KVKK_TEXT));
+}
+
+void ScreenSign::create()
+{
+    if (busy())
+        return;
+    if (!Network::status()) {
+        Main::showAlert(Texts::ALERT_CONNECTION);
+        return;
+    }
+    const struct {
+        bool failed;
+        const QString &text;
+    } checks[] = {
+        {m_name.isEmpty(), Texts::SIGN_CALLOUT_EMPTY},
+        {m_mail.isEmpty(), Texts::SIGN_CALLOUT_EMPTY},
+        {!m_mail.contains(QLatin1Char('@')), Texts::SIGN_CALLOUT_MAIL},
+        {m_phone.isEmpty(), Texts::SIGN_CALLOUT_EMPTY},
+        {m_password.isEmpty(), Texts::SIGN_CALLOUT_EMPTY},
+        {m_passwordAgain.isEmpty(), Texts::SIGN_CALLOUT_EMPTY},
+    };
+    for (const auto &check : checks) {
+        if (check.failed) {
+            Main::showCallout(check.text, m_createButton);
+            return;
+        }
+    }
+    if (m_password != m_passwordAgain) {
+        Main::showCallout(Texts::SIGN_CALLOUT_PASSWORD, m_createButton);
+        m_passwordAgain.clear();
+        emit fieldsChanged();
+        return;
+    }
+    Main::showLoading();
+    auto *request = new ZEQJSON(ZEQRequest{
+        Server::USER_CREATE,
+        QStringLiteral("POST"),
+        {{"name", m_name}, {"mail", m_mail}, {"phone", m_phone}, {"password", passwordDigest(m_password)}}});
+    hold(request);
+    connect(request, &ZEQJSON::ioError, this, [this] {
+        Main::hideLoading();
+        dropRequest();
+        Main::showAlert(Texts::ALERT_ERROR);
+    });
+    connect(request, &ZEQJSON::complete, this, [this](const QJsonValue &reply) {
+        Main::hideLoading();
+        dropRequest();
+        if (!reply.toObject().value("status").toBool()) {
+            Main::showAlert(refusalText(reply));
+            return;
+        }
+        raise(ZEQEvent::COMPLETE);
+        Main::showAlert(Texts::SIGN_ALERT);
+        setFields({}, {}, {}, {}, {});
+    });
+    request->start();
+}
+
+} // namespace zeq

@@ -1,0 +1,53 @@
+// A home menu button: the tinted icon at 1.25 and the label in the accent colour on the faint skin.
+import QtQuick
+import QtQuick.Controls
+import Zeq
+
+AbstractButton {
+    id: control
+    property string iconKey
+    padding: 8
+    spacing: 14
+    implicitHeight: Math.max(50, contentItem.implicitHeight + topPadding + bottomPadding)
+    font.family: "Quicksand"
+    font.pixelSize: 16
+
+    contentItem: Row {
+        spacing: control.spacing
+        ThemeImage {
+            id: image
+            key: control.iconKey
+            textureScale: 1.25
+            tint: AppInfo.accent
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Text {
+            width: control.availableWidth - image.width - control.spacing
+            anchors.verticalCenter: parent.verticalCenter
+            text: control.text
+            font: control.font
+            color: AppInfo.accent
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignLeft
+            verticalAlignment: Text.AlignTop
+        }
+    }
+    // The skin image nine-sliced with its one-point centre at (w / f, w / f), drawn at the
+    // texture's density and scaled back to points.
+    background: Item {
+        opacity: control.down ? 0.3 : 0.6
+        BorderImage {
+            readonly property real f: Theme.factor
+            readonly property real c: Theme.textureSize("bg-intro-button").width / Theme.displaySizeFactor
+            source: Theme.source("bg-intro-button")
+            width: parent.width * f
+            height: parent.height * f
+            scale: 1 / f
+            transformOrigin: Item.TopLeft
+            border.left: c * f
+            border.top: c * f
+            border.right: (Theme.textureSize("bg-intro-button").width - c - 1) * f
+            border.bottom: (Theme.textureSize("bg-intro-button").height - c - 1) * f
+        }
+    }
+}

@@ -1,0 +1,24 @@
+// A line skin image nine-sliced with its one-point centre at (w / f, w / f): w the image's width in
+// points, f the theme's displaySizeFactor (the width serves for the vertical position too).
+import QtQuick
+import Zeq
+
+Item {
+    id: skin
+    property string key
+    readonly property real f: Theme.factor
+    readonly property size points: Theme.textureSize(key)
+    readonly property real c: points.width / Theme.displaySizeFactor
+
+    BorderImage {
+        source: Theme.source(skin.key)
+        width: skin.width * skin.f
+        height: skin.height * skin.f
+        scale: 1 / skin.f
+        transformOrigin: Item.TopLeft
+        border.left: skin.c * skin.f
+        border.top: skin.c * skin.f
+        border.right: Math.max(0, (skin.points.width - skin.c - 1) * skin.f)
+        border.bottom: Math.max(0, (skin.points.height - skin.c - 1) * skin.f)
+    }
+}

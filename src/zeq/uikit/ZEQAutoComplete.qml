@@ -1,0 +1,61 @@
+// A search box with suggestions: at least minimumChars typed, after a delay, from a source that
+// compares folded Turkish text. Picking a suggestion empties the box without searching again; the
+// screen handles the pick through picked().
+import QtQuick
+import QtQuick.Controls
+import Zeq
+
+TextField {
+    id: box
+    property var source: []            // the names to suggest from
+    property int minimumChars: 2
+    property real delay: 0.25           // seconds
+    property bool searching: true
+    property var suggestions: []
+    signal picked(int index, string name)
+
+    function fold(text) { return AppInfo.trtoen(text).toLowerCase() }
+    function search() {
+        if (!searching || text.length < minimumChars) {
+            suggestions = []
+            return
+        }
+        const q = fold(text)
+        suggestions = source.filter(name => fold(name).indexOf(q) >= 0)
+    }
+    function pick(i) {
+        const name = suggestions[i]
+        const was = searching
+        searching = false
+        text = ""
+        cursorPosition = 0
+        suggestions = []
+        searching = was
+        picked(i, name)
+    }
+    onTextEdited: timer.restart()
+
+    Timer {
+        id: timer
+        interval: box.delay * 1000
+        onTriggered: box.search()
+    }
+    Popup {
+        y: box.height
+        width: box.width
+        visible: box.suggestions.length > 0
+        padding: 0
+        ListView {
+            implicitHeight: Math.min(4, count) * Theme.gridSize
+            model: box.suggestions
+            delegate: ItemDelegate {
+                required property int index
+                required property string modelData
+                width: ListView.view.width
+                height: Theme.gridSize
+                text: modelData
+                onClicked: box.pick(index)
+            }
+        }
+    }
+}

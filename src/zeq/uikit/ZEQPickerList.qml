@@ -1,0 +1,98 @@
+// A picker whose choices open in a drawer sliding up from the bottom, closed by "SEÇ" (0.25 s).
+// timeout is that duration in seconds (0 when the choices open another way); callers that clear the
+// selection after it closes wait timeout * 1000 ms.
+import QtQuick
+import QtQuick.Controls
+import Zeq
+
+Item {
+    id: picker
+    property var model: []
+    property string textRole: ""
+    property int selectedIndex: -1
+    property string prompt: ""
+    property bool bottomDrawer: true
+    readonly property real timeout: bottomDrawer ? 0.25 : 0
+    readonly property alias opened: drawer.opened
+    signal changed()
+    implicitWidth: 162
+    implicitHeight: Theme.gridSize
+
+    function itemText(i) {
+        if (i < 0 || !model || i >= (model.length !== undefined ? model.length : model.count))
+            return prompt
+        const item = model[i] !== undefined ? model[i] : model.get(i)
+        return textRole ? item[textRole] : String(item)
+    }
+    function open() { drawer.open() }
+    function close() { drawer.close() }
+
+    Button {
+        objectName: "pickerButton"
+        anchors.fill: parent
+        flat: true
+        text: picker.itemText(picker.selectedIndex)
+        background: Rectangle { color: "#FAFAFA" }
+        contentItem: Text {
+            text: parent.text
+            font.family: "Quicksand"
+            font.pixelSize: 14
+            color: "#424242"
+            wrapMode: Text.WordWrap
+            verticalAlignment: Text.AlignVCenter
+        }
+        onClicked: drawer.open()
+    }
+
+    Drawer {
+        id: drawer
+        objectName: "pickerDrawer"
+        edge: Qt.BottomEdge
+        parent: Overlay.overlay
+        width: parent ? parent.width : 0
+        height: Math.min(column.implicitHeight, parent ? parent.height * 0.6 : 0)
+        interactive: false
+        padding: 0
+        enter: Transition { NumberAnimation { property: "position"; to: 1; duration: picker.timeout * 1000; easing.type: Easing.OutCubic } }
+        exit: Transition { NumberAnimation { property: "position"; to: 0; duration: picker.timeout * 1000; easing.type: Easing.OutCubic } }
+        Column {
+            id: column
+            width: parent.width
+            Rectangle {
+                width: parent.width
+                height: Theme.gridSize
+                color: "#E0E0E0"
+                Label {
+                    anchors.fill: parent
+                    leftPadding: Theme.space1
+                    text: picker.prompt
+                    wrapMode: Text.WordWrap
+                    verticalAlignment: Text.AlignVCenter
+                }
+                Button {
+                    objectName: "pickerSelect"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    flat: true
+                    text: AppInfo.texts.select
+                    onClicked: drawer.close()
+                }
+            }
+            Repeater {
+                model: picker.model
+                delegate: ItemDelegate {
+                    required property int index
+                    width: column.width
+                    height: Theme.gridSize
+                    text: picker.itemText(index)
+                    font.family: "Quicksand"
+                    highlighted: index === picker.selectedIndex
+                    onClicked: {
+                        picker.selectedIndex = index
+                        picker.changed()
+                    }
+                }
+            }
+        }
+    }
+}

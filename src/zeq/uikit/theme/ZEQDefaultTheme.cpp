@@ -1,0 +1,48 @@
+#include "ZEQDefaultTheme.h"
+
+#include "tools/Logger.h"
+
+namespace zeq {
+
+ZEQDefaultTheme::ZEQDefaultTheme(const QString &basePath, AssetStore *store, QObject *parent)
+    : ZEQBaseTheme(parent), m_basePath(basePath), m_store(store)
+{
+    if (!m_basePath.endsWith(QLatin1Char('/')))
+        m_basePath += QLatin1Char('/');
+    // Only the two base skin files load at scale 2, whatever the device's density.
+    const double scale = m_store->scale();
+    m_store->setScale(2);
+    m_store->enqueue(m_basePath + QStringLiteral("images/") + BASE_ATLAS + QStringLiteral(".xml"));
+    m_store->enqueue(m_basePath + QStringLiteral("images/") + BASE_ATLAS + QStringLiteral(".png"));
+    m_store->setScale(scale);
+    connect(m_store, &AssetStore::error, this, &ZEQDefaultTheme::error);
+    connect(m_store, &AssetStore::complete, this, &ZEQDefaultTheme::onQueueComplete);
+}
+
+ZEQDefaultTheme::~ZEQDefaultTheme() = default;
+
+void ZEQDefaultTheme::start()
+{
+    m_store->loadQueue();
+}
+
+void ZEQDefaultTheme::onQueueComplete()
+{
+    m_baseAtlas = m_store->textureAtlas(BASE_ATLAS);
+    initialize();
+    m_complete = true;
+    emit complete();
+}
+
+void ZEQDefaultTheme::initialize()
+{
+    registerFonts();
+}
+
+void ZEQDefaultTheme::dispose()
+{
+    m_store->removeTextureAtlas(BASE_ATLAS);
+    m_baseAtlas.reset();
+}
+
+} // namespace zeq

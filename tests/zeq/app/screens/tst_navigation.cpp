@@ -1,0 +1,208 @@
+// The navigator and the root's screen set-up: the wiring, transitions and hooks, one object per
+// screen for the run, the test screen's life cycle, the back key and the bridge's "BACK", the notices.
+#include "ScreenFixture.h"
+#include "app/consts/Texts.h"
+#include "app/consts/ZEQEvent.h"
+#include "app/controls/PanelADS.h"
+#include "app/screens/ScreenIntro.h"
+#include "app/screens/ScreenLogin.h"
+#include "app/screens/ScreenNavigator.h"
+#include "app/screens/ZEQWebview.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace zeq;
+using test::ScriptedServer;
+
+namespace {
+// A screen that records its hooks.
+class ProbeScreen : public Screen {
+public:
+    explicit ProbeScreen(const QString &id, QObject *parent = nullptr) : Screen(id, parent) { ++alive; }
+    ~ProbeScreen() override { --alive; }
+    QUrl view() const override { return {}; }
+    void transitionInStart() override
+    {
+        Screen::transitionInStart();
+        hooks << "inStart";
+    }
+    void transitionInComplete() override { hooks << "inComplete"; }
+    void transitionOutStart() override
+    {
+        Screen::transitionOutStart();
+        hooks << "outStart";
+    }
+    void transitionOutComplete() override { hooks << "outComplete"; }
+    bool hasBackAction() const override { return true; }
+    void back() override { raise(ZEQEvent::COMPLETE); }
+    void finish() { raise(ZEQEvent::CLOSE); }
+    void push(const QString &event, const QVariant &data = {}) { raise(event, data); }
+    QStringList hooks;
+    static inline int alive = 0;
+};
+} // namespace
+
+class TstNavigation : public QObject {
+    Q_OBJECT
+    test::ScreenFixture f;
+
+    ScreenNavigator *nav() const { return Main::instance()->navigator(); }
+    template <typename T> T *screen(const QString &id) const { return qobject_cast<T *>(nav()->screen(id)); }
+
+private slots:
+    void init()
+    {
+        f.setUp();
+        Main::setNoticeDelay(60 * 60 * 1000);
+    }
+    void cleanup()
+    {
+        Main::registerTestScreen({});
+        Main::registerScreen(Main::SCREEN_EXAM, {});
+        Main::registerScreen(Main::SCREEN_RESULT, {});
+        f.tearDown();
+    }
+
+    void firstScreenIsHomeAndScreensLiveForTheRun()
+    {
+        Main::instance()->setFirstScreen();
+        QCOMPARE(nav()->stack(), QStringList{Main::SCREEN_INTRO});
+        auto *intro = screen<ScreenIntro>(Main::SCREEN_INTRO);
+        QVERIFY(intro);
+        QSignalSpy pushed(nav(), &ScreenNavigator::pushed);
+        intro->bottomAction(); // signed out: to the login screen
+        QCOMPARE(nav()->stack(), (QStringList{Main::SCREEN_INTRO, Main::SCREEN_LOGIN}));
+        QCOMPARE(pushed.count(), 1);
+        const auto t = pushed.first().at(1).value<Transition>();
+        QCOMPARE(t.kind, QString("iris"));
+        QCOMPARE(t.duration, 300);
+        QObject *login = nav()->activeScreen();
+        screen<ScreenLogin>(Main::SCREEN_LOGIN)->back();
+        QCOMPARE(nav()->stack(), QStringList{Main::SCREEN_INTRO});
+        intro->bottomAction();
+        QCOMPARE(nav()->activeScreen(), login); // the same object again
+        screen<ScreenLogin>(Main::SCREEN_LOGIN)->signUp();
+        QCOMPARE(nav()->stack().last(), Main::SCREEN_SIGN);
+        QCOMPARE(pushed.last().at(1).value<Transition>().kind, QString("slide"));
+    }
+
+    void transitionHooksRunInOrder()
+    {
+        ScreenNavigator navigator;
+        ProbeScreen a("A"), b("B");
+        navigator.addScreen("A", {&a, {{"GO", "B"}}, {}, {}, {}, {}});
+        navigator.addScreen("B", {&b, {}, {}, ZEQEvent::COMPLETE, {"cover", 100}, {"default", 50}});
+        navigator.setRootScreen("A");
+        a.push("GO");
+        QCOMPARE(a.hooks, (QStringList{"inStart", "outStart"}));
+        QCOMPARE(b.hooks, QStringList{"inStart"});
+        QTRY_VERIFY(!navigator.transitioning());
+        QCOMPARE(a.hooks.last(), QString("outComplete"));
+        QCOMPARE(b.hooks.last(), QString("inComplete"));
+        // Only the top screen's events count: A's push event is not followed while B is on top.
+        a.push("GO");
+        QCOMPARE(navigator.stack(), (QStringList{"A", "B"}));
+        b.back();
+        QCOMPARE(navigator.stack(), QStringList{"A"});
+        // The root is never popped.
+        navigator.popScreen();
+        QCOMPARE(navigator.stack(), QStringList{"A"});
+    }
+
+    void backKeyAndBridgeBack()
+    {
+        Main::instance()->setFirstScreen();
+        QVERIFY(!Main::instance()->handleBackKey()); // home has no back action
+        screen<ScreenIntro>(Main::SCREEN_INTRO)->bottomAction();
+        QVERIFY(Main::instance()->handleBackKey());
+        QCOMPARE(nav()->stack(), QStringList{Main::SCREEN_INTRO});
+        screen<ScreenIntro>(Main::SCREEN_INTRO)->bottomAction();
+        ZEQWebview::dispatchEvent(ZEQEvent::BACK);
+        QCOMPARE(nav()->stack(), QStringList{Main::SCREEN_INTRO});
+        // Once left, the login screen no longer follows the bridge.
+        QVERIFY(!ZEQWebview::hasListener(ZEQEvent::BACK, nav()->screen(Main::SCREEN_LOGIN)));
+    }
+
+    void testScreenIsMadeForEachUse()
+    {
+        QList<QVariant> given;
+        Main::registerScreen(Main::SCREEN_EXAM,
+                             [](QObject *p) { return new ProbeScreen(Main::SCREEN_EXAM, p); });
+        Main::registerScreen(Main::SCREEN_RESULT,
+                             [](QObject *p) { return new ProbeScreen(Main::SCREEN_RESULT, p); });
+        Main::registerTestScreen([&given](const QVariant &data, QObject *p) {
+            given << data;
+            return new ProbeScreen(Main::SCREEN_TEST, p);
+        });
+        const int before = ProbeScreen::alive;
+        Main::instance()->setFirstScreen();
+        auto *intro = screen<ScreenIntro>(Main::SCREEN_INTRO);
+        f.saveLogin("a@b", "d");
+        intro->activate(ScreenIntro::Results);
+        QCOMPARE(nav()->stack().last(), Main::SCREEN_RESULT);
+        auto *results = static_cast<ProbeScreen *>(nav()->screen(Main::SCREEN_RESULT));
+        results->push(ZEQEvent::PUSH_SCREEN_TEST, QVariantMap{{"exam", 1}});
+        QCOMPARE(nav()->stack().last(), Main::SCREEN_TEST);
+        QPointer<Screen> first = Main::instance()->testScreen();
+        QCOMPARE(given.last().toMap().value("exam").toInt(), 1);
+        static_cast<ProbeScreen *>(first.data())->finish();
+        QCOMPARE(nav()->stack().last(), Main::SCREEN_RESULT); // back to the results list
+        QVERIFY(!nav()->hasScreen(Main::SCREEN_TEST));
+        QTRY_VERIFY(!first); // destroyed
+        results->push(ZEQEvent::PUSH_SCREEN_TEST, QVariantMap{{"exam", 2}});
+        QVERIFY(Main::instance()->testScreen() && Main::instance()->testScreen() != first);
+        QCOMPARE(ProbeScreen::alive, before + 3); // exam list, results list, one test screen
+    }
+
+    void noticesRunOnceAfterSetUp()
+    {
+        Main::setNoticeDelay(100);
+        f.server->setDefault(test::ScreenFixture::reply({{"status", true},
+                                                         {"info", "Güncelleme var"},
+                                                         {"type", "image"},
+                                                         {"url", "file:///nonexistent.png"},
+                                                         {"time", 0.3}}));
+        Main::instance()->setFirstScreen();
+        QCOMPARE(f.server->requestCount(), 0);
+        QVERIFY(f.server->waitForRequests(2));
+        QTRY_COMPARE(f.alerts, QStringList{"Güncelleme var"});
+        QTRY_VERIFY(Main::instance()->adPanel());
+        QCOMPARE(Main::instance()->popUps().size(), 1);
+        QStringList paths;
+        for (const auto &r : f.server->requests()) {
+            paths << r.query.queryItemValue("process");
+            QCOMPARE(r.method, QByteArray("GET"));
+            QVERIFY(r.form.isEmpty());
+        }
+        // An image ad with a time closes itself.
+        QTRY_VERIFY(!Main::instance()->adPanel());
+        QCOMPARE(Main::instance()->popUps().size(), 0);
+        Main::instance()->checkUpdateAndAds();
+        QTest::qWait(100);
+        QCOMPARE(f.server->requestCount(), 2); // once per run
+    }
+
+    void noticesSilentOnFailure_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("status false") << 0;
+        QTest::newRow("not JSON") << 1;
+        QTest::newRow("server error") << 2;
+    }
+    void noticesSilentOnFailure()
+    {
+        QFETCH(int, kind);
+        f.server->setDefault(kind == 0   ? test::ScreenFixture::reply({{"status", false}, {"info", "x"}})
+                             : kind == 1 ? ScriptedServer::text("not json")
+                                         : ScriptedServer::text("", 500));
+        Main::instance()->checkUpdateAndAds();
+        QVERIFY(f.server->waitForRequests(2));
+        QTest::qWait(100);
+        QVERIFY(f.alerts.isEmpty());
+        QVERIFY(!Main::instance()->adPanel());
+    }
+};
+
+QTEST_MAIN(TstNavigation)
+#include "tst_navigation.moc"

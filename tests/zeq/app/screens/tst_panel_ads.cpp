@@ -1,0 +1,107 @@
+// The advertisement panel: the close button rule, the timed close, closing once, the link.
+#include "ScreenFixture.h"
+#include "app/controls/PanelADS.h"
+
+#include <QTest>
+
+using namespace zeq;
+
+class TstPanelAds : public QObject {
+    Q_OBJECT
+    test::ScreenFixture f;
+
+private slots:
+    void init() { f.setUp(); }
+    void cleanup() { f.tearDown(); }
+
+    void closeButtonRule_data()
+    {
+        QTest::addColumn<QVariant>("pass");
+        QTest::addColumn<bool>("closable");
+        QTest::newRow("true") << QVariant(true) << true;
+        QTest::newRow("1") << QVariant(1) << true;
+        QTest::newRow("1.0") << QVariant(1.0) << true;
+        QTest::newRow("'1'") << QVariant("1") << true;
+        QTest::newRow("false") << QVariant(false) << false;
+        QTest::newRow("0") << QVariant(0) << false;
+        QTest::newRow("'true' text") << QVariant("true") << false;
+        QTest::newRow("absent") << QVariant() << false;
+    }
+    void closeButtonRule()
+    {
+        QFETCH(QVariant, pass);
+        QFETCH(bool, closable);
+        QVariantMap record{{"status", true}, {"type", "image"}, {"url", "file:///x.png"}};
+        if (pass.isValid())
+            record.insert("pass", pass);
+        int closed = 0;
+        PanelADS panel(record, [&closed] { ++closed; });
+        QCOMPARE(panel.closable(), closable);
+        panel.closeByButton();
+        QCOMPARE(closed, closable ? 1 : 0);
+    }
+
+    void timedCloseAndOnlyOnce()
+    {
+        int closed = 0;
+        PanelADS panel({{"type", "video"}, {"url", "file:///x.mp4"}, {"time", 0.2}, {"pass", true}},
+                       [&closed] { ++closed; });
+        QVERIFY(panel.isVideo());
+        QVERIFY(panel.timerActive());
+        panel.videoComplete();
+        QCOMPARE(closed, 1);
+        QVERIFY(!panel.timerActive()); // closing cancels the timed close
+        panel.closeByButton();
+        QTest::qWait(300);
+        QCOMPARE(closed, 1);
+        panel.clear();
+        panel.clear(); // safe twice
+        QVERIFY(panel.cleared());
+    }
+
+    void noTimeNoPassStaysUp()
+    {
+        int closed = 0;
+        PanelADS panel({{"type", "image"}, {"url", "file:///x.png"}, {"time", 0}}, [&closed] { ++closed; });
+        QVERIFY(!panel.timerActive());
+        QVERIFY(!panel.closable());
+        panel.closeByButton();
+        panel.videoComplete(); // an image has no end
+        QCOMPARE(closed, 0);
+    }
+
+    void linkOpensAndPanelStays()
+    {
+        int closed = 0;
+        PanelADS linked({{"type", "image"}, {"url", "file:///x.png"}, {"redirect", "https://example.com/k"}},
+                        [&closed] { ++closed; });
+        linked.openLink();
+        QCOMPARE(f.opened, QList<QUrl>{QUrl("https://example.com/k")});
+        QCOMPARE(closed, 0);
+        PanelADS plain({{"type", "image"}, {"url", "file:///x.png"}, {"redirect", ""}}, [] {});
+        QVERIFY(!plain.linked());
+        plain.openLink();
+        QCOMPARE(f.opened.size(), 1);
+    }
+
+    void skipAdsRemovesThePopUpAndRaisesFalse()
+    {
+        QList<bool> stage;
+        Main::addEventListener(Main::NATIVE_STAGE_STATUS,
+                               [&stage](const QVariant &v) { stage << v.toBool(); });
+        f.server->setDefault(test::ScreenFixture::reply(
+            {{"status", true}, {"type", "image"}, {"url", "file:///x.png"}, {"pass", 1}}));
+        Main::instance()->checkUpdateAndAds();
+        QTRY_VERIFY(Main::instance()->adPanel());
+        QPointer<PanelADS> panel = Main::instance()->adPanel();
+        stage.clear();
+        panel->closeByButton();
+        QCOMPARE(stage, QList<bool>{false});
+        QVERIFY(!Main::instance()->adPanel());
+        QCOMPARE(Main::instance()->popUps().size(), 0);
+        QTRY_VERIFY(!panel);
+    }
+};
+
+QTEST_MAIN(TstPanelAds)
+#include "tst_panel_ads.moc"

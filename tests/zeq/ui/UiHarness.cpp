@@ -1,0 +1,92 @@
+#include "UiHarness.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <functional>
+
+namespace zeq::test {
+
+namespace {
+QtMessageHandler g_previous = nullptr;
+
+void handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    const QString category = QString::fromLatin1(context.category ? context.category : "");
+    const bool fromQml = category.startsWith(QLatin1String("qml")) ||
+                         category.startsWith(QLatin1String("js")) ||
+                         message.contains(QLatin1String("qrc:/")) || message.contains(QLatin1String("QML"));
+    if (type >= QtWarningMsg && fromQml)
+        UiHarness::qmlWarnings().append(message);
+    if (g_previous)
+        g_previous(type, context, message);
+}
+} // namespace
+
+UiHarness::UiHarness(const QByteArray &config)
+{
+    const QDir built(QStringLiteral(ZEQ_APP_OUTPUT_DIR));
+    for (const char *folder : {"textures", "images", "fonts", "sounds"})
+        QFile::link(built.filePath(QString::fromLatin1(folder)),
+                    QDir(m_dir.path()).filePath(QString::fromLatin1(folder)));
+    QFile file(QDir(m_dir.path()).filePath(QStringLiteral("publisher.json")));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(config);
+}
+
+UiHarness::~UiHarness() = default;
+
+QStringList &UiHarness::qmlWarnings()
+{
+    static QStringList list;
+    return list;
+}
+
+void UiHarness::installWarningHandler()
+{
+    g_previous = qInstallMessageHandler(handler);
+}
+
+QQuickItem *UiHarness::find(QQuickWindow *window, const QString &name)
+{
+    if (!window)
+        return nullptr;
+    // The visual tree, visible items first: a screen's view may exist twice while a transition ends.
+    QList<QQuickItem *> all;
+    std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        if (item->objectName() == name)
+            all.append(item);
+        for (QQuickItem *child : item->childItems())
+            walk(child);
+    };
+    walk(window->contentItem());
+    for (QQuickItem *item : all)
+        if (item->isVisible())
+            return item;
+    return all.isEmpty() ? nullptr : all.first();
+}
+
+bool UiHarness::click(QQuickWindow *window, QQuickItem *item)
+{
+    if (!window || !item || !item->isVisible() || item->width() <= 0)
+        return false;
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+    return true;
+}
+
+QString UiHarness::screenshotDir()
+{
+    const QString dir = QStringLiteral(ZEQ_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    return dir;
+}
+
+bool UiHarness::save(QQuickWindow *window, const QString &name)
+{
+    const QImage image = window->grabWindow();
+    return !image.isNull() && image.save(QDir(screenshotDir()).filePath(name + QStringLiteral(".png")));
+}
+
+} // namespace zeq::test

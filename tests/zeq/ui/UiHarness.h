@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QImage>
+#include <QPointF>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace zeq::test {
+
+// Runs the real app offscreen from an install folder of its own (the built assets plus a
+// publisher.json of the test's), finds items by objectName, clicks them and saves screenshots.
+// Every QML warning is recorded; a test fails when any was seen.
+class UiHarness {
+public:
+    // Lays out the install folder; config is the publisher.json text.
+    explicit UiHarness(const QByteArray &config);
+    ~UiHarness();
+
+    [[nodiscard]] QString installDir() const { return m_dir.path(); }
+    [[nodiscard]] static QStringList &qmlWarnings();
+    static void installWarningHandler();
+
+    [[nodiscard]] static QQuickItem *find(QQuickWindow *window, const QString &name);
+    // Clicks the centre of the item; false when it is not visible on the stage.
+    static bool click(QQuickWindow *window, QQuickItem *item);
+    static bool save(QQuickWindow *window, const QString &name);
+    [[nodiscard]] static QString screenshotDir();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace zeq::test

@@ -1,0 +1,320 @@
+// The real app offscreen: the home menu, the login screen with its callouts and reset panel, the
+// sign-up form's phone filter, the back key, an alert and an image advertisement. Saves screenshots.
+#include "ScriptedServer.h"
+#include "UiHarness.h"
+#include "ZEQ.h"
+#include "app/Main.h"
+#include "app/consts/Texts.h"
+#include "app/screens/ScreenNavigator.h"
+#include "app/tools/SOData.h"
+#include "app/tools/User.h"
+#include "device/AppPaths.h"
+#include "net/Reachability.h"
+#include "system/ExternalBrowser.h"
+#include "system/ShareSheet.h"
+
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(ZeqPlugin)
+Q_IMPORT_QML_PLUGIN(ZeqStylePlugin)
+
+using namespace zeq;
+using test::ScriptedServer;
+using test::UiHarness;
+
+class TstUi : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ScriptedServer> m_server;
+    std::unique_ptr<UiHarness> m_harness;
+    std::unique_ptr<QTemporaryDir> m_data;
+    std::unique_ptr<ZEQ> m_entry;
+    QList<QUrl> m_opened;
+    QList<QStringList> m_shared;
+
+    QQuickWindow *window() const { return m_entry ? m_entry->layer().window() : nullptr; }
+    QQuickItem *find(const QString &name) const { return UiHarness::find(window(), name); }
+    bool visible(const QString &name) const
+    {
+        QQuickItem *item = find(name);
+        return item && item->isVisible();
+    }
+    bool click(const QString &name) const { return UiHarness::click(window(), find(name)); }
+    QStringList stack() const { return Main::instance()->navigator()->stack(); }
+    // The navigator's hooks have run and the stack view's transition has ended.
+    bool settled() const
+    {
+        QQuickItem *stackView = find("navigator");
+        return !Main::instance()->navigator()->transitioning() && stackView &&
+               !stackView->property("busy").toBool();
+    }
+    void type(const QString &text) const
+    {
+        for (const QChar c : text)
+            QTest::keyClick(window(), c.toLatin1());
+    }
+    QString textOf(const QString &name) const
+    {
+        QQuickItem *item = find(name);
+        return item ? item->property("text").toString() : QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        UiHarness::installWarningHandler();
+        platform::Reachability::setForced(true);
+        platform::ExternalBrowser::setHandler([this](const QUrl &url) { m_opened.append(url); });
+        platform::ShareSheet::setHandler([this](const QStringList &items, platform::ShareSheet *sheet) {
+            m_shared.append(items);
+            QMetaObject::invokeMethod(sheet, &platform::ShareSheet::completed, Qt::QueuedConnection);
+        });
+        m_server = std::make_unique<ScriptedServer>();
+        const QJsonObject config{{"BASE", m_server->url("/api.php")},
+                                 {"COLOR", "0x325E81"},
+                                 {"PUBLISHER", "Demo Yayınları"},
+                                 {"APP", "com.example.demo"},
+                                 {"PREFIX", "demo"},
+                                 {"VERSION", "1.0.4"},
+                                 {"INKREEL_APP_BUNDLE", "com.example.solutions"},
+                                 {"BASE_INKREEL_VIDEO", "http://127.0.0.1:9/lessons"},
+                                 {"BASE_WEBVIEW_EXAM", "http://127.0.0.1:9/web"}};
+        m_harness = std::make_unique<UiHarness>(QJsonDocument(config).toJson());
+        m_data = std::make_unique<QTemporaryDir>();
+        platform::AppPaths::setInstallDir(m_harness->installDir());
+        platform::AppPaths::setDataDir(m_data->path());
+        Main::setNoticeDelay(60 * 60 * 1000); // the notices are asked for by the advertisement test
+        m_entry = std::make_unique<ZEQ>();
+        QTRY_VERIFY_WITH_TIMEOUT(window() && visible("screenIntro"), 10000);
+        window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QTRY_VERIFY(settled());
+    }
+
+    void cleanup()
+    {
+        const QStringList warnings = UiHarness::qmlWarnings();
+        UiHarness::qmlWarnings().clear();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
+    void cleanupTestCase()
+    {
+        m_entry.reset();
+        Main::destroy();
+        platform::ExternalBrowser::setHandler({});
+        platform::ShareSheet::setHandler({});
+        platform::Reachability::setForced(std::nullopt);
+        platform::AppPaths::setInstallDir({});
+        platform::AppPaths::setDataDir({});
+    }
+
+    void homeShowsAllSixButtonsInOrder()
+    {
+        const QStringList labels = {Texts::INTRO_BUTTON_1, Texts::INTRO_BUTTON_2, Texts::INTRO_BUTTON_3,
+                                    Texts::INTRO_BUTTON_4, Texts::INTRO_BUTTON_5, Texts::INTRO_BUTTON_6};
+        // identifiers in menu order: exams, results, web exams, calculate, lessons, solution app
+        for (int id = 1; id <= 6; ++id) {
+            QVERIFY2(visible(QStringLiteral("introButton%1").arg(id)), qPrintable(QString::number(id)));
+            QCOMPARE(textOf(QStringLiteral("introButton%1").arg(id)), labels.at(id - 1));
+        }
+        const double y3 = find("introButton3")->mapToScene({0, 0}).y();
+        QVERIFY(find("introButton2")->mapToScene({0, 0}).y() < y3);
+        QVERIFY(y3 < find("introButton4")->mapToScene({0, 0}).y());
+        QVERIFY(visible("logo"));
+        QVERIFY(visible("footerImage"));
+        QCOMPARE(find("bottomButton")->property("text").toString(), QString()); // label lives in its content
+        QVERIFY(UiHarness::save(window(), "home"));
+    }
+
+    void shareOpensTheSheetWithThreeItems()
+    {
+        QVERIFY(click("shareButton"));
+        QTRY_COMPARE(m_shared.size(), 1);
+        QCOMPARE(m_shared.first().size(), 3);
+        QCOMPARE(m_shared.first().at(0), QString("Demo Yayınları"));
+        QCOMPARE(m_shared.first().at(1), Texts::SHARE);
+    }
+
+    void solutionAppButtonOpensTheBrowser()
+    {
+        m_opened.clear();
+        QVERIFY(click("introButton6"));
+        QCOMPARE(m_opened.size(), 1);
+        QVERIFY(m_opened.first().toString().contains("com.example.solutions"));
+        QCOMPARE(stack(), QStringList{Main::SCREEN_INTRO});
+    }
+
+    void featureWithoutLoginShowsAlertAndOpensLogin()
+    {
+        QVERIFY(click("introButton1"));
+        QTRY_VERIFY(visible("alert"));
+        QCOMPARE(textOf("alertMessage"), Texts::INTRO_ALERT);
+        QTRY_COMPARE(stack(), (QStringList{Main::SCREEN_INTRO, Main::SCREEN_LOGIN}));
+        QTRY_VERIFY(settled());
+        QTRY_VERIFY(visible("screenLogin"));
+        QTest::qWait(100);
+        QVERIFY(UiHarness::save(window(), "alert"));
+        QVERIFY(click("alertButton"));
+        QTRY_VERIFY(!visible("alert"));
+    }
+
+    void loginScreenCalloutsAtTheLoginButton()
+    {
+        QVERIFY(visible("screenLogin"));
+        QVERIFY(UiHarness::save(window(), "login"));
+        QVERIFY(click("loginButton"));
+        QTRY_VERIFY(visible("callout"));
+        QCOMPARE(Main::instance()->calloutMessage(), Texts::SIGN_CALLOUT_EMPTY);
+        QCOMPARE(Main::instance()->calloutOrigin(), find("loginButton"));
+        // The callout lies below or above the button and inside the stage.
+        QQuickItem *body = find("calloutBody");
+        const QRectF b(body->mapToScene({0, 0}), body->size());
+        QVERIFY(b.left() >= 0 && b.right() <= window()->width());
+        QVERIFY(b.width() <= window()->width() * 0.9 + 0.5);
+        // A touch outside closes it.
+        QTest::mouseClick(window(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_VERIFY(!Main::instance()->calloutVisible());
+    }
+
+    void forgotPasswordOpensOnePanel()
+    {
+        QVERIFY(click("forgotButton"));
+        QTRY_VERIFY(visible("resetPanel"));
+        QCOMPARE(Main::instance()->popUps().size(), 1);
+        QVERIFY(click("resetSend"));
+        QTRY_VERIFY(Main::instance()->calloutVisible());
+        QCOMPARE(Main::instance()->calloutOrigin(), find("resetSend"));
+        Main::instance()->dismissCallout();
+        QVERIFY(click("resetClose"));
+        QTRY_COMPARE(Main::instance()->popUps().size(), 0);
+        QTRY_VERIFY(!find("resetPanel"));
+    }
+
+    void signUpFiltersThePhoneAndShowsCallout()
+    {
+        QVERIFY(click("newAccountButton"));
+        QTRY_COMPARE(stack().last(), Main::SCREEN_SIGN);
+        QTRY_VERIFY(settled());
+        QVERIFY(click("signPhone"));
+        QTRY_COMPARE(window()->activeFocusItem(), find("signPhone"));
+        type("55x5 1234-56789");
+        QCOMPARE(textOf("signPhone"), QString("5551234567"));
+        QVERIFY(click("signName"));
+        type("Ada");
+        QVERIFY(click("signCreate"));
+        QTRY_VERIFY(visible("callout"));
+        QCOMPARE(Main::instance()->calloutMessage(), Texts::SIGN_CALLOUT_EMPTY);
+        QCOMPARE(Main::instance()->calloutOrigin(), find("signCreate"));
+        QTest::qWait(50);
+        QVERIFY(UiHarness::save(window(), "signup-callout"));
+        m_opened.clear();
+        QVERIFY(click("signContract"));
+        QCOMPARE(m_opened.size(), 1);
+    }
+
+    void backKeyLeavesSignUpThenLogin()
+    {
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_COMPARE(stack().last(), Main::SCREEN_LOGIN);
+        QTRY_VERIFY(settled());
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_COMPARE(stack(), QStringList{Main::SCREEN_INTRO});
+        QTRY_VERIFY(settled());
+        // The home screen has no back action.
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QCOMPARE(stack(), QStringList{Main::SCREEN_INTRO});
+    }
+
+    void signedInPanelLeadsToTheProfile()
+    {
+        User::id = "7";
+        User::token = "tok";
+        User::name = "Ayşe";
+        User::mail = "ayse@example.com";
+        User::phone = "5551234567";
+        User::password = QString(64, 'a');
+        SOData::saveloginData(true);
+        Main::instance()->navigator()->screen(Main::SCREEN_INTRO)->transitionInStart();
+        QVERIFY(click("bottomButton"));
+        QTRY_VERIFY(visible("menuProfile"));
+        QTest::qWait(250); // the panel's slide
+        QVERIFY(UiHarness::save(window(), "bottom-panel"));
+        QVERIFY(click("menuProfile"));
+        QTRY_COMPARE(stack().last(), Main::SCREEN_EDIT);
+        QTRY_VERIFY(settled());
+        QVERIFY(!Main::instance()->bottomPopup());
+        QCOMPARE(textOf("editName"), QString("Ayşe"));
+        QCOMPARE(textOf("editMail"), QString("ayse@example.com"));
+        QQuickItem *mail = find("editMail");
+        QVERIFY(!mail->isEnabled());
+        QVERIFY(UiHarness::click(window(), mail));
+        QVERIFY(!mail->hasActiveFocus());
+        QVERIFY(UiHarness::save(window(), "profile"));
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_COMPARE(stack(), QStringList{Main::SCREEN_INTRO});
+        QTRY_VERIFY(settled());
+    }
+
+    void updateNoticeAndImageAdBothShow()
+    {
+        QImage ad(360, 640, QImage::Format_RGB32);
+        {
+            QPainter p(&ad);
+            QLinearGradient g(0, 0, 0, 640);
+            g.setColorAt(0, QColor(0xFF6659));
+            g.setColorAt(1, QColor(0x9A0007));
+            p.fillRect(ad.rect(), g);
+            p.setPen(Qt::white);
+            QFont f("Quicksand");
+            f.setPixelSize(36);
+            f.setBold(true);
+            p.setFont(f);
+            p.drawText(ad.rect(), Qt::AlignCenter, "Yeni deneme\nsınavları!");
+        }
+        const QString adFile = m_data->filePath("ad.png");
+        QVERIFY(ad.save(adFile));
+        const QJsonObject reply{{"status", true},
+                                {"info", "Yeni sürüm yayında."},
+                                {"type", "image"},
+                                {"url", QUrl::fromLocalFile(adFile).toString()},
+                                {"redirect", "https://example.com/kampanya"},
+                                {"pass", 1}};
+        m_server->setDefault(ScriptedServer::json(QJsonDocument(reply).toJson()));
+        Main::instance()->checkUpdateAndAds();
+        QTRY_VERIFY(visible("panelAds"));
+        QTRY_VERIFY(visible("alert"));
+        QCOMPARE(textOf("alertMessage"), QString("Yeni sürüm yayında."));
+        // The two lie over each other in the order their replies came; the alert goes first here.
+        Main::hideAlert();
+        QTRY_VERIFY(!visible("alert"));
+        QQuickItem *image = find("adImage");
+        QTRY_COMPARE(image->property("status").toInt(), 1); // Image.Ready
+        QTest::qWait(50);
+        QVERIFY(UiHarness::save(window(), "image-ad"));
+        // A touch on the ad opens its link and the panel stays.
+        m_opened.clear();
+        QTest::mouseClick(window(), Qt::LeftButton, {}, QPoint(180, 400));
+        QCOMPARE(m_opened.size(), 1);
+        QVERIFY(visible("panelAds"));
+        QVERIFY(click("adClose"));
+        QTRY_VERIFY(!find("panelAds"));
+        QCOMPARE(Main::instance()->popUps().size(), 0);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("ZeqStyle"));
+    TstUi test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_ui.moc"
