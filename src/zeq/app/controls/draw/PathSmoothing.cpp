@@ -1,5 +1,6 @@
 #include "PathSmoothing.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zeq {
@@ -24,22 +25,19 @@ QList<QPointF> PathSmoothing::lang(const QList<QPointF> &points, qreal tolerance
         return points;
     QList<QPointF> kept;
     kept.reserve(points.size());
+    const qsizetype last = points.size() - 1;
     qsizetype current = 0;
     kept.append(points.first());
-    while (current + 2 < points.size()) {
-        const QPointF &ahead = points[current + 2];
-        if (distanceToLine(points[current + 1], points[current], ahead) < tolerance) {
-            current += 2;
-        } else {
+    while (current < last) {
+        // Near the end the look-ahead shrinks to the last point, so a bend just before it is not lost.
+        const qsizetype ahead = std::min(current + 2, last);
+        if (ahead == current + 2 && distanceToLine(points[current + 1], points[current], points[ahead]) < tolerance)
+            current = ahead;
+        else
             current += 1;
-        }
         kept.append(points[current]);
     }
-    // The last kept point gives way to the last captured one, so the stroke ends where the finger did.
-    if (kept.size() == 1)
-        kept.append(points.last());
-    else
-        kept.last() = points.last();
+    kept.last() = points.last();
     return kept;
 }
 

@@ -10,8 +10,7 @@ namespace zeq {
 class PathSmoothing {
 public:
     // Lang simplification with a look-ahead of 2 points: the point in between is dropped when it lies
-    // closer than `tolerance` to the straight piece that skips it. The first point always stays; the
-    // last kept point is replaced by the last point, so both ends are kept.
+    // closer than `tolerance` to the straight piece that skips it. The first and the last point always stay.
     [[nodiscard]] static QList<QPointF> lang(const QList<QPointF> &points, qreal tolerance = 2.0);
     // Samples of a uniform Catmull-Rom spline (factor 0.5) through the points, end points doubled as
     // controls; each piece sampled at steps of 1/L of its estimated length L; the last sample is the last point.
