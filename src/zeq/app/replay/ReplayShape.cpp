@@ -1,5 +1,7 @@
 #include "ReplayShape.h"
 
+#include "StrokeRenderer.h"
+
 #include <QPainter>
 
 namespace zeq {
@@ -14,7 +16,7 @@ void ReplayShape::paint(QPainter &painter) const
         painter.setOpacity(opacity);
         painter.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.setBrush(Qt::NoBrush);
-        painter.drawPath(path);
+        StrokeRenderer::strokePath(painter, path);
         break;
     case Style::Fill:
         painter.setPen(Qt::NoPen);
@@ -25,7 +27,7 @@ void ReplayShape::paint(QPainter &painter) const
         painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
         painter.setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         painter.setBrush(Qt::NoBrush);
-        painter.drawPath(path);
+        StrokeRenderer::strokePath(painter, path);
         break;
     }
     painter.restore();

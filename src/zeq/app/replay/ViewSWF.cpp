@@ -4,11 +4,14 @@
 #include "tools/Logger.h"
 
 #include <QPainter>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QQuickWindow>
 #include <QtMath>
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace zeq {
 
@@ -502,6 +505,55 @@ void ViewSWF::paintMovie(QPainter &painter) const
     painter.restore();
 }
 
+namespace {
+
+// Paints shapes [0, end) into an image already holding what lies under them. Many shapes are split over
+// horizontal bands painted side by side; each band gets only the shapes that reach into it.
+void paintShapes(QImage &image, qreal pixelScale, const std::vector<ReplayShapePtr> &shapes, size_t begin,
+                 size_t end)
+{
+    if (begin >= end)
+        return;
+    const int threads = std::clamp(QThread::idealThreadCount(), 1, 8);
+    if (end - begin < 64 || threads == 1 || image.height() < 64) {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(pixelScale, pixelScale);
+        for (size_t i = begin; i < end; ++i)
+            shapes[i]->paint(p);
+        return;
+    }
+    std::vector<QRectF> bounds(end - begin);
+    for (size_t i = begin; i < end; ++i) {
+        const qreal margin = shapes[i]->width / 2 + 2 / pixelScale;
+        const QRectF r = shapes[i]->path.controlPointRect().adjusted(-margin, -margin, margin, margin);
+        bounds[i - begin] = QRectF(r.topLeft() * pixelScale, r.bottomRight() * pixelScale);
+    }
+    const int bandHeight = (image.height() + threads - 1) / threads;
+    std::vector<int> bands(static_cast<size_t>(threads));
+    std::iota(bands.begin(), bands.end(), 0);
+    uchar *bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    QtConcurrent::blockingMap(bands, [&](int band) {
+        const int top = band * bandHeight;
+        const int height = std::min(bandHeight, image.height() - top);
+        if (height <= 0)
+            return;
+        QImage part(bits + top * stride, image.width(), height, stride, image.format());
+        const QRectF area(0, top, image.width(), height);
+        QPainter p(&part);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(0, -top);
+        p.scale(pixelScale, pixelScale);
+        for (size_t i = begin; i < end; ++i) {
+            if (bounds[i - begin].intersects(area))
+                shapes[i]->paint(p);
+        }
+    });
+}
+
+} // namespace
+
 void ViewSWF::ensureCaches(qreal pixelScale)
 {
     const QSize pixels(qCeil(m_rWidth * pixelScale), qCeil(m_rHeight * pixelScale));
@@ -517,23 +569,23 @@ void ViewSWF::ensureCaches(qreal pixelScale)
                 image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
             image.fill(under ? Qt::white : Qt::transparent);
             baked = 0;
+            if (under) {
+                // The movie is painted from this thread only.
+                QPainter p(&image);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setRenderHint(QPainter::SmoothPixmapTransform);
+                p.scale(pixelScale, pixelScale);
+                paintMovie(p);
+            }
+            valid = true;
         }
         // Only shapes above the baked ones are painted; the animated shape, always the topmost, waits.
         size_t end = shapes.size();
         if (m_live && end > 0 && shapes.back() == m_live)
             --end;
-        if (valid && baked >= end)
-            return;
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.scale(pixelScale, pixelScale);
-        if (!valid && under)
-            paintMovie(p);
-        for (size_t i = baked; i < end; ++i)
-            shapes[i]->paint(p);
-        baked = end;
-        valid = true;
+        if (baked < end)
+            paintShapes(image, pixelScale, shapes, baked, end);
+        baked = std::max(baked, end);
     };
     bake(m_under, m_underValid, m_underBaked, m_graphics, true);
     bake(m_drawn, m_drawnValid, m_drawnBaked, m_drawing, false);

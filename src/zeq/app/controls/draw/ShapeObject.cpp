@@ -1,6 +1,7 @@
 #include "ShapeObject.h"
 
 #include "PathSmoothing.h"
+#include "StrokeRenderer.h"
 
 #include <QPainter>
 
@@ -51,7 +52,7 @@ void ShapeObject::paint(QPainter &painter) const
     }
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(drawing);
+    StrokeRenderer::strokePath(painter, drawing);
     painter.restore();
 }
 
