@@ -132,6 +132,42 @@ static void BM_SeekToEndOf5000AndDraw(benchmark::State &state)
 }
 BENCHMARK(BM_SeekToEndOf5000AndDraw)->Unit(benchmark::kMillisecond);
 
+// The same with the full repaint on a worker thread, as a canvas in a window does it: the frame after the
+// seek shows the last picture; the complete one follows when the worker is done (second figure).
+static void BM_SeekToEndOf5000AndDrawInBackground(benchmark::State &state)
+{
+    auto script = LessonScriptReader::parse(lessonScript(5000));
+    ViewSWF canvas({}, script->info, script->mobile());
+    canvas.setBackgroundRepaint(true);
+    LessonPlayback playback(canvas, script->commands);
+    QImage target(int(kWidth), int(kHeight), QImage::Format_ARGB32_Premultiplied);
+    drawFrame(canvas, target);
+    for (auto _ : state) {
+        playback.seek(1e9);
+        drawFrame(canvas, target);
+        state.PauseTiming();
+        canvas.waitForRepaint();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SeekToEndOf5000AndDrawInBackground)->Unit(benchmark::kMillisecond);
+
+static void BM_BackgroundRepaintOf5000(benchmark::State &state)
+{
+    auto script = LessonScriptReader::parse(lessonScript(5000));
+    ViewSWF canvas({}, script->info, script->mobile());
+    canvas.setBackgroundRepaint(true);
+    LessonPlayback playback(canvas, script->commands);
+    QImage target(int(kWidth), int(kHeight), QImage::Format_ARGB32_Premultiplied);
+    drawFrame(canvas, target);
+    for (auto _ : state) {
+        playback.seek(1e9);
+        drawFrame(canvas, target);
+        canvas.waitForRepaint();
+    }
+}
+BENCHMARK(BM_BackgroundRepaintOf5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 static void BM_SeekToEndOf5000Only(benchmark::State &state)
 {
     auto script = LessonScriptReader::parse(lessonScript(5000));

@@ -4,8 +4,11 @@
 #include <QJsonObject>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 
 namespace zeq {
@@ -31,9 +34,24 @@ bool parsePosition(const QString &text, qsizetype &out)
 // A number of the script; empty or malformed texts do not parse, nor do infinities and NaN.
 std::optional<double> number(QStringView text)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
+    text = text.trimmed();
+    // Numbers are short ASCII texts: parse them from a stack buffer without going through QString.
+    char buffer[64];
+    if (text.isEmpty() || text.size() >= qsizetype(sizeof buffer))
+        return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t ch = text[i].unicode();
+        if (ch > 0x7F)
+            return std::nullopt;
+        buffer[i] = static_cast<char>(ch);
+    }
+    const char *begin = buffer;
+    const char *end = buffer + text.size();
+    if (*begin == '+')
+        ++begin;
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value))
         return std::nullopt;
     return value;
 }
@@ -57,17 +75,23 @@ std::optional<quint32> colorNumber(QStringView text)
     return static_cast<quint32>(value & 0xFFFFFF);
 }
 
-std::optional<QList<double>> numbers(const QString &text, qsizetype count)
+// The first `count` numbers of a "|"-separated text; fewer numbers, or one that does not parse, give nothing.
+template <size_t N>
+std::optional<std::array<double, N>> numbers(QStringView text)
 {
-    const QStringList parts = text.split(u'|');
-    if (parts.size() < count)
-        return std::nullopt;
-    QList<double> values;
-    for (qsizetype i = 0; i < count; ++i) {
-        const auto v = number(parts[i]);
+    std::array<double, N> values{};
+    qsizetype start = 0;
+    for (size_t i = 0; i < N; ++i) {
+        if (start > text.size())
+            return std::nullopt;
+        qsizetype bar = text.indexOf(u'|', start);
+        if (bar < 0)
+            bar = text.size();
+        const auto v = number(text.mid(start, bar - start));
         if (!v)
             return std::nullopt;
-        values.append(*v);
+        values[i] = *v;
+        start = bar + 1;
     }
     return values;
 }
@@ -130,13 +154,13 @@ std::optional<DrawCommand> readCommand(QXmlStreamReader &xml)
     while (xml.readNextStartElement()) {
         const QStringView name = xml.name();
         if (name == u"po" && needed > 0) {
-            const auto xy = numbers(xml.readElementText(QXmlStreamReader::IncludeChildElements), 2);
+            const auto xy = numbers<2>(xml.readElementText(QXmlStreamReader::IncludeChildElements));
             if (!xy)
                 valid = false;
             else
                 c.points.append(QPointF((*xy)[0], (*xy)[1]));
         } else if (name == u"rect" && c.type == u"circle" && !hasRect) {
-            const auto box = numbers(xml.readElementText(QXmlStreamReader::IncludeChildElements), 4);
+            const auto box = numbers<4>(xml.readElementText(QXmlStreamReader::IncludeChildElements));
             if (!box)
                 valid = false;
             else
@@ -284,6 +308,15 @@ std::optional<LessonScript> LessonScriptReader::read(const QByteArray &lessonFil
     if (!text)
         return std::nullopt;
     return parse(*text, error);
+}
+
+QFuture<LessonReadResult> LessonScriptReader::readInBackground(QByteArray lessonFile, QByteArray keyReply)
+{
+    return QtConcurrent::run([lessonFile = std::move(lessonFile), keyReply = std::move(keyReply)] {
+        LessonReadResult result;
+        result.script = read(lessonFile, keyReply, &result.error);
+        return result;
+    });
 }
 
 QString LessonScriptReader::scramble(const QString &scriptText, qsizetype p1, qsizetype p2)

@@ -3,6 +3,7 @@
 #include "DrawCommand.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,12 @@ struct LessonScript {
     [[nodiscard]] bool mobile() const { return platform == QLatin1String("air"); }
 };
 
+// The outcome of reading a package: the script, or why it could not be read.
+struct LessonReadResult {
+    std::optional<LessonScript> script;
+    QString error;
+};
+
 // Reads the scrambled lesson file of a package: the unscrambling with the key reply's removal
 // positions, the Base64 text, the XML script and its commands. Bad input gives an error text, never a crash.
 class LessonScriptReader {
@@ -36,6 +43,9 @@ public:
     // unscramble() then parse().
     [[nodiscard]] static std::optional<LessonScript> read(const QByteArray &lessonFile, const QByteArray &keyReply,
                                                           QString *error = nullptr);
+
+    // read() on a worker thread: a long script is not read on the UI thread.
+    [[nodiscard]] static QFuture<LessonReadResult> readInBackground(QByteArray lessonFile, QByteArray keyReply);
 
     // The inverse of the unscrambling, for authoring tools and tests: Base64 of the UTF-8 script with
     // a filler character inserted so that removing at p1, then at p2, gives the Base64 back.

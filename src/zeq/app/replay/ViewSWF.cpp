@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QQuickWindow>
 #include <QtMath>
 
@@ -67,6 +68,8 @@ ViewSWF::ViewSWF(QQuickItem *parent) : QQuickPaintedItem(parent)
     connect(this, &QQuickItem::widthChanged, this, &ViewSWF::updateTexture);
     connect(this, &QQuickItem::heightChanged, this, &ViewSWF::updateTexture);
     connect(this, &QQuickItem::scaleChanged, this, &ViewSWF::updateTexture);
+    m_repaintPool.setMaxThreadCount(1);
+    connect(&m_repaint, &QFutureWatcher<Repaint>::finished, this, &ViewSWF::repaintDone);
 }
 
 ViewSWF::ViewSWF(QList<MovieEntry> movies, const QStringList &info, bool mobile, QQuickItem *parent)
@@ -75,7 +78,10 @@ ViewSWF::ViewSWF(QList<MovieEntry> movies, const QStringList &info, bool mobile,
     setup(std::move(movies), info, mobile);
 }
 
-ViewSWF::~ViewSWF() = default;
+ViewSWF::~ViewSWF()
+{
+    m_repaint.waitForFinished();
+}
 
 void ViewSWF::setup(QList<MovieEntry> movies, const QStringList &info, bool mobile)
 {
@@ -203,6 +209,7 @@ void ViewSWF::addLine(DrawCommand &command, bool immediate)
                                QPointF(p.x(), p.y() + 1)});
     }
     const QList<QPointF> smoothed = PathSmoothing::simplify(command.points);
+    shape->path.reserve(static_cast<int>(smoothed.size()) + 1);
     for (const QPointF &p : smoothed)
         shape->path.lineTo(p);
     m_drawer = smoothed.last();
@@ -484,6 +491,7 @@ void ViewSWF::dispose()
 
 void ViewSWF::invalidate(Layer layer)
 {
+    ++m_generation;
     if (layer == Layer::Graphics) {
         m_underValid = false;
         m_underBaked = 0;
@@ -494,15 +502,26 @@ void ViewSWF::invalidate(Layer layer)
     update();
 }
 
-void ViewSWF::paintMovie(QPainter &painter) const
+namespace {
+
+void paintMovieAt(QPainter &painter, const movie::Movie *movie, QPointF position, qreal scale)
 {
-    if (m_movieIndex < 0 || m_movieIndex >= m_movies.size() || !m_movies[m_movieIndex].swf)
+    if (!movie)
         return;
     painter.save();
-    painter.translate(m_moviePosition);
-    painter.scale(m_movieScale, m_movieScale);
-    m_movies[m_movieIndex].swf->paint(painter);
+    painter.translate(position);
+    painter.scale(scale, scale);
+    movie->paint(painter);
     painter.restore();
+}
+
+} // namespace
+
+void ViewSWF::paintMovie(QPainter &painter) const
+{
+    if (m_movieIndex < 0 || m_movieIndex >= m_movies.size())
+        return;
+    paintMovieAt(painter, m_movies[m_movieIndex].swf.get(), m_moviePosition, m_movieScale);
 }
 
 namespace {
@@ -561,6 +580,7 @@ void ViewSWF::ensureCaches(qreal pixelScale)
         m_cacheScale = pixelScale;
         m_underValid = m_drawnValid = false;
         m_underBaked = m_drawnBaked = 0;
+        ++m_generation;
     }
     auto bake = [&](QImage &image, bool &valid, size_t &baked, const std::vector<ReplayShapePtr> &shapes,
                     bool under) {
@@ -595,6 +615,18 @@ void ViewSWF::render(QPainter &painter, qreal pixelScale)
 {
     if (m_rWidth <= 0 || m_rHeight <= 0 || pixelScale <= 0)
         return;
+    const QSize pixels(qCeil(m_rWidth * pixelScale), qCeil(m_rHeight * pixelScale));
+    const bool stale = !m_underValid || !m_drawnValid || pixelScale != m_cacheScale || m_under.size() != pixels;
+    if (stale && m_backgroundRepaint && !m_under.isNull() && m_under.size() == m_drawn.size() &&
+        startRepaint(pixelScale)) {
+        // Until the worker has the new picture, frames show the last one.
+        const QRectF last(0, 0, m_rWidth, m_rHeight);
+        painter.save();
+        painter.drawImage(last, m_under);
+        painter.drawImage(last, m_drawn);
+        painter.restore();
+        return;
+    }
     ensureCaches(pixelScale);
     const QRectF target(0, 0, m_under.width() / pixelScale, m_under.height() / pixelScale);
     painter.save();
@@ -619,6 +651,81 @@ void ViewSWF::render(QPainter &painter, qreal pixelScale)
             m_live->paint(painter);
     }
     painter.restore();
+}
+
+bool ViewSWF::startRepaint(qreal pixelScale)
+{
+    // Small boards repaint faster than a hand-over to a worker.
+    size_t count = m_graphics.size() + m_drawing.size();
+    if (count < 256)
+        return false;
+    if (m_repaint.isRunning())
+        return true;
+    Repaint job;
+    job.generation = m_generation;
+    job.scale = pixelScale;
+    std::vector<ReplayShapePtr> graphics = m_graphics;
+    std::vector<ReplayShapePtr> drawing = m_drawing;
+    // The animated shape keeps changing: it stays out and joins the cache when it is done.
+    if (m_live) {
+        std::erase(graphics, m_live);
+        std::erase(drawing, m_live);
+    }
+    job.underCount = graphics.size();
+    job.drawnCount = drawing.size();
+    std::shared_ptr<const movie::Movie> movie;
+    if (m_movieIndex >= 0 && m_movieIndex < m_movies.size())
+        movie = m_movies[m_movieIndex].swf;
+    const QSize pixels(qCeil(m_rWidth * pixelScale), qCeil(m_rHeight * pixelScale));
+    const QPointF position = m_moviePosition;
+    const qreal movieScale = m_movieScale;
+    m_repaintPending = true;
+    m_repaint.setFuture(QtConcurrent::run(&m_repaintPool, [job, graphics = std::move(graphics),
+                                                           drawing = std::move(drawing), movie, pixels, position,
+                                                           movieScale]() mutable {
+        job.under = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        job.under.fill(Qt::white);
+        {
+            QPainter p(&job.under);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.scale(job.scale, job.scale);
+            paintMovieAt(p, movie.get(), position, movieScale);
+        }
+        paintShapes(job.under, job.scale, graphics, 0, graphics.size());
+        job.drawn = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        job.drawn.fill(Qt::transparent);
+        paintShapes(job.drawn, job.scale, drawing, 0, drawing.size());
+        return job;
+    }));
+    return true;
+}
+
+void ViewSWF::repaintDone()
+{
+    if (!m_repaintPending)
+        return;
+    m_repaintPending = false;
+    const Repaint job = m_repaint.result();
+    const QSize pixels = job.under.size();
+    // A cache changed while the worker painted: its picture is out of date, and the next frame starts anew.
+    if (job.generation == m_generation && !pixels.isEmpty()) {
+        m_under = job.under;
+        m_drawn = job.drawn;
+        m_underBaked = job.underCount;
+        m_drawnBaked = job.drawnCount;
+        m_underValid = m_drawnValid = true;
+        m_cacheScale = job.scale;
+    }
+    update();
+}
+
+void ViewSWF::waitForRepaint()
+{
+    if (!m_repaintPending)
+        return;
+    m_repaint.waitForFinished();
+    repaintDone();
 }
 
 QImage ViewSWF::renderImage(qreal scale)
@@ -675,6 +782,7 @@ void ViewSWF::itemChange(ItemChange change, const ItemChangeData &value)
         if (m_window)
             disconnect(m_window, nullptr, this, nullptr);
         m_window = value.window;
+        m_backgroundRepaint = m_window != nullptr;
         if (m_window)
             connect(m_window, &QQuickWindow::afterAnimating, this, &ViewSWF::onFrame);
     }

@@ -7,6 +7,8 @@
 #include "ReplayTimeline.h"
 
 #include <QElapsedTimer>
+#include <QFutureWatcher>
+#include <QThreadPool>
 #include <QImage>
 #include <QList>
 #include <QPointer>
@@ -61,6 +63,12 @@ public:
     void render(QPainter &painter, qreal pixelScale);
     // The canvas at a scale of the recording space.
     [[nodiscard]] QImage renderImage(qreal scale);
+    // Whether a full repaint of many shapes (after a seek, a removal or a zoom) is made on a worker thread
+    // while frames go on showing the last picture. On by default for a canvas shown in a window.
+    void setBackgroundRepaint(bool on) { m_backgroundRepaint = on; }
+    [[nodiscard]] bool isRepainting() const { return m_repaint.isRunning(); }
+    // Blocks until a background repaint has finished and its picture is in place.
+    void waitForRepaint();
 
     void paint(QPainter *painter) override;
 
@@ -92,6 +100,16 @@ private:
     void updateTexture();
     void ensureCaches(qreal pixelScale);
     void paintMovie(QPainter &painter) const;
+    struct Repaint {
+        QImage under;
+        QImage drawn;
+        size_t underCount = 0;
+        size_t drawnCount = 0;
+        quint64 generation = 0;
+        qreal scale = 0;
+    };
+    [[nodiscard]] bool startRepaint(qreal pixelScale);
+    void repaintDone();
     [[nodiscard]] std::vector<ReplayShapePtr> &layerShapes(Layer layer);
 
     QList<MovieEntry> m_movies;
@@ -119,6 +137,11 @@ private:
     QImage m_scratch;
     qreal m_cacheScale = 0;
     bool m_underValid = false;
+    quint64 m_generation = 0; // changes whenever a cache is invalidated
+    bool m_backgroundRepaint = false;
+    QThreadPool m_repaintPool;
+    QFutureWatcher<Repaint> m_repaint;
+    bool m_repaintPending = false; // a started repaint whose picture has not been taken yet
     bool m_drawnValid = false;
     size_t m_underBaked = 0;
     size_t m_drawnBaked = 0;

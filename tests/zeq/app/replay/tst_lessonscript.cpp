@@ -27,6 +27,7 @@ private slots:
     void badCommandsSkipped();
     void sortsByStartTime();
     void rootNameIsFree();
+    void readsInBackground();
 };
 
 static QByteArray key(const QString &cryptKey)
@@ -295,6 +296,20 @@ void TestLessonScript::rootNameIsFree()
         QStringLiteral("<?xml version=\"1.0\"?><anything><info>8|6|1</info><obj t1=\"0\" act=\"x\"/></anything>"));
     QVERIFY(lesson);
     QCOMPARE(lesson->commands.size(), size_t(1));
+}
+
+void TestLessonScript::readsInBackground()
+{
+    const QString script = QStringLiteral("<l><info>8|6|1</info><obj t1=\"0\" act=\"x\"/></l>");
+    auto good = LessonScriptReader::readInBackground(LessonScriptReader::scramble(script, 2, 3).toUtf8(),
+                                                     key(QStringLiteral("2|3")));
+    auto bad = LessonScriptReader::readInBackground("oops", key(QStringLiteral("2|3")));
+    const LessonReadResult ok = good.result();
+    QVERIFY2(ok.script, qPrintable(ok.error));
+    QCOMPARE(ok.script->commands.size(), size_t(1));
+    const LessonReadResult failed = bad.result();
+    QVERIFY(!failed.script);
+    QVERIFY(!failed.error.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestLessonScript)

@@ -76,6 +76,7 @@ private slots:
     void clearAllShapesRestoresInitialMovie();
     void strokesStaySharpWhenScaled();
     void unknownKindDoesNothing();
+    void backgroundRepaintShowsLastPictureUntilDone();
 };
 
 void TestViewSWF::infoFields()
@@ -488,6 +489,34 @@ void TestViewSWF::unknownKindDoesNothing()
     canvas.newProcess(c, false);
     QVERIFY(canvas.shapes(Layer::Drawing).empty());
     QVERIFY(!canvas.hasAnimation());
+}
+
+void TestViewSWF::backgroundRepaintShowsLastPictureUntilDone()
+{
+    ViewSWF canvas({}, {"100", "100", "1"});
+    canvas.setBackgroundRepaint(true);
+    std::vector<DrawCommand> commands;
+    for (int i = 0; i < 300; ++i)
+        commands.push_back(line({{10, 10 + i * 0.1}, {40, 10 + i * 0.1}}, 1));
+    for (DrawCommand &c : commands)
+        canvas.newProcess(c, true);
+    QVERIFY(isInk(canvas.renderImage(1), 1, {20, 20}));
+    // A seek-like clear and redraw elsewhere: the next frame still shows the last picture.
+    canvas.clearAllShapes();
+    for (DrawCommand &c : commands) {
+        c.points = {{60, c.points[0].y() + 50}, {90, c.points[0].y() + 50}};
+        canvas.newProcess(c, true);
+    }
+    QImage image = canvas.renderImage(1);
+    QVERIFY(canvas.isRepainting() || isInk(image, 1, {75, 70}));
+    canvas.waitForRepaint();
+    image = canvas.renderImage(1);
+    QVERIFY(!isInk(image, 1, {20, 20}));
+    QVERIFY(isInk(image, 1, {75, 70}));
+    // Shapes added after the hand-over join the new picture.
+    DrawCommand late = line({{10, 90}, {40, 90}}, 2);
+    canvas.newProcess(late, true);
+    QVERIFY(isInk(canvas.renderImage(1), 1, {25, 90}));
 }
 
 QTEST_MAIN(TestViewSWF)

@@ -7,7 +7,9 @@ namespace zeq {
 
 qreal PathSmoothing::distance(const QPointF &a, const QPointF &b)
 {
-    return std::hypot(b.x() - a.x(), b.y() - a.y());
+    const qreal dx = b.x() - a.x();
+    const qreal dy = b.y() - a.y();
+    return std::sqrt(dx * dx + dy * dy);
 }
 
 qreal PathSmoothing::distanceToLine(const QPointF &p, const QPointF &a, const QPointF &b)

@@ -11,9 +11,9 @@ if ! command -v clang++-14 >/dev/null 2>&1; then
 fi
 mkdir -p "$out"
 clang++-14 -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer \
-    -I"$replay" $(pkg-config --cflags Qt6Core) \
+    -I"$replay" $(pkg-config --cflags Qt6Core Qt6Concurrent) \
     "$here/LessonScriptFuzz.cpp" "$replay/LessonScript.cpp" "$replay/LessonPlayback.cpp" \
-    $(pkg-config --libs Qt6Core) -o "$out/lesson-script-fuzz"
+    $(pkg-config --libs Qt6Core Qt6Concurrent) -o "$out/lesson-script-fuzz"
 mkdir -p "$out/lesson-corpus"
 printf '\000\000<l><info>8|6|1</info><obj t1="0" t2="10" act="line"><po>1|1</po><po>2,5|3</po></obj>\n<obj t1="5" act="add"><id>x</id></obj></l>' \
     > "$out/lesson-corpus/seed1"
