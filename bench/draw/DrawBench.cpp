@@ -264,6 +264,41 @@ static void BM_DrawAreaMoveWith500Strokes(benchmark::State &state)
 }
 BENCHMARK(BM_DrawAreaMoveWith500Strokes)->Unit(benchmark::kMillisecond);
 
+// Undo repaints the whole board once: the cost of a full repaint of 500 strokes.
+static void BM_DrawAreaUndoWith500Strokes(benchmark::State &state)
+{
+    DrawArea area;
+    area.setViewport(QRectF(0, 0, kWidth, kHeight));
+    QRandomGenerator rng(5);
+    ToolData pen;
+    pen.type = pen.tool = Tool::PENCIL;
+    pen.size = 4;
+    area.setToolData(pen);
+    auto draw = [&] {
+        const QList<QPointF> points = wobble(rng, 60);
+        area.touchDown(points.first());
+        for (const QPointF &p : points)
+            area.touchMove(p);
+        area.touchUp(points.last());
+    };
+    for (int i = 0; i < 500; ++i)
+        draw();
+    QImage target(int(kWidth), int(kHeight), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        state.PauseTiming();
+        draw();
+        {
+            QPainter p(&target);
+            area.renderLayer(p, 1.0);
+        }
+        state.ResumeTiming();
+        area.undo();
+        QPainter p(&target);
+        area.renderLayer(p, 1.0);
+    }
+}
+BENCHMARK(BM_DrawAreaUndoWith500Strokes)->Unit(benchmark::kMillisecond);
+
 static void BM_Smooth1000PointStroke(benchmark::State &state)
 {
     QRandomGenerator rng(9);

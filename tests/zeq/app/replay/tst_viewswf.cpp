@@ -3,7 +3,12 @@
 #include "ViewSWF.h"
 
 #include <QPainterPath>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(Zeq_ReplayPlugin)
 
 using namespace zeq;
 using Layer = ViewSWF::Layer;
@@ -77,6 +82,7 @@ private slots:
     void strokesStaySharpWhenScaled();
     void unknownKindDoesNothing();
     void backgroundRepaintShowsLastPictureUntilDone();
+    void fromQml();
 };
 
 void TestViewSWF::infoFields()
@@ -517,6 +523,24 @@ void TestViewSWF::backgroundRepaintShowsLastPictureUntilDone()
     DrawCommand late = line({{10, 90}, {40, 90}}, 2);
     canvas.newProcess(late, true);
     QVERIFY(isInk(canvas.renderImage(1), 1, {25, 90}));
+}
+
+void TestViewSWF::fromQml()
+{
+    QQmlEngine engine;
+    QList<QQmlError> warnings;
+    engine.setOutputWarningsToStandardError(false);
+    connect(&engine, &QQmlEngine::warnings, this, [&warnings](const QList<QQmlError> &w) { warnings += w; });
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Zeq.Replay\nViewSWF { }", QUrl::fromLocalFile(QStringLiteral("/nonexistent/Host.qml")));
+    std::unique_ptr<QObject> object(component.create());
+    QVERIFY2(object, qPrintable(component.errorString()));
+    auto *canvas = qobject_cast<ViewSWF *>(object.get());
+    QVERIFY(canvas);
+    canvas->setup({}, {"640", "480", "1"});
+    QCOMPARE(object->property("rWidth").toReal(), 640.0);
+    QCOMPARE(canvas->implicitWidth(), 640.0);
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.value(0).toString()));
 }
 
 QTEST_MAIN(TestViewSWF)

@@ -59,6 +59,7 @@ private slots:
     void undoAndClearChangeNoSelection();
     void outOfRangeIgnored();
     void qmlView();
+    void drawAreaFromQml();
 };
 
 void TestDrawToolPanel::startState()
@@ -289,6 +290,25 @@ void TestDrawToolPanel::qmlView()
     QCOMPARE(button(0)->property("color").value<QColor>(), QColor(0xFAFAFA));
     click(button(5));
     QCOMPARE(log.names, (QStringList{"CHANGED_TOOL", "UNDO"}));
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.value(0).toString()));
+}
+
+void TestDrawToolPanel::drawAreaFromQml()
+{
+    QQmlEngine engine;
+    QList<QQmlError> warnings;
+    engine.setOutputWarningsToStandardError(false);
+    connect(&engine, &QQmlEngine::warnings, this, [&warnings](const QList<QQmlError> &w) { warnings += w; });
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Zeq.Draw\nItem { DrawArea { objectName: \"area\"; "
+                      "viewport: Qt.rect(0, 0, 120, 80) } }",
+                      QUrl::fromLocalFile(QStringLiteral("/nonexistent/DrawAreaHost.qml")));
+    std::unique_ptr<QObject> object(component.create());
+    QVERIFY2(object, qPrintable(component.errorString()));
+    auto *area = findItem(qobject_cast<QQuickItem *>(object.get()), QStringLiteral("area"));
+    QVERIFY(area);
+    QCOMPARE(area->width(), 120.0);
+    QCOMPARE(area->property("strokeCount").toInt(), 0);
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.value(0).toString()));
 }
 
