@@ -49,7 +49,9 @@ QString lessonScript(int count)
                                  .arg(kind == 0 ? 0 : 80)
                                  .arg(i)
                                  .arg(rng.bounded(0xFFFFFF));
-        auto po = [](QPointF p) { return QStringLiteral("<po>%1|%2</po>").arg(p.x(), 0, 'f', 1).arg(p.y(), 0, 'f', 1); };
+        auto po = [](QPointF p) {
+            return QStringLiteral("<po>%1|%2</po>").arg(p.x(), 0, 'f', 1).arg(p.y(), 0, 'f', 1);
+        };
         if (kind <= 5) {
             s += head + QStringLiteral("act=\"line\"%1>").arg(kind == 5 ? " dashed=\"true\"" : "");
             for (const QPointF &p : wobble(rng, 20))
@@ -60,8 +62,8 @@ QString lessonScript(int count)
                 s += po(p);
         } else if (kind == 7) {
             const QPointF a(rng.bounded(900.0), rng.bounded(700.0));
-            s += head + QStringLiteral("act=\"rectangle\">") + po(a) + po(a + QPointF(60, 0)) + po(a + QPointF(60, 40)) +
-                 po(a + QPointF(0, 40)) + po(a);
+            s += head + QStringLiteral("act=\"rectangle\">") + po(a) + po(a + QPointF(60, 0)) +
+                 po(a + QPointF(60, 40)) + po(a + QPointF(0, 40)) + po(a);
         } else if (kind == 8) {
             s += head + QStringLiteral("act=\"circle\"><rect>%1|%2|50|30</rect>")
                             .arg(rng.bounded(900))
@@ -96,8 +98,7 @@ static void BM_ReadScript20000(benchmark::State &state)
     for (auto _ : state) {
         auto script = LessonScriptReader::read(lesson, keyReply());
         benchmark::DoNotOptimize(script);
-        if (!script || script->commands.size() != 20000)
-            state.SkipWithError("script not read");
+        if (!script || script->commands.size() != 20000) state.SkipWithError("script not read");
     }
     state.counters["MB"] = lesson.size() / 1e6;
 }
@@ -313,8 +314,7 @@ BENCHMARK(BM_Smooth1000PointStroke)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -19,7 +19,8 @@ std::shared_ptr<SimpleMovie> SimpleMovie::load(const QString &path, QString *err
     auto movie = std::make_shared<SimpleMovie>();
     const QByteArray head = bytes.left(256).trimmed();
     if (head.startsWith("FWS") || head.startsWith("CWS") || head.startsWith("ZWS")) {
-        *error = QStringLiteral("%1 is an SWF movie; this build of the tool reads PNG, JPEG and SVG only").arg(path);
+        *error = QStringLiteral("%1 is an SWF movie; this build of the tool reads PNG, JPEG and SVG only")
+                     .arg(path);
         return nullptr;
     }
     if (head.startsWith("<svg") || head.startsWith("<?xml")) {

@@ -36,8 +36,7 @@ bool readFile(const QString &path, QByteArray &out, QString &error)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zeq-lesson-render"));
 
@@ -45,10 +44,11 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(
         QStringLiteral("Renders a drawn-lesson package at a time of its timeline into a PNG picture."));
     parser.addHelpOption();
-    const QCommandLineOption lessonOption(QStringLiteral("lesson"), QStringLiteral("The scrambled lesson file."),
-                                          QStringLiteral("FILE"));
+    const QCommandLineOption lessonOption(
+        QStringLiteral("lesson"), QStringLiteral("The scrambled lesson file."), QStringLiteral("FILE"));
     const QCommandLineOption keyOption(QStringLiteral("key"),
-                                       QStringLiteral("The key reply (JSON with crypt_key)."), QStringLiteral("FILE"));
+                                       QStringLiteral("The key reply (JSON with crypt_key)."),
+                                       QStringLiteral("FILE"));
     const QCommandLineOption movieOption(QStringLiteral("movie"),
                                          QStringLiteral("A background movie, in index order (repeatable)."),
                                          QStringLiteral("FILE"));
@@ -63,8 +63,7 @@ int main(int argc, char **argv)
 
     if (!parser.isSet(lessonOption) || !parser.isSet(keyOption) || !parser.isSet(atOption))
         return fail(QStringLiteral("--lesson, --key and --at are required (see --help)"));
-    if (parser.positionalArguments().size() != 1)
-        return fail(QStringLiteral("give exactly one output file"));
+    if (parser.positionalArguments().size() != 1) return fail(QStringLiteral("give exactly one output file"));
     bool ok = false;
     const double at = parser.value(atOption).toDouble(&ok);
     if (!ok || !std::isfinite(at) || at < 0)
@@ -76,17 +75,16 @@ int main(int argc, char **argv)
     QString error;
     QByteArray lesson;
     QByteArray key;
-    if (!readFile(parser.value(lessonOption), lesson, error) || !readFile(parser.value(keyOption), key, error))
+    if (!readFile(parser.value(lessonOption), lesson, error) ||
+        !readFile(parser.value(keyOption), key, error))
         return fail(error);
     auto script = zeq::LessonScriptReader::read(lesson, key, &error);
-    if (!script)
-        return fail(QStringLiteral("cannot read the lesson: %1").arg(error));
+    if (!script) return fail(QStringLiteral("cannot read the lesson: %1").arg(error));
 
     QList<zeq::MovieEntry> movies;
     for (const QString &path : parser.values(movieOption)) {
         auto movie = zeq::SimpleMovie::load(path, &error);
-        if (!movie)
-            return fail(error);
+        if (!movie) return fail(error);
         movies.append({path, movie});
     }
 
@@ -94,13 +92,13 @@ int main(int argc, char **argv)
     const QSize size(static_cast<int>(std::ceil(canvas.rWidth() * scale)),
                      static_cast<int>(std::ceil(canvas.rHeight() * scale)));
     if (size.isEmpty() || static_cast<qint64>(size.width()) * size.height() > 100'000'000)
-        return fail(QStringLiteral("the picture would be %1 x %2 pixels").arg(size.width()).arg(size.height()));
+        return fail(
+            QStringLiteral("the picture would be %1 x %2 pixels").arg(size.width()).arg(size.height()));
     zeq::LessonPlayback playback(canvas, script->commands);
     playback.playTo(at);
     const QImage image = canvas.renderImage(scale);
     const QString out = parser.positionalArguments().first();
-    if (!image.save(out, "PNG"))
-        return fail(QStringLiteral("cannot write %1").arg(out));
+    if (!image.save(out, "PNG")) return fail(QStringLiteral("cannot write %1").arg(out));
     if (script->skippedCommands > 0)
         QTextStream(stderr) << "zeq-lesson-render: skipped " << script->skippedCommands
                             << " unreadable commands" << Qt::endl;

@@ -14,10 +14,10 @@ namespace zeq {
 
 // A lesson script read from its package: the recording space, the background set-up and the sorted commands.
 struct LessonScript {
-    QStringList info;  // the six info fields as texts (missing trailing fields are absent)
-    QString platform;  // the info element's platform attribute
+    QStringList info;                  // the six info fields as texts (missing trailing fields are absent)
+    QString platform;                  // the info element's platform attribute
     std::vector<DrawCommand> commands; // sorted by startTime
-    int skippedCommands = 0; // obj elements that could not be read
+    int skippedCommands = 0;           // obj elements that could not be read
 
     [[nodiscard]] bool mobile() const { return platform == QLatin1String("air"); }
 };
@@ -33,19 +33,21 @@ struct LessonReadResult {
 class LessonScriptReader {
 public:
     // The unscrambled script text. `keyReply` is the key request's JSON reply carrying "crypt_key".
-    [[nodiscard]] static std::optional<QString> unscramble(const QByteArray &lessonFile, const QByteArray &keyReply,
-                                                           QString *error = nullptr);
+    [[nodiscard]] static std::optional<QString>
+    unscramble(const QByteArray &lessonFile, const QByteArray &keyReply, QString *error = nullptr);
     // The same with the two removal positions given directly.
-    [[nodiscard]] static std::optional<QString> unscramble(const QString &lessonText, qsizetype p1, qsizetype p2,
-                                                           QString *error = nullptr);
+    [[nodiscard]] static std::optional<QString> unscramble(const QString &lessonText, qsizetype p1,
+                                                           qsizetype p2, QString *error = nullptr);
     // Parses a script text (decimal commas are read as points).
-    [[nodiscard]] static std::optional<LessonScript> parse(const QString &scriptText, QString *error = nullptr);
+    [[nodiscard]] static std::optional<LessonScript> parse(const QString &scriptText,
+                                                           QString *error = nullptr);
     // unscramble() then parse().
-    [[nodiscard]] static std::optional<LessonScript> read(const QByteArray &lessonFile, const QByteArray &keyReply,
-                                                          QString *error = nullptr);
+    [[nodiscard]] static std::optional<LessonScript>
+    read(const QByteArray &lessonFile, const QByteArray &keyReply, QString *error = nullptr);
 
     // read() on a worker thread: a long script is not read on the UI thread.
-    [[nodiscard]] static QFuture<LessonReadResult> readInBackground(QByteArray lessonFile, QByteArray keyReply);
+    [[nodiscard]] static QFuture<LessonReadResult> readInBackground(QByteArray lessonFile,
+                                                                    QByteArray keyReply);
 
     // The inverse of the unscrambling, for authoring tools and tests: Base64 of the UTF-8 script with
     // a filler character inserted so that removing at p1, then at p2, gives the Base64 back.

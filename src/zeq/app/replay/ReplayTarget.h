@@ -8,7 +8,8 @@ namespace zeq {
 class ReplayTarget {
 public:
     virtual ~ReplayTarget() = default;
-    virtual void newProcess(DrawCommand &command, bool immediate = false, DrawCommand *addTarget = nullptr) = 0;
+    virtual void newProcess(DrawCommand &command, bool immediate = false,
+                            DrawCommand *addTarget = nullptr) = 0;
     virtual void clearAllShapes() = 0;
     // Moves the running animation on by a display frame of `seconds`.
     virtual void advanceAnimation(double seconds) = 0;

@@ -4,10 +4,10 @@
 #include "tools/Logger.h"
 
 #include <QPainter>
+#include <QQuickWindow>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
-#include <QQuickWindow>
 #include <QtMath>
 
 #include <algorithm>
@@ -25,8 +25,7 @@ bool isTrue(const QString &flag)
 
 qreal number(const QStringList &fields, qsizetype index, qreal fallback)
 {
-    if (index >= fields.size())
-        return fallback;
+    if (index >= fields.size()) return fallback;
     bool ok = false;
     const qreal v = QString(fields[index]).replace(u',', u'.').trimmed().toDouble(&ok);
     return ok && std::isfinite(v) ? v : fallback;
@@ -91,8 +90,8 @@ void ViewSWF::setup(QList<MovieEntry> movies, const QStringList &info, bool mobi
     m_rWidth = std::max<qreal>(0, number(info, 0, 0));
     m_rHeight = std::max<qreal>(0, number(info, 1, 0));
     m_initialScale = number(info, 2, 1);
-    m_moviePosition = present(info, 3) && present(info, 4) ? QPointF(number(info, 3, 0), number(info, 4, 0))
-                                                           : QPointF();
+    m_moviePosition =
+        present(info, 3) && present(info, 4) ? QPointF(number(info, 3, 0), number(info, 4, 0)) : QPointF();
     m_initialMovie = present(info, 5) ? static_cast<int>(number(info, 5, 0)) : 0;
     m_graphics.clear();
     m_drawing.clear();
@@ -167,8 +166,7 @@ void ViewSWF::newProcess(DrawCommand &command, bool immediate, DrawCommand *addT
         removeShape(command.objectID);
     } else if (type == u"add") {
         // An add of an add would only chase itself: the target must draw something.
-        if (addTarget && addTarget->type != u"add")
-            newProcess(*addTarget, immediate, nullptr);
+        if (addTarget && addTarget->type != u"add") newProcess(*addTarget, immediate, nullptr);
     } else if (type == u"scale") {
         changeScale(command.objectID);
     } else if (type == u"swf") {
@@ -178,8 +176,7 @@ void ViewSWF::newProcess(DrawCommand &command, bool immediate, DrawCommand *addT
 
 void ViewSWF::addLine(DrawCommand &command, bool immediate)
 {
-    if (command.points.isEmpty())
-        return;
+    if (command.points.isEmpty()) return;
     m_drawer = command.points.first();
     ReplayShapePtr shape = makeShape(Layer::Drawing, command, ReplayShape::Style::Stroke);
     shape->opacity = isTrue(command.highlight) ? 0.5 : 1.0;
@@ -205,8 +202,8 @@ void ViewSWF::addLine(DrawCommand &command, bool immediate)
     if (command.points.size() == 1) {
         // A lone point becomes a dot of the line's thickness; the command keeps the added points for replays.
         const QPointF p = command.points.first();
-        command.points.append({QPointF(p.x() - 1, p.y()), QPointF(p.x(), p.y() - 1), QPointF(p.x() + 1, p.y()),
-                               QPointF(p.x(), p.y() + 1)});
+        command.points.append({QPointF(p.x() - 1, p.y()), QPointF(p.x(), p.y() - 1),
+                               QPointF(p.x() + 1, p.y()), QPointF(p.x(), p.y() + 1)});
     }
     const QList<QPointF> smoothed = PathSmoothing::simplify(command.points);
     shape->path.reserve(static_cast<int>(smoothed.size()) + 1);
@@ -243,8 +240,7 @@ void ViewSWF::drawDashed(ReplayShape &shape, const QPointF &from, const QPointF 
 
 void ViewSWF::addLineDashed(DrawCommand &command, bool immediate)
 {
-    if (command.points.isEmpty())
-        return;
+    if (command.points.isEmpty()) return;
     const QPointF start = command.points.first();
     m_drawer = start;
     ReplayShapePtr shape = makeShape(Layer::Drawing, command, ReplayShape::Style::Stroke);
@@ -271,8 +267,7 @@ void ViewSWF::addLineDashed(DrawCommand &command, bool immediate)
 
 void ViewSWF::addEraser(DrawCommand &command, bool immediate)
 {
-    if (command.points.isEmpty())
-        return;
+    if (command.points.isEmpty()) return;
     m_drawer = command.points.first();
     ReplayShapePtr shape = makeShape(Layer::Drawing, command, ReplayShape::Style::Erase);
     shape->path.moveTo(m_drawer);
@@ -298,8 +293,7 @@ void ViewSWF::drawArrow(ReplayShape &shape, const QPointF &from, const QPointF &
     shape.clear();
     shape.path.moveTo(from);
     shape.path.lineTo(to);
-    if (from == to)
-        return;
+    if (from == to) return;
     const qreal theta = std::atan2(to.y() - from.y(), to.x() - from.x()) * 180.0 / M_PI;
     const qreal head = 2.5 * size;
     for (const qreal side : {-45.0, 45.0}) {
@@ -311,8 +305,7 @@ void ViewSWF::drawArrow(ReplayShape &shape, const QPointF &from, const QPointF &
 
 void ViewSWF::addArrow(const DrawCommand &command, bool immediate)
 {
-    if (command.points.size() < 2)
-        return;
+    if (command.points.size() < 2) return;
     const Layer layer = figureLayer();
     ReplayShapePtr shape = makeShape(layer, command, ReplayShape::Style::Stroke);
     const QPointF s = command.points[0];
@@ -336,11 +329,10 @@ void ViewSWF::addArrow(const DrawCommand &command, bool immediate)
 
 void ViewSWF::addFigure(const DrawCommand &command, bool immediate, qsizetype corners)
 {
-    if (command.points.isEmpty())
-        return;
+    if (command.points.isEmpty()) return;
     const Layer layer = figureLayer();
-    ReplayShapePtr shape =
-        makeShape(layer, command, isTrue(command.fill) ? ReplayShape::Style::Fill : ReplayShape::Style::Stroke);
+    ReplayShapePtr shape = makeShape(
+        layer, command, isTrue(command.fill) ? ReplayShape::Style::Fill : ReplayShape::Style::Stroke);
     const QList<QPointF> points = command.points.mid(0, corners);
     m_drawer = points.first();
     shape->path.moveTo(m_drawer);
@@ -369,8 +361,8 @@ void ViewSWF::addFigure(const DrawCommand &command, bool immediate, qsizetype co
 void ViewSWF::addCircle(const DrawCommand &command, bool immediate)
 {
     const Layer layer = figureLayer();
-    ReplayShapePtr shape =
-        makeShape(layer, command, isTrue(command.fill) ? ReplayShape::Style::Fill : ReplayShape::Style::Stroke);
+    ReplayShapePtr shape = makeShape(
+        layer, command, isTrue(command.fill) ? ReplayShape::Style::Fill : ReplayShape::Style::Stroke);
     const QRectF box = command.rectangle;
     m_circle = QSizeF(0, 0);
     if (!immediate) {
@@ -421,7 +413,8 @@ void ViewSWF::changeSWF(const QString &argument)
     bool scaleOk = false;
     const int index = parts.value(0).trimmed().toInt(&indexOk);
     const qreal scale = parts.value(1).trimmed().toDouble(&scaleOk);
-    if (parts.size() < 2 || !indexOk || !scaleOk || !std::isfinite(scale) || index < 0 || index >= m_movies.size()) {
+    if (parts.size() < 2 || !indexOk || !scaleOk || !std::isfinite(scale) || index < 0 ||
+        index >= m_movies.size()) {
         Logger::log(this, "swf skipped:", argument);
         return;
     }
@@ -455,8 +448,7 @@ void ViewSWF::removeItems(Layer layer)
 
 void ViewSWF::pauseTween()
 {
-    if (m_timeline)
-        m_timeline->pause();
+    if (m_timeline) m_timeline->pause();
 }
 
 void ViewSWF::playTween()
@@ -470,11 +462,9 @@ void ViewSWF::playTween()
 
 void ViewSWF::advanceAnimation(double seconds)
 {
-    if (!m_timeline)
-        return;
+    if (!m_timeline) return;
     m_timeline->advance(seconds);
-    if (m_timeline && m_timeline->isFinished())
-        endAnimation();
+    if (m_timeline && m_timeline->isFinished()) endAnimation();
 }
 
 void ViewSWF::dispose()
@@ -506,8 +496,7 @@ namespace {
 
 void paintMovieAt(QPainter &painter, const movie::Movie *movie, QPointF position, qreal scale)
 {
-    if (!movie)
-        return;
+    if (!movie) return;
     painter.save();
     painter.translate(position);
     painter.scale(scale, scale);
@@ -519,8 +508,7 @@ void paintMovieAt(QPainter &painter, const movie::Movie *movie, QPointF position
 
 void ViewSWF::paintMovie(QPainter &painter) const
 {
-    if (m_movieIndex < 0 || m_movieIndex >= m_movies.size())
-        return;
+    if (m_movieIndex < 0 || m_movieIndex >= m_movies.size()) return;
     paintMovieAt(painter, m_movies[m_movieIndex].swf.get(), m_moviePosition, m_movieScale);
 }
 
@@ -531,8 +519,7 @@ namespace {
 void paintShapes(QImage &image, qreal pixelScale, const std::vector<ReplayShapePtr> &shapes, size_t begin,
                  size_t end)
 {
-    if (begin >= end)
-        return;
+    if (begin >= end) return;
     const int threads = std::clamp(QThread::idealThreadCount(), 1, 8);
     if (end - begin < 64 || threads == 1 || image.height() < 64) {
         QPainter p(&image);
@@ -556,8 +543,7 @@ void paintShapes(QImage &image, qreal pixelScale, const std::vector<ReplayShapeP
     QtConcurrent::blockingMap(bands, [&](int band) {
         const int top = band * bandHeight;
         const int height = std::min(bandHeight, image.height() - top);
-        if (height <= 0)
-            return;
+        if (height <= 0) return;
         QImage part(bits + top * stride, image.width(), height, stride, image.format());
         const QRectF area(0, top, image.width(), height);
         QPainter p(&part);
@@ -565,8 +551,7 @@ void paintShapes(QImage &image, qreal pixelScale, const std::vector<ReplayShapeP
         p.translate(0, -top);
         p.scale(pixelScale, pixelScale);
         for (size_t i = begin; i < end; ++i) {
-            if (bounds[i - begin].intersects(area))
-                shapes[i]->paint(p);
+            if (bounds[i - begin].intersects(area)) shapes[i]->paint(p);
         }
     });
 }
@@ -585,8 +570,7 @@ void ViewSWF::ensureCaches(qreal pixelScale)
     auto bake = [&](QImage &image, bool &valid, size_t &baked, const std::vector<ReplayShapePtr> &shapes,
                     bool under) {
         if (!valid) {
-            if (image.size() != pixels)
-                image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            if (image.size() != pixels) image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
             image.fill(under ? Qt::white : Qt::transparent);
             baked = 0;
             if (under) {
@@ -601,10 +585,8 @@ void ViewSWF::ensureCaches(qreal pixelScale)
         }
         // Only shapes above the baked ones are painted; the animated shape, always the topmost, waits.
         size_t end = shapes.size();
-        if (m_live && end > 0 && shapes.back() == m_live)
-            --end;
-        if (baked < end)
-            paintShapes(image, pixelScale, shapes, baked, end);
+        if (m_live && end > 0 && shapes.back() == m_live) --end;
+        if (baked < end) paintShapes(image, pixelScale, shapes, baked, end);
         baked = std::max(baked, end);
     };
     bake(m_under, m_underValid, m_underBaked, m_graphics, true);
@@ -613,10 +595,10 @@ void ViewSWF::ensureCaches(qreal pixelScale)
 
 void ViewSWF::render(QPainter &painter, qreal pixelScale)
 {
-    if (m_rWidth <= 0 || m_rHeight <= 0 || pixelScale <= 0)
-        return;
+    if (m_rWidth <= 0 || m_rHeight <= 0 || pixelScale <= 0) return;
     const QSize pixels(qCeil(m_rWidth * pixelScale), qCeil(m_rHeight * pixelScale));
-    const bool stale = !m_underValid || !m_drawnValid || pixelScale != m_cacheScale || m_under.size() != pixels;
+    const bool stale =
+        !m_underValid || !m_drawnValid || pixelScale != m_cacheScale || m_under.size() != pixels;
     if (stale && m_backgroundRepaint && !m_under.isNull() && m_under.size() == m_drawn.size() &&
         startRepaint(pixelScale)) {
         // Until the worker has the new picture, frames show the last one.
@@ -632,8 +614,7 @@ void ViewSWF::render(QPainter &painter, qreal pixelScale)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.drawImage(target, m_under);
-    if (m_live && m_liveLayer == Layer::Graphics)
-        m_live->paint(painter);
+    if (m_live && m_liveLayer == Layer::Graphics) m_live->paint(painter);
     if (m_live && m_liveLayer == Layer::Drawing && m_live->style == ReplayShape::Style::Erase) {
         // An eraser in progress cuts into a copy of the layer, never into what lies under the layer.
         if (m_scratch.size() != m_drawn.size() || m_scratch.format() != m_drawn.format())
@@ -647,8 +628,7 @@ void ViewSWF::render(QPainter &painter, qreal pixelScale)
         painter.drawImage(target, m_scratch);
     } else {
         painter.drawImage(target, m_drawn);
-        if (m_live && m_liveLayer == Layer::Drawing)
-            m_live->paint(painter);
+        if (m_live && m_liveLayer == Layer::Drawing) m_live->paint(painter);
     }
     painter.restore();
 }
@@ -657,10 +637,8 @@ bool ViewSWF::startRepaint(qreal pixelScale)
 {
     // Small boards repaint faster than a hand-over to a worker.
     size_t count = m_graphics.size() + m_drawing.size();
-    if (count < 256)
-        return false;
-    if (m_repaint.isRunning())
-        return true;
+    if (count < 256) return false;
+    if (m_repaint.isRunning()) return true;
     Repaint job;
     job.generation = m_generation;
     job.scale = pixelScale;
@@ -674,37 +652,35 @@ bool ViewSWF::startRepaint(qreal pixelScale)
     job.underCount = graphics.size();
     job.drawnCount = drawing.size();
     std::shared_ptr<const movie::Movie> movie;
-    if (m_movieIndex >= 0 && m_movieIndex < m_movies.size())
-        movie = m_movies[m_movieIndex].swf;
+    if (m_movieIndex >= 0 && m_movieIndex < m_movies.size()) movie = m_movies[m_movieIndex].swf;
     const QSize pixels(qCeil(m_rWidth * pixelScale), qCeil(m_rHeight * pixelScale));
     const QPointF position = m_moviePosition;
     const qreal movieScale = m_movieScale;
     m_repaintPending = true;
-    m_repaint.setFuture(QtConcurrent::run(&m_repaintPool, [job, graphics = std::move(graphics),
-                                                           drawing = std::move(drawing), movie, pixels, position,
-                                                           movieScale]() mutable {
-        job.under = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        job.under.fill(Qt::white);
-        {
-            QPainter p(&job.under);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.scale(job.scale, job.scale);
-            paintMovieAt(p, movie.get(), position, movieScale);
-        }
-        paintShapes(job.under, job.scale, graphics, 0, graphics.size());
-        job.drawn = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        job.drawn.fill(Qt::transparent);
-        paintShapes(job.drawn, job.scale, drawing, 0, drawing.size());
-        return job;
-    }));
+    m_repaint.setFuture(
+        QtConcurrent::run(&m_repaintPool, [job, graphics = std::move(graphics), drawing = std::move(drawing),
+                                           movie, pixels, position, movieScale]() mutable {
+            job.under = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            job.under.fill(Qt::white);
+            {
+                QPainter p(&job.under);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setRenderHint(QPainter::SmoothPixmapTransform);
+                p.scale(job.scale, job.scale);
+                paintMovieAt(p, movie.get(), position, movieScale);
+            }
+            paintShapes(job.under, job.scale, graphics, 0, graphics.size());
+            job.drawn = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            job.drawn.fill(Qt::transparent);
+            paintShapes(job.drawn, job.scale, drawing, 0, drawing.size());
+            return job;
+        }));
     return true;
 }
 
 void ViewSWF::repaintDone()
 {
-    if (!m_repaintPending)
-        return;
+    if (!m_repaintPending) return;
     m_repaintPending = false;
     const Repaint job = m_repaint.result();
     const QSize pixels = job.under.size();
@@ -722,8 +698,7 @@ void ViewSWF::repaintDone()
 
 void ViewSWF::waitForRepaint()
 {
-    if (!m_repaintPending)
-        return;
+    if (!m_repaintPending) return;
     m_repaint.waitForFinished();
     repaintDone();
 }
@@ -731,8 +706,7 @@ void ViewSWF::waitForRepaint()
 QImage ViewSWF::renderImage(qreal scale)
 {
     QImage image(qCeil(m_rWidth * scale), qCeil(m_rHeight * scale), QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return image;
+    if (image.isNull()) return image;
     image.fill(Qt::white);
     QPainter p(&image);
     p.scale(scale, scale);
@@ -756,8 +730,7 @@ void ViewSWF::updateTexture()
 
 void ViewSWF::paint(QPainter *painter)
 {
-    if (m_rWidth <= 0 || m_rHeight <= 0 || width() <= 0 || height() <= 0)
-        return;
+    if (m_rWidth <= 0 || m_rHeight <= 0 || width() <= 0 || height() <= 0) return;
     const qreal pixelScale = textureSize().isEmpty() ? width() / m_rWidth : textureSize().width() / m_rWidth;
     painter->save();
     painter->scale(width() / m_rWidth, height() / m_rHeight);
@@ -768,8 +741,7 @@ void ViewSWF::paint(QPainter *painter)
 void ViewSWF::onFrame()
 {
     updateTexture();
-    if (!m_timeline || m_timeline->isPaused())
-        return;
+    if (!m_timeline || m_timeline->isPaused()) return;
     const double seconds = m_clock.isValid() ? m_clock.restart() / 1000.0 : 0.0;
     m_clock.start();
     advanceAnimation(seconds);
@@ -779,12 +751,10 @@ void ViewSWF::onFrame()
 void ViewSWF::itemChange(ItemChange change, const ItemChangeData &value)
 {
     if (change == ItemSceneChange) {
-        if (m_window)
-            disconnect(m_window, nullptr, this, nullptr);
+        if (m_window) disconnect(m_window, nullptr, this, nullptr);
         m_window = value.window;
         m_backgroundRepaint = m_window != nullptr;
-        if (m_window)
-            connect(m_window, &QQuickWindow::afterAnimating, this, &ViewSWF::onFrame);
+        if (m_window) connect(m_window, &QQuickWindow::afterAnimating, this, &ViewSWF::onFrame);
     }
     QQuickPaintedItem::itemChange(change, value);
 }

@@ -8,11 +8,11 @@
 
 #include <QElapsedTimer>
 #include <QFutureWatcher>
-#include <QThreadPool>
 #include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QQuickPaintedItem>
+#include <QThreadPool>
 
 #include <memory>
 #include <vector>
@@ -33,7 +33,8 @@ public:
     enum class Layer { Graphics, Drawing };
 
     explicit ViewSWF(QQuickItem *parent = nullptr);
-    ViewSWF(QList<MovieEntry> movies, const QStringList &info, bool mobile = true, QQuickItem *parent = nullptr);
+    ViewSWF(QList<MovieEntry> movies, const QStringList &info, bool mobile = true,
+            QQuickItem *parent = nullptr);
     ~ViewSWF() override;
 
     // Builds the page and layers and shows the initial movie (the constructor's work, for QML-made canvases).

@@ -35,7 +35,8 @@ public:
     }
 };
 
-DrawCommand cmd(const QString &id, double start, double duration = 0, const QString &type = QStringLiteral("line"))
+DrawCommand cmd(const QString &id, double start, double duration = 0,
+                const QString &type = QStringLiteral("line"))
 {
     DrawCommand c;
     c.id = id;

@@ -33,8 +33,7 @@ const char *const SAMPLE_SCRIPT = R"(<?xml version="1.0" encoding="utf-8"?>
 QString writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return {};
+    if (!f.open(QIODevice::WriteOnly)) return {};
     f.write(bytes);
     return path;
 }
@@ -48,9 +47,9 @@ Run render(const QStringList &args)
 {
     QProcess p;
     p.start(QStringLiteral(ZEQ_LESSON_RENDER), args);
-    if (!p.waitForFinished(60000))
-        return {-1, QStringLiteral("timed out")};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
+    if (!p.waitForFinished(60000)) return {-1, QStringLiteral("timed out")};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardError())};
 }
 
 } // namespace
@@ -79,9 +78,10 @@ void TestLessonRender::initTestCase()
                          LessonScriptReader::scramble(QString::fromUtf8(SAMPLE_SCRIPT), 17, 230).toUtf8());
     m_key = writeFile(m_dir.filePath("key.json"), R"({"status":true,"crypt_key":"17|230"})");
     // Movie 0: a light blue SVG panel; movie 1: a PNG with a grey frame.
-    m_movie0 = writeFile(m_dir.filePath("page0.svg"),
-                         R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 360 260" width="360" height="260">)"
-                         R"(<rect x="0" y="0" width="360" height="260" fill="#e3f2fd"/></svg>)");
+    m_movie0 =
+        writeFile(m_dir.filePath("page0.svg"),
+                  R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 360 260" width="360" height="260">)"
+                  R"(<rect x="0" y="0" width="360" height="260" fill="#e3f2fd"/></svg>)");
     QImage png(360, 260, QImage::Format_ARGB32);
     png.fill(Qt::transparent);
     {
@@ -98,28 +98,28 @@ void TestLessonRender::rendersSampleLesson()
 {
     const QString early = QStringLiteral(ZEQ_TEST_OUTPUT "/sample-lesson-at-4.2s.png");
     const QString late = QStringLiteral(ZEQ_TEST_OUTPUT "/sample-lesson-at-7s.png");
-    Run run = render({"--lesson", m_lesson, "--key", m_key, "--movie", m_movie0, "--movie", m_movie1, "--at", "4.2",
-                      "--scale", "2", early});
+    Run run = render({"--lesson", m_lesson, "--key", m_key, "--movie", m_movie0, "--movie", m_movie1, "--at",
+                      "4.2", "--scale", "2", early});
     QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
     QImage image(early);
     QCOMPARE(image.size(), QSize(800, 600));
     auto at = [&image](qreal x, qreal y) { return image.pixelColor(int(x * 2), int(y * 2)); };
-    QCOMPARE(at(30, 30), QColor(0xE3F2FD));          // movie 0 at (20, 20)
-    QCOMPARE(at(10, 10), QColor(Qt::white));         // the page around it
-    QCOMPARE(at(300, 60), QColor(0x0277BD));         // the arrow, not yet deleted
-    QCOMPARE(at(240, 120), QColor(0x4CAF50));        // rectangle side
-    QCOMPARE(at(110, 230), QColor(0xD32F2F));        // filled triangle
-    QCOMPARE(at(120, 90), QColor(0xE3F2FD));         // erased through the highlighter, the movie stays
-    QCOMPARE(at(120, 281), QColor(Qt::white));       // the last line has not started
+    QCOMPARE(at(30, 30), QColor(0xE3F2FD));    // movie 0 at (20, 20)
+    QCOMPARE(at(10, 10), QColor(Qt::white));   // the page around it
+    QCOMPARE(at(300, 60), QColor(0x0277BD));   // the arrow, not yet deleted
+    QCOMPARE(at(240, 120), QColor(0x4CAF50));  // rectangle side
+    QCOMPARE(at(110, 230), QColor(0xD32F2F));  // filled triangle
+    QCOMPARE(at(120, 90), QColor(0xE3F2FD));   // erased through the highlighter, the movie stays
+    QCOMPARE(at(120, 281), QColor(Qt::white)); // the last line has not started
 
     run = render({"--lesson", m_lesson, "--key", m_key, "--movie", m_movie0, "--movie", m_movie1, "--at", "7",
                   "--scale", "2", late});
     QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
     image = QImage(late);
-    QCOMPARE(at(30, 30), QColor(Qt::white));         // movie 1 has no fill there
-    QCOMPARE(at(23, 150), QColor(0x9E9E9E));         // movie 1's frame
-    QCOMPARE(at(300, 60), QColor(0x0277BD));         // the arrow, added back
-    QCOMPARE(at(100, 280), QColor(Qt::black));       // half of the last line, drawn as far as it has come
+    QCOMPARE(at(30, 30), QColor(Qt::white));   // movie 1 has no fill there
+    QCOMPARE(at(23, 150), QColor(0x9E9E9E));   // movie 1's frame
+    QCOMPARE(at(300, 60), QColor(0x0277BD));   // the arrow, added back
+    QCOMPARE(at(100, 280), QColor(Qt::black)); // half of the last line, drawn as far as it has come
     QCOMPARE(at(300, 280), QColor(Qt::white));
 }
 
@@ -131,18 +131,28 @@ void TestLessonRender::refusesBadPackages_data()
     const QString notJson = writeFile(m_dir.filePath("bad.json"), "<html>");
     const QString swf = writeFile(m_dir.filePath("movie.swf"), QByteArray("FWS\x08\x00\x00\x00\x00", 8));
     const QString out = m_dir.filePath("out.png");
-    QTest::newRow("wrong key") << QStringList{"--lesson", m_lesson, "--key", wrongKey, "--at", "1", out} << "Base64";
-    QTest::newRow("key not JSON") << QStringList{"--lesson", m_lesson, "--key", notJson, "--at", "1", out} << "JSON";
-    QTest::newRow("missing lesson") << QStringList{"--lesson", m_dir.filePath("none"), "--key", m_key, "--at", "1", out}
-                                    << "cannot read";
+    QTest::newRow("wrong key") << QStringList{"--lesson", m_lesson, "--key", wrongKey, "--at", "1", out}
+                               << "Base64";
+    QTest::newRow("key not JSON") << QStringList{"--lesson", m_lesson, "--key", notJson, "--at", "1", out}
+                                  << "JSON";
+    QTest::newRow("missing lesson")
+        << QStringList{"--lesson", m_dir.filePath("none"), "--key", m_key, "--at", "1", out} << "cannot read";
     QTest::newRow("no time") << QStringList{"--lesson", m_lesson, "--key", m_key, out} << "--at";
-    QTest::newRow("bad time") << QStringList{"--lesson", m_lesson, "--key", m_key, "--at", "soon", out} << "--at";
-    QTest::newRow("bad scale") << QStringList{"--lesson", m_lesson, "--key", m_key, "--at", "1", "--scale", "0", out}
+    QTest::newRow("bad time") << QStringList{"--lesson", m_lesson, "--key", m_key, "--at", "soon", out}
+                              << "--at";
+    QTest::newRow("bad scale") << QStringList{"--lesson", m_lesson,  "--key", m_key, "--at",
+                                              "1",        "--scale", "0",     out}
                                << "--scale";
     QTest::newRow("no output") << QStringList{"--lesson", m_lesson, "--key", m_key, "--at", "1"} << "output";
-    QTest::newRow("swf movie") << QStringList{"--lesson", m_lesson, "--key", m_key, "--movie", swf, "--at", "1", out}
+    QTest::newRow("swf movie") << QStringList{"--lesson", m_lesson, "--key", m_key, "--movie",
+                                              swf,        "--at",   "1",     out}
                                << "SWF";
-    QTest::newRow("unwritable") << QStringList{"--lesson", m_lesson, "--key", m_key, "--at", "1",
+    QTest::newRow("unwritable") << QStringList{"--lesson",
+                                               m_lesson,
+                                               "--key",
+                                               m_key,
+                                               "--at",
+                                               "1",
                                                m_dir.filePath("no/such/dir/out.png")}
                                 << "cannot write";
 }

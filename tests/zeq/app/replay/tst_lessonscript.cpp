@@ -66,8 +66,8 @@ void TestLessonScript::secondRemovalCountsInShortenedText()
     // With p2 >= p1 the second character removed is the one at p2 + 1 of the downloaded text.
     const QString base64 = QString::fromLatin1(QByteArray("<r/>").toBase64()); // "PHIvPg=="
     QString downloaded = base64;
-    downloaded.insert(2, u'#');          // removed first (p1 = 2)
-    downloaded.insert(5 + 1, u'!');      // at p2 + 1 = 6 of the downloaded text
+    downloaded.insert(2, u'#');     // removed first (p1 = 2)
+    downloaded.insert(5 + 1, u'!'); // at p2 + 1 = 6 of the downloaded text
     const auto script = LessonScriptReader::unscramble(downloaded.toUtf8(), key(QStringLiteral("2|5")));
     QVERIFY(script);
     QCOMPARE(*script, QStringLiteral("<r/>"));
@@ -91,8 +91,8 @@ void TestLessonScript::scrambleRoundTrip()
     const QString script = QStringLiteral("<lesson><info>800|600|1</info></lesson>");
     const QString scrambled = LessonScriptReader::scramble(script, p1, p2);
     QString error;
-    const auto text = LessonScriptReader::unscramble(scrambled.toUtf8(), key(QStringLiteral("%1|%2").arg(p1).arg(p2)),
-                                                     &error);
+    const auto text = LessonScriptReader::unscramble(scrambled.toUtf8(),
+                                                     key(QStringLiteral("%1|%2").arg(p1).arg(p2)), &error);
     QVERIFY2(text, qPrintable(error));
     QCOMPARE(*text, script);
 }
@@ -116,9 +116,10 @@ void TestLessonScript::badPackage_data()
     QTest::newRow("empty lesson") << QByteArray() << key(QStringLiteral("0|0")) << "beyond";
     QTest::newRow("not Base64") << QByteArray("**%%$$!!") << key(QStringLiteral("0|0")) << "Base64";
     QTest::newRow("not text") << QByteArray("\xff\xfe\x00\x01", 4) << key(QStringLiteral("0|0")) << "text";
-    QTest::newRow("not UTF-8 inside") << ("xx" + QByteArray("\xff\xfe\xfd").toBase64()) << key(QStringLiteral("0|0"))
-                                      << "UTF-8";
-    QTest::newRow("not XML") << ("xx" + QByteArray("just words").toBase64()) << key(QStringLiteral("0|0")) << "XML";
+    QTest::newRow("not UTF-8 inside")
+        << ("xx" + QByteArray("\xff\xfe\xfd").toBase64()) << key(QStringLiteral("0|0")) << "UTF-8";
+    QTest::newRow("not XML") << ("xx" + QByteArray("just words").toBase64()) << key(QStringLiteral("0|0"))
+                             << "XML";
     QTest::newRow("broken XML") << ("xx" + QByteArray("<l><info>1|1|1</info><obj></l>").toBase64())
                                 << key(QStringLiteral("0|0")) << "XML";
 }
@@ -135,10 +136,11 @@ void TestLessonScript::badPackage()
 
 void TestLessonScript::readsUtf8Script()
 {
-    const QString script = QStringLiteral("<ders><info>100|50|1</info>"
-                                          "<obj t1=\"0\" act=\"line\" name=\"çizgi ğüşıöÇ\"><po>1|2</po></obj></ders>");
-    const auto lesson =
-        LessonScriptReader::read(LessonScriptReader::scramble(script, 11, 4).toUtf8(), key(QStringLiteral("11|4")));
+    const QString script =
+        QStringLiteral("<ders><info>100|50|1</info>"
+                       "<obj t1=\"0\" act=\"line\" name=\"çizgi ğüşıöÇ\"><po>1|2</po></obj></ders>");
+    const auto lesson = LessonScriptReader::read(LessonScriptReader::scramble(script, 11, 4).toUtf8(),
+                                                 key(QStringLiteral("11|4")));
     QVERIFY(lesson);
     QCOMPARE(lesson->commands.size(), size_t(1));
     QCOMPARE(lesson->commands[0].id, QStringLiteral("çizgi ğüşıöÇ"));
@@ -146,9 +148,10 @@ void TestLessonScript::readsUtf8Script()
 
 void TestLessonScript::decimalComma()
 {
-    const auto lesson = LessonScriptReader::parse(QStringLiteral(
-        "<l><info>800,5|600|0,75</info><obj t1=\"1500,5\" t2=\"250\" act=\"line\" thc=\"2,5\"><po>12,5|7,25</po>"
-        "</obj></l>"));
+    const auto lesson =
+        LessonScriptReader::parse(QStringLiteral("<l><info>800,5|600|0,75</info><obj t1=\"1500,5\" "
+                                                 "t2=\"250\" act=\"line\" thc=\"2,5\"><po>12,5|7,25</po>"
+                                                 "</obj></l>"));
     QVERIFY(lesson);
     QCOMPARE(lesson->info.value(0), QStringLiteral("800.5"));
     QCOMPARE(lesson->info.value(2), QStringLiteral("0.75"));
@@ -165,9 +168,12 @@ void TestLessonScript::infoFields_data()
     QTest::addColumn<QString>("platform");
     QTest::addColumn<int>("fields");
     QTest::addColumn<bool>("mobile");
-    QTest::newRow("six fields, air") << "<info platform=\"air\">800|600|1|10|20|2</info>" << "air" << 6 << true;
-    QTest::newRow("four fields") << "<info platform=\"desktop\">800|600|1|10</info>" << "desktop" << 4 << false;
-    QTest::newRow("no platform") << "<info>800|600|1</info>" << "" << 3 << false;
+    QTest::newRow("six fields, air") << "<info platform=\"air\">800|600|1|10|20|2</info>"
+                                     << "air" << 6 << true;
+    QTest::newRow("four fields") << "<info platform=\"desktop\">800|600|1|10</info>"
+                                 << "desktop" << 4 << false;
+    QTest::newRow("no platform") << "<info>800|600|1</info>"
+                                 << "" << 3 << false;
 }
 
 void TestLessonScript::infoFields()
@@ -204,10 +210,11 @@ void TestLessonScript::badInfo()
 
 void TestLessonScript::commandFields()
 {
-    const auto lesson = LessonScriptReader::parse(QStringLiteral(
-        "<l><info>800|600|1</info>"
-        "<obj t1=\"2000\" t2=\"500\" act=\"line\" name=\"s1\" color=\"16711680\" hl=\"true\" thc=\"3\" dashed=\"true\">"
-        "<po>1|2</po><po>3|4</po></obj></l>"));
+    const auto lesson =
+        LessonScriptReader::parse(QStringLiteral("<l><info>800|600|1</info>"
+                                                 "<obj t1=\"2000\" t2=\"500\" act=\"line\" name=\"s1\" "
+                                                 "color=\"16711680\" hl=\"true\" thc=\"3\" dashed=\"true\">"
+                                                 "<po>1|2</po><po>3|4</po></obj></l>"));
     QVERIFY(lesson);
     const DrawCommand &c = lesson->commands.at(0);
     QCOMPARE(c.startTime, 2.0);
@@ -255,7 +262,8 @@ void TestLessonScript::badCommandsSkipped_data()
     QTest::newRow("point with one number") << "<obj t1=\"1\" act=\"line\"><po>1</po></obj>";
     QTest::newRow("line without points") << "<obj t1=\"1\" act=\"line\"/>";
     QTest::newRow("arrow with one point") << "<obj t1=\"1\" act=\"arrow\"><po>1|1</po></obj>";
-    QTest::newRow("triangle with three") << "<obj t1=\"1\" act=\"triangle\"><po>1|1</po><po>2|1</po><po>2|2</po></obj>";
+    QTest::newRow("triangle with three")
+        << "<obj t1=\"1\" act=\"triangle\"><po>1|1</po><po>2|1</po><po>2|2</po></obj>";
     QTest::newRow("rectangle with four")
         << "<obj t1=\"1\" act=\"rectangle\"><po>1|1</po><po>2|1</po><po>2|2</po><po>1|2</po></obj>";
     QTest::newRow("circle without box") << "<obj t1=\"1\" act=\"circle\"/>";
@@ -267,8 +275,8 @@ void TestLessonScript::badCommandsSkipped_data()
 void TestLessonScript::badCommandsSkipped()
 {
     QFETCH(QString, obj);
-    const auto lesson = LessonScriptReader::parse("<l><info>800|600|1</info>" + obj +
-                                                  "<obj t1=\"5\" act=\"line\" name=\"ok\"><po>1|1</po></obj></l>");
+    const auto lesson = LessonScriptReader::parse(
+        "<l><info>800|600|1</info>" + obj + "<obj t1=\"5\" act=\"line\" name=\"ok\"><po>1|1</po></obj></l>");
     QVERIFY(lesson);
     QCOMPARE(lesson->skippedCommands, 1);
     QCOMPARE(lesson->commands.size(), size_t(1));
@@ -277,11 +285,11 @@ void TestLessonScript::badCommandsSkipped()
 
 void TestLessonScript::sortsByStartTime()
 {
-    const auto lesson = LessonScriptReader::parse(QStringLiteral(
-        "<l><info>800|600|1</info>"
-        "<obj t1=\"900\" act=\"x\" name=\"c\"/><obj t1=\"10000\" act=\"x\" name=\"d\"/>"
-        "<obj t1=\"100\" act=\"x\" name=\"a\"/><obj t1=\"900\" act=\"x\" name=\"c2\"/>"
-        "<obj t1=\"200\" act=\"x\" name=\"b\"/></l>"));
+    const auto lesson = LessonScriptReader::parse(
+        QStringLiteral("<l><info>800|600|1</info>"
+                       "<obj t1=\"900\" act=\"x\" name=\"c\"/><obj t1=\"10000\" act=\"x\" name=\"d\"/>"
+                       "<obj t1=\"100\" act=\"x\" name=\"a\"/><obj t1=\"900\" act=\"x\" name=\"c2\"/>"
+                       "<obj t1=\"200\" act=\"x\" name=\"b\"/></l>"));
     QVERIFY(lesson);
     QStringList order;
     for (const DrawCommand &c : lesson->commands)
@@ -292,8 +300,8 @@ void TestLessonScript::sortsByStartTime()
 
 void TestLessonScript::rootNameIsFree()
 {
-    const auto lesson = LessonScriptReader::parse(
-        QStringLiteral("<?xml version=\"1.0\"?><anything><info>8|6|1</info><obj t1=\"0\" act=\"x\"/></anything>"));
+    const auto lesson = LessonScriptReader::parse(QStringLiteral(
+        "<?xml version=\"1.0\"?><anything><info>8|6|1</info><obj t1=\"0\" act=\"x\"/></anything>"));
     QVERIFY(lesson);
     QCOMPARE(lesson->commands.size(), size_t(1));
 }

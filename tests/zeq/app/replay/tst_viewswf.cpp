@@ -47,8 +47,7 @@ QList<QLineF> pieces(const QPainterPath &path)
     QList<QLineF> result;
     for (int i = 1; i < path.elementCount(); ++i) {
         const auto e = path.elementAt(i);
-        if (e.type == QPainterPath::LineToElement)
-            result.append(QLineF(path.elementAt(i - 1), e));
+        if (e.type == QPainterPath::LineToElement) result.append(QLineF(path.elementAt(i - 1), e));
     }
     return result;
 }
@@ -266,7 +265,8 @@ void TestViewSWF::triangleChainReachesCorners()
     ViewSWF canvas({}, {"100", "100", "1"});
     DrawCommand c = command(QStringLiteral("triangle"), {{10, 10}, {90, 10}, {50, 80}, {10, 10}}, 2, 3.0);
     canvas.newProcess(c, false);
-    QCOMPARE(canvas.shapes(Layer::Drawing).size(), size_t(1)); // the mobile flag puts figures in the drawing layer
+    QCOMPARE(canvas.shapes(Layer::Drawing).size(),
+             size_t(1)); // the mobile flag puts figures in the drawing layer
     canvas.advanceAnimation(0.5);
     QCOMPARE(canvas.pen(), QPointF(50, 10));
     // A frame that passes a corner still draws through that corner.
@@ -321,7 +321,8 @@ void TestViewSWF::eraserAndFigures_data()
     QTest::addColumn<QString>("kind");
     for (const bool mobile : {false, true}) {
         for (const char *kind : {"arrow", "triangle", "rectangle", "circle"})
-            QTest::addRow("%s %s", mobile ? "mobile" : "desktop", kind) << mobile << QString::fromLatin1(kind);
+            QTest::addRow("%s %s", mobile ? "mobile" : "desktop", kind)
+                << mobile << QString::fromLatin1(kind);
     }
 }
 
@@ -532,7 +533,8 @@ void TestViewSWF::fromQml()
     engine.setOutputWarningsToStandardError(false);
     connect(&engine, &QQmlEngine::warnings, this, [&warnings](const QList<QQmlError> &w) { warnings += w; });
     QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport Zeq.Replay\nViewSWF { }", QUrl::fromLocalFile(QStringLiteral("/nonexistent/Host.qml")));
+    component.setData("import QtQuick\nimport Zeq.Replay\nViewSWF { }",
+                      QUrl::fromLocalFile(QStringLiteral("/nonexistent/Host.qml")));
     std::unique_ptr<QObject> object(component.create());
     QVERIFY2(object, qPrintable(component.errorString()));
     auto *canvas = qobject_cast<ViewSWF *>(object.get());

@@ -9,7 +9,8 @@
 
 namespace zeq {
 
-// A board of the scratch surface: its strokes by id and the ids in the order they were recorded (the undo history).
+// A board of the scratch surface: its strokes by id and the ids in the order they were recorded (the undo
+// history).
 struct BoardData {
     QHash<QString, ShapePtr> shapes;
     QStringList cache;

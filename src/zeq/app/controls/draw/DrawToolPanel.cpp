@@ -25,8 +25,7 @@ void DrawToolPanel::setTool(int index)
         return;
     }
     m_tool = index;
-    if (index >= 1 && index <= 6)
-        m_drawTool = index;
+    if (index >= 1 && index <= 6) m_drawTool = index;
     emit toolChanged();
     emit iconsChanged();
     m_events.dispatchEvent(DrawEvents::CHANGED_TOOL);
@@ -61,26 +60,40 @@ void DrawToolPanel::press(int position)
 {
     if (m_row == MainRow) {
         switch (position) {
-        case 0: setTool(0); break;
-        case 1: showRow(ToolRow); break;
-        case 2: setTool(ERASER_INDEX); break;
-        case 3: showRow(SizeRow); break;
-        case 4: showRow(ColorRow); break;
-        case 5: m_events.dispatchEvent(DrawEvents::UNDO); break;
-        case 6: m_events.dispatchEvent(DrawEvents::CLEAR_BORD); break;
-        default: break;
+        case 0:
+            setTool(0);
+            break;
+        case 1:
+            showRow(ToolRow);
+            break;
+        case 2:
+            setTool(ERASER_INDEX);
+            break;
+        case 3:
+            showRow(SizeRow);
+            break;
+        case 4:
+            showRow(ColorRow);
+            break;
+        case 5:
+            m_events.dispatchEvent(DrawEvents::UNDO);
+            break;
+        case 6:
+            m_events.dispatchEvent(DrawEvents::CLEAR_BORD);
+            break;
+        default:
+            break;
         }
         return;
     }
     const Row row = m_row;
-    const int count = row == ToolRow ? 6 : row == SizeRow ? static_cast<int>(Tool::ARRAY_SIZE.size())
-                                                          : static_cast<int>(Tool::ARRAY_COLOR.size());
-    if (position < 0 || position > count)
-        return;
+    const int count = row == ToolRow   ? 6
+                      : row == SizeRow ? static_cast<int>(Tool::ARRAY_SIZE.size())
+                                       : static_cast<int>(Tool::ARRAY_COLOR.size());
+    if (position < 0 || position > count) return;
     // The row closes first; the close button applies nothing.
     showRow(MainRow);
-    if (position == 0)
-        return;
+    if (position == 0) return;
     if (row == ToolRow)
         setTool(position);
     else if (row == SizeRow)
@@ -91,8 +104,7 @@ void DrawToolPanel::press(int position)
 
 void DrawToolPanel::showRow(Row row)
 {
-    if (m_row == row)
-        return;
+    if (m_row == row) return;
     m_row = row;
     emit rowChanged();
     emit iconsChanged();
@@ -143,8 +155,7 @@ QString DrawToolPanel::colorIcon() const
 
 int DrawToolPanel::markedButton() const
 {
-    if (m_tool == 0)
-        return 0;
+    if (m_tool == 0) return 0;
     return m_tool == ERASER_INDEX ? 2 : 1;
 }
 
@@ -153,8 +164,13 @@ QStringList DrawToolPanel::rowIcons() const
     const QString close = QStringLiteral("close");
     switch (m_row) {
     case MainRow:
-        return {Tool::ARRAY_TOOL[0].icon, drawToolIcon(), Tool::ARRAY_TOOL[ERASER_INDEX].icon, sizeIcon(),
-                colorIcon(), QStringLiteral("draw-delete"), QStringLiteral("draw-clear")};
+        return {Tool::ARRAY_TOOL[0].icon,
+                drawToolIcon(),
+                Tool::ARRAY_TOOL[ERASER_INDEX].icon,
+                sizeIcon(),
+                colorIcon(),
+                QStringLiteral("draw-delete"),
+                QStringLiteral("draw-clear")};
     case ToolRow: {
         QStringList icons{close};
         for (int i = 1; i <= 6; ++i)
@@ -179,8 +195,7 @@ QStringList DrawToolPanel::rowIcons() const
 
 void DrawToolPanel::setAccentColor(const QColor &color)
 {
-    if (m_accent == color)
-        return;
+    if (m_accent == color) return;
     m_accent = color;
     emit accentColorChanged();
 }

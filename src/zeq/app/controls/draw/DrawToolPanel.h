@@ -69,7 +69,8 @@ public:
     void setAccentColor(const QColor &color);
 
     [[nodiscard]] EventDispatcher &events() { return m_events; }
-    int addEventListener(const QString &type, EventDispatcher::Listener listener, const QObject *owner = nullptr)
+    int addEventListener(const QString &type, EventDispatcher::Listener listener,
+                         const QObject *owner = nullptr)
     {
         return m_events.addEventListener(type, std::move(listener), owner);
     }

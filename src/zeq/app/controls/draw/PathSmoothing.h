@@ -13,7 +13,8 @@ public:
     // closer than `tolerance` to the straight piece that skips it. The first and the last point always stay.
     [[nodiscard]] static QList<QPointF> lang(const QList<QPointF> &points, qreal tolerance = 2.0);
     // Samples of a uniform Catmull-Rom spline (factor 0.5) through the points, end points doubled as
-    // controls; each piece sampled at steps of 1/L of its estimated length L; the last sample is the last point.
+    // controls; each piece sampled at steps of 1/L of its estimated length L; the last sample is the last
+    // point.
     [[nodiscard]] static QList<QPointF> catmullRom(const QList<QPointF> &points);
     // lang() then catmullRom(); two points or fewer are returned unchanged.
     [[nodiscard]] static QList<QPointF> simplify(const QList<QPointF> &points);

@@ -17,8 +17,7 @@ qreal StrokeRenderer::deviceScale(const QPainter &painter)
 QPolygonF StrokeRenderer::reduce(const QPolygonF &polyline, qreal tolerance)
 {
     const qsizetype n = polyline.size();
-    if (n <= 2)
-        return polyline;
+    if (n <= 2) return polyline;
     std::vector<char> keep(static_cast<size_t>(n), 0);
     keep.front() = keep.back() = 1;
     std::vector<std::pair<qsizetype, qsizetype>> pending{{0, n - 1}};
@@ -32,7 +31,8 @@ QPolygonF StrokeRenderer::reduce(const QPolygonF &polyline, qreal tolerance)
         qsizetype worstAt = -1;
         for (qsizetype i = a + 1; i < b; ++i) {
             const QPointF v = polyline[i] - pa;
-            const qreal dist = length > 0 ? std::abs(d.x() * v.y() - d.y() * v.x()) / length : std::hypot(v.x(), v.y());
+            const qreal dist =
+                length > 0 ? std::abs(d.x() * v.y() - d.y() * v.x()) / length : std::hypot(v.x(), v.y());
             if (dist > worst) {
                 worst = dist;
                 worstAt = i;
@@ -47,8 +47,7 @@ QPolygonF StrokeRenderer::reduce(const QPolygonF &polyline, qreal tolerance)
     QPolygonF out;
     out.reserve(n);
     for (qsizetype i = 0; i < n; ++i) {
-        if (keep[static_cast<size_t>(i)])
-            out.append(polyline[i]);
+        if (keep[static_cast<size_t>(i)]) out.append(polyline[i]);
     }
     return out;
 }
@@ -72,16 +71,13 @@ void StrokeRenderer::strokePath(QPainter &painter, const QPainterPath &path)
     QPolygonF sub;
     sub.reserve(count);
     auto flush = [&] {
-        if (sub.size() == 1)
-            sub.append(sub.first());
-        if (!sub.isEmpty())
-            painter.drawPolyline(reduce(sub, tolerance));
+        if (sub.size() == 1) sub.append(sub.first());
+        if (!sub.isEmpty()) painter.drawPolyline(reduce(sub, tolerance));
         sub.clear();
     };
     for (int i = 0; i < count; ++i) {
         const QPainterPath::Element e = path.elementAt(i);
-        if (e.type == QPainterPath::MoveToElement)
-            flush();
+        if (e.type == QPainterPath::MoveToElement) flush();
         sub.append(QPointF(e.x, e.y));
     }
     flush();

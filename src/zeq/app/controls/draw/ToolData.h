@@ -16,9 +16,9 @@ struct ToolData {
 
     [[nodiscard]] QVariantMap toVariantMap() const
     {
-        return {{QStringLiteral("type"), type},         {QStringLiteral("tool"), tool},
-                {QStringLiteral("color"), color},       {QStringLiteral("highlight"), highlight},
-                {QStringLiteral("blend"), blend},       {QStringLiteral("size"), size}};
+        return {{QStringLiteral("type"), type},   {QStringLiteral("tool"), tool},
+                {QStringLiteral("color"), color}, {QStringLiteral("highlight"), highlight},
+                {QStringLiteral("blend"), blend}, {QStringLiteral("size"), size}};
     }
     [[nodiscard]] static ToolData fromVariantMap(const QVariantMap &map)
     {

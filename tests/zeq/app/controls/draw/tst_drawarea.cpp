@@ -184,9 +184,9 @@ void TestDrawArea::triangleBase_data()
     // Distance 40, h = 20: a vertical base when the finger moved more across than down.
     QTest::newRow("vertical base") << QPointF(140, 50) << Points{{100, 50}, {140, 30}, {140, 70}, {100, 50}};
     QTest::newRow("horizontal base") << QPointF(100, 90) << Points{{100, 50}, {80, 90}, {120, 90}, {100, 50}};
-    QTest::newRow("diagonal counts as vertical") << QPointF(130, 80)
-                                                 << Points{{100, 50}, {130, 80 - 21.213203435596427},
-                                                           {130, 80 + 21.213203435596427}, {100, 50}};
+    QTest::newRow("diagonal counts as vertical")
+        << QPointF(130, 80)
+        << Points{{100, 50}, {130, 80 - 21.213203435596427}, {130, 80 + 21.213203435596427}, {100, 50}};
 }
 
 void TestDrawArea::triangleBase()
@@ -251,7 +251,8 @@ void TestDrawArea::strokeLeavingAndComingBack()
     const ShapePtr s = m_area->data()->shapes.value("0");
     QCOMPARE(s->points, (Points{{50, 20}, {150, 20}, {150, 80}}));
     const QImage layer = m_area->renderImage(2);
-    QVERIFY(alphaAt(layer, 2, {150, 50}) > 200); // straight from the last point inside to the first back inside
+    QVERIFY(alphaAt(layer, 2, {150, 50}) >
+            200); // straight from the last point inside to the first back inside
     QCOMPARE(alphaAt(layer, 2, {199, 20}), 0);
 }
 
@@ -366,7 +367,8 @@ void TestDrawArea::eraserLeavesQuestionUnderneath()
     stroke(*m_area, {{100, 5}, {100, 95}});
     m_area->setToolData(tool(Tool::PENCIL, 4));
     stroke(*m_area, {{10, 50}, {190, 50}});
-    QCOMPARE(compose(m_area->renderImage(1)).pixelColor(100, 50), QColor(0xFF0000)); // eraser before: line stays
+    QCOMPARE(compose(m_area->renderImage(1)).pixelColor(100, 50),
+             QColor(0xFF0000)); // eraser before: line stays
     m_area->setToolData(tool(Tool::ERASER, 17));
     stroke(*m_area, {{100, 5}, {100, 95}});
     const QImage after = compose(m_area->renderImage(1));

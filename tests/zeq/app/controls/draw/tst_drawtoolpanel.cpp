@@ -18,11 +18,9 @@ namespace {
 // Repeater delegates are visual children only: search the item tree.
 QQuickItem *findItem(QQuickItem *item, const QString &name)
 {
-    if (item->objectName() == name)
-        return item;
+    if (item->objectName() == name) return item;
     for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
+        if (QQuickItem *found = findItem(child, name)) return found;
     }
     return nullptr;
 }
@@ -31,8 +29,8 @@ QQuickItem *findItem(QQuickItem *item, const QString &name)
 struct EventLog {
     explicit EventLog(DrawToolPanel &panel)
     {
-        for (const QString &name : {DrawEvents::CHANGED_TOOL, DrawEvents::CHANGED_SIZE, DrawEvents::CHANGED_COLOR,
-                                    DrawEvents::UNDO, DrawEvents::CLEAR_BORD})
+        for (const QString &name : {DrawEvents::CHANGED_TOOL, DrawEvents::CHANGED_SIZE,
+                                    DrawEvents::CHANGED_COLOR, DrawEvents::UNDO, DrawEvents::CLEAR_BORD})
             panel.addEventListener(name, [this, name](const QVariant &data) {
                 names.append(name);
                 QVERIFY(!data.isValid());
@@ -251,7 +249,8 @@ void TestDrawToolPanel::qmlView()
     DrawToolPanel controller;
     EventLog log(controller);
     QStringList requested;
-    std::unique_ptr<QObject> object(component.createWithInitialProperties({{"controller", QVariant::fromValue(&controller)}}));
+    std::unique_ptr<QObject> object(
+        component.createWithInitialProperties({{"controller", QVariant::fromValue(&controller)}}));
     QVERIFY2(object, qPrintable(component.errorString()));
     auto *root = qobject_cast<QQuickItem *>(object.get());
     QVERIFY(root);
@@ -283,7 +282,7 @@ void TestDrawToolPanel::qmlView()
     click(button(1));
     QCOMPARE(controller.row(), int(DrawToolPanel::ToolRow));
     QTRY_COMPARE(button(0)->property("color").value<QColor>(), QColor(0xE0E0E0)); // the close button
-    click(button(2)); // marker
+    click(button(2));                                                             // marker
     QCOMPARE(controller.selectedTool(), Tool::MARKER);
     QCOMPARE(controller.row(), int(DrawToolPanel::MainRow));
     QTRY_COMPARE(button(1)->property("color").value<QColor>(), QColor(0xE0E0E0));

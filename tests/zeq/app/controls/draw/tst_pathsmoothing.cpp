@@ -43,7 +43,8 @@ void TestPathSmoothing::lang_data()
         << Points{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}} << Points{{0, 0}, {2, 0}, {4, 0}};
     QTest::newRow("just under the tolerance is dropped")
         << Points{{0, 0}, {5, 1.99}, {10, 0}} << Points{{0, 0}, {10, 0}};
-    QTest::newRow("at the tolerance stays") << Points{{0, 0}, {5, 2}, {10, 0}} << Points{{0, 0}, {5, 2}, {10, 0}};
+    QTest::newRow("at the tolerance stays")
+        << Points{{0, 0}, {5, 2}, {10, 0}} << Points{{0, 0}, {5, 2}, {10, 0}};
     QTest::newRow("zigzag keeps all")
         << Points{{0, 0}, {5, 10}, {10, 0}, {15, 10}} << Points{{0, 0}, {5, 10}, {10, 0}, {15, 10}};
     // At the end the look-ahead reaches only the last point, which always stays.
