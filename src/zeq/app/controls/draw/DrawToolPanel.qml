@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Zeq.Draw
 
@@ -6,8 +8,9 @@ Rectangle {
     id: root
 
     required property DrawToolPanelController controller
-    // Turns an icon key and its tint (empty for untinted icons) into an image address; the theme sets it.
-    property var iconSource: (key, tint) => ""
+    // Where the theme serves icons by key, e.g. "image://theme/"; the tint follows as "?tint=#rrggbb".
+    // No icons are shown while it is empty.
+    property string iconBase: ""
 
     objectName: "drawToolPanel"
     color: "#fafafa"
@@ -41,9 +44,10 @@ Rectangle {
                     width: Math.min(parent.width, parent.height) * 0.6
                     height: width
                     fillMode: Image.PreserveAspectFit
-                    source: root.iconSource(button.modelData,
-                                            button.closeButton ? "#424242"
-                                                               : button.colorIcon ? "" : root.controller.accentColor)
+                    readonly property string tint: button.closeButton ? "#424242"
+                                                   : button.colorIcon ? "" : String(root.controller.accentColor)
+                    source: root.iconBase === "" ? ""
+                                                 : root.iconBase + button.modelData + (tint === "" ? "" : "?tint=" + tint)
                 }
 
                 MouseArea {
