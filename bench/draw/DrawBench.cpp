@@ -5,6 +5,7 @@
 #include "Tool.h"
 #include "ViewSWF.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -143,13 +144,22 @@ static void BM_SeekToEndOf5000AndDrawInBackground(benchmark::State &state)
     LessonPlayback playback(canvas, script->commands);
     QImage target(int(kWidth), int(kHeight), QImage::Format_ARGB32_Premultiplied);
     drawFrame(canvas, target);
+    double seekMs = 0;
+    double frameMs = 0;
+    QElapsedTimer clock;
     for (auto _ : state) {
+        clock.start();
         playback.seek(1e9);
+        seekMs += clock.nsecsElapsed() / 1e6;
+        clock.start();
         drawFrame(canvas, target);
+        frameMs += clock.nsecsElapsed() / 1e6;
         state.PauseTiming();
         canvas.waitForRepaint();
         state.ResumeTiming();
     }
+    state.counters["seek_ms"] = benchmark::Counter(seekMs, benchmark::Counter::kAvgIterations);
+    state.counters["frame_ms"] = benchmark::Counter(frameMs, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SeekToEndOf5000AndDrawInBackground)->Unit(benchmark::kMillisecond);
 
@@ -299,6 +309,32 @@ static void BM_DrawAreaUndoWith500Strokes(benchmark::State &state)
     }
 }
 BENCHMARK(BM_DrawAreaUndoWith500Strokes)->Unit(benchmark::kMillisecond);
+
+// A full repaint of 500 strokes, as after a second undo in a row, a board restore or a zoom step.
+static void BM_DrawAreaRepaint500Strokes(benchmark::State &state)
+{
+    DrawArea area;
+    area.setViewport(QRectF(0, 0, kWidth, kHeight));
+    QRandomGenerator rng(5);
+    ToolData pen;
+    pen.type = pen.tool = Tool::PENCIL;
+    pen.size = 4;
+    area.setToolData(pen);
+    for (int i = 0; i < 500; ++i) {
+        const QList<QPointF> points = wobble(rng, 60);
+        area.touchDown(points.first());
+        for (const QPointF &p : points)
+            area.touchMove(p);
+        area.touchUp(points.last());
+    }
+    QImage target(int(kWidth), int(kHeight), QImage::Format_ARGB32_Premultiplied);
+    int flip = 0;
+    for (auto _ : state) {
+        QPainter p(&target);
+        area.renderLayer(p, 1.0 + 1e-6 * (++flip % 2));
+    }
+}
+BENCHMARK(BM_DrawAreaRepaint500Strokes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 static void BM_Smooth1000PointStroke(benchmark::State &state)
 {

@@ -1,12 +1,11 @@
 #include "ViewSWF.h"
 
+#include "BandPainter.h"
 #include "PathSmoothing.h"
 #include "tools/Logger.h"
 
 #include <QPainter>
 #include <QQuickWindow>
-#include <QThread>
-#include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtMath>
 
@@ -514,46 +513,17 @@ void ViewSWF::paintMovie(QPainter &painter) const
 
 namespace {
 
-// Paints shapes [0, end) into an image already holding what lies under them. Many shapes are split over
-// horizontal bands painted side by side; each band gets only the shapes that reach into it.
+// Paints shapes [begin, end) into an image already holding what lies under them.
 void paintShapes(QImage &image, qreal pixelScale, const std::vector<ReplayShapePtr> &shapes, size_t begin,
                  size_t end)
 {
-    if (begin >= end) return;
-    const int threads = std::clamp(QThread::idealThreadCount(), 1, 8);
-    if (end - begin < 64 || threads == 1 || image.height() < 64) {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(pixelScale, pixelScale);
-        for (size_t i = begin; i < end; ++i)
-            shapes[i]->paint(p);
-        return;
-    }
-    std::vector<QRectF> bounds(end - begin);
-    for (size_t i = begin; i < end; ++i) {
-        const qreal margin = shapes[i]->width / 2 + 2 / pixelScale;
-        const QRectF r = shapes[i]->path.controlPointRect().adjusted(-margin, -margin, margin, margin);
-        bounds[i - begin] = QRectF(r.topLeft() * pixelScale, r.bottomRight() * pixelScale);
-    }
-    const int bandHeight = (image.height() + threads - 1) / threads;
-    std::vector<int> bands(static_cast<size_t>(threads));
-    std::iota(bands.begin(), bands.end(), 0);
-    uchar *bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
-    QtConcurrent::blockingMap(bands, [&](int band) {
-        const int top = band * bandHeight;
-        const int height = std::min(bandHeight, image.height() - top);
-        if (height <= 0) return;
-        QImage part(bits + top * stride, image.width(), height, stride, image.format());
-        const QRectF area(0, top, image.width(), height);
-        QPainter p(&part);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.translate(0, -top);
-        p.scale(pixelScale, pixelScale);
-        for (size_t i = begin; i < end; ++i) {
-            if (bounds[i - begin].intersects(area)) shapes[i]->paint(p);
-        }
-    });
+    BandPainter::paint(
+        image, pixelScale, begin, end,
+        [&shapes](size_t i) {
+            const qreal margin = shapes[i]->width / 2;
+            return shapes[i]->path.controlPointRect().adjusted(-margin, -margin, margin, margin);
+        },
+        [&shapes](size_t i, QPainter &p) { shapes[i]->paint(p); });
 }
 
 } // namespace

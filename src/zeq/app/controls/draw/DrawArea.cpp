@@ -1,5 +1,6 @@
 #include "DrawArea.h"
 
+#include "BandPainter.h"
 #include "PathSmoothing.h"
 #include "Tool.h"
 
@@ -169,8 +170,11 @@ void DrawArea::finishStroke()
         return;
     }
     record(shape);
-    // The finished stroke joins the cache as it is: no need to repaint the strokes under it.
+    // The finished stroke joins the cache as it is: no need to repaint the strokes under it. The picture
+    // without it is kept, so undoing it needs no repaint either.
     if (m_cacheValid) {
+        m_beforeLast = m_cache;
+        m_beforeLastId = shape->id;
         QPainter p(&m_cache);
         p.setRenderHint(QPainter::Antialiasing);
         p.scale(m_cacheScale, m_cacheScale);
@@ -213,7 +217,14 @@ void DrawArea::undo()
         std::erase(m_layer, shape);
         shape->drawing = QPainterPath();
     }
-    invalidateCache();
+    if (m_cacheValid && id == m_beforeLastId && !m_beforeLast.isNull()) {
+        m_cache = m_beforeLast;
+        m_beforeLast = QImage();
+        m_beforeLastId.clear();
+        update();
+    } else {
+        invalidateCache();
+    }
     emit boardChanged();
 }
 
@@ -258,6 +269,8 @@ void DrawArea::setDrawingState(bool drawing)
 void DrawArea::invalidateCache()
 {
     m_cacheValid = false;
+    m_beforeLast = QImage();
+    m_beforeLastId.clear();
     update();
 }
 
@@ -269,6 +282,8 @@ void DrawArea::renderLayer(QPainter &painter, qreal pixelScale)
         m_cache = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         m_cache.fill(Qt::transparent);
         m_cacheScale = pixelScale;
+        m_beforeLast = QImage();
+        m_beforeLastId.clear();
         QPainter p(&m_cache);
         p.setRenderHint(QPainter::Antialiasing);
         p.scale(pixelScale, pixelScale);

@@ -102,6 +102,8 @@ private:
     QImage m_cache;
     qreal m_cacheScale = 0;
     bool m_cacheValid = false;
+    QImage m_beforeLast; // the cache before the newest recorded stroke was painted into it
+    QString m_beforeLastId;
     qreal m_renderScale = 1;
     QPointer<QQuickWindow> m_window;
 };

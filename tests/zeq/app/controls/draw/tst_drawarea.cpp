@@ -68,6 +68,7 @@ private slots:
     void eraserLeavesQuestionUnderneath();
     void eraserOverEmptyPaper();
     void undoEraserBringsBackStroke();
+    void undoPictureEqualsRepaint();
     void strokesStaySharpWhenScaled();
     void releaseOutsideSurfaceEndsStroke();
 
@@ -405,6 +406,33 @@ void TestDrawArea::undoEraserBringsBackStroke()
     QCOMPARE(alphaAt(m_area->renderImage(1), 1, {100, 50}), 0);
     m_area->undo();
     QCOMPARE(alphaAt(m_area->renderImage(1), 1, {100, 50}), 255);
+}
+
+void TestDrawArea::undoPictureEqualsRepaint()
+{
+    DrawArea fresh;
+    fresh.setViewport(QRectF(0, 0, 200, 100));
+    fresh.setToolData(tool(Tool::PENCIL));
+    const QList<Points> strokes{{{10, 10}, {60, 80}, {120, 20}, {190, 90}}, {{20, 90}, {180, 10}}};
+    for (const Points &s : strokes) {
+        stroke(*m_area, s);
+        stroke(fresh, s);
+    }
+    (void)m_area->renderImage(2);
+    stroke(*m_area, {{30, 50}, {170, 50}});
+    (void)m_area->renderImage(2);
+    m_area->undo();
+    QCOMPARE(m_area->renderImage(2), fresh.renderImage(2));
+    // A second undo has no kept picture: the board is repainted.
+    m_area->undo();
+    fresh.undo();
+    QCOMPARE(m_area->renderImage(2), fresh.renderImage(2));
+    // A kept picture at another scale is not used.
+    stroke(*m_area, {{30, 50}, {170, 50}});
+    (void)m_area->renderImage(1);
+    (void)m_area->renderImage(3);
+    m_area->undo();
+    QCOMPARE(m_area->renderImage(3), fresh.renderImage(3));
 }
 
 void TestDrawArea::strokesStaySharpWhenScaled()
