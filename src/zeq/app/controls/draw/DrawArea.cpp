@@ -284,12 +284,15 @@ void DrawArea::renderLayer(QPainter &painter, qreal pixelScale)
         m_cacheScale = pixelScale;
         m_beforeLast = QImage();
         m_beforeLastId.clear();
-        QPainter p(&m_cache);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(pixelScale, pixelScale);
+        std::vector<ShapeObject *> finished;
+        finished.reserve(m_layer.size());
         for (const ShapePtr &shape : m_layer) {
-            if (shape != m_current) shape->paint(p);
+            if (shape != m_current) finished.push_back(shape.get());
         }
+        BandPainter::paint(
+            m_cache, pixelScale, 0, finished.size(),
+            [&finished](size_t i) { return finished[i]->drawnBounds(); },
+            [&finished](size_t i, QPainter &p) { finished[i]->paint(p); });
         m_cacheValid = true;
     }
     painter.save();
