@@ -256,6 +256,7 @@ void DrawArea::dispose()
     m_current.reset();
     m_tool = {};
     m_cache = {};
+    m_beforeLast = {};
     m_cacheValid = false;
 }
 
