@@ -20,7 +20,7 @@ void ReplayShape::paint(QPainter &painter) const
     case Style::Fill:
         painter.setPen(Qt::NoPen);
         painter.setBrush(color);
-        painter.drawPath(path);
+        StrokeRenderer::fillPath(painter, path);
         break;
     case Style::Erase:
         painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);

@@ -52,35 +52,50 @@ QPolygonF StrokeRenderer::reduce(const QPolygonF &polyline, qreal tolerance)
     return out;
 }
 
-void StrokeRenderer::strokePath(QPainter &painter, const QPainterPath &path)
+QList<QPolygonF> StrokeRenderer::polylines(const QPainter &painter, const QPainterPath &path)
 {
     const int count = path.elementCount();
-    if (count < 8) {
-        painter.drawPath(path);
-        return;
-    }
-    for (int i = 0; i < count; ++i) {
-        if (path.elementAt(i).type == QPainterPath::CurveToElement) {
-            painter.drawPath(path);
-            return;
-        }
-    }
+    bool curves = false;
+    for (int i = 0; i < count && !curves; ++i)
+        curves = path.elementAt(i).type == QPainterPath::CurveToElement;
     const qreal scale = deviceScale(painter);
-    const qreal tolerance = scale > 0 ? TOLERANCE_PIXELS / scale : 0;
-    // One polyline per subpath, so caps fall where the path's own pieces end.
+    if (curves && scale > 0) {
+        // Flattened in device pixels, then brought back to the path's units.
+        QList<QPolygonF> result = path.toSubpathPolygons(QTransform::fromScale(scale, scale));
+        const QTransform back = QTransform::fromScale(1 / scale, 1 / scale);
+        for (QPolygonF &poly : result)
+            poly = back.map(poly);
+        return result;
+    }
+    QList<QPolygonF> result;
     QPolygonF sub;
-    sub.reserve(count);
-    auto flush = [&] {
-        if (sub.size() == 1) sub.append(sub.first());
-        if (!sub.isEmpty()) painter.drawPolyline(reduce(sub, tolerance));
-        sub.clear();
-    };
     for (int i = 0; i < count; ++i) {
         const QPainterPath::Element e = path.elementAt(i);
-        if (e.type == QPainterPath::MoveToElement) flush();
+        if (e.type == QPainterPath::MoveToElement && !sub.isEmpty()) {
+            result.append(sub);
+            sub.clear();
+        }
         sub.append(QPointF(e.x, e.y));
     }
-    flush();
+    if (!sub.isEmpty()) result.append(sub);
+    return result;
+}
+
+void StrokeRenderer::strokePath(QPainter &painter, const QPainterPath &path)
+{
+    const qreal scale = deviceScale(painter);
+    const qreal tolerance = scale > 0 ? TOLERANCE_PIXELS / scale : 0;
+    for (const QPolygonF &sub : polylines(painter, path)) {
+        // A pen only placed, with no piece drawn from it, leaves nothing.
+        if (sub.size() >= 2) painter.drawPolyline(reduce(sub, tolerance));
+    }
+}
+
+void StrokeRenderer::fillPath(QPainter &painter, const QPainterPath &path)
+{
+    for (const QPolygonF &sub : polylines(painter, path)) {
+        if (sub.size() >= 3) painter.drawPolygon(sub, Qt::OddEvenFill);
+    }
 }
 
 } // namespace zeq
