@@ -1,0 +1,61 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Zeq.Draw
+
+// The scratch tool bar: one row of buttons at a time, laid out over the whole panel.
+Rectangle {
+    id: root
+
+    required property DrawToolPanelController controller
+    // Where the theme serves icons by key, e.g. "image://theme/"; the tint follows as "?tint=#rrggbb".
+    // No icons are shown while it is empty.
+    property string iconBase: ""
+
+    objectName: "drawToolPanel"
+    color: "#fafafa"
+    implicitHeight: 44
+
+    Row {
+        objectName: "drawToolRow"
+        anchors.fill: parent
+
+        Repeater {
+            model: root.controller.rowIcons
+
+            delegate: Rectangle {
+                id: button
+
+                required property int index
+                required property string modelData
+                readonly property bool closeButton: root.controller.row !== DrawToolPanelController.MainRow
+                                                    && index === 0
+                readonly property bool marked: root.controller.row === DrawToolPanelController.MainRow
+                                               && index === root.controller.markedButton
+                readonly property bool colorIcon: modelData.startsWith("draw-color-")
+
+                objectName: "drawToolButton" + index
+                width: root.width / Math.max(1, root.controller.rowIcons.length)
+                height: root.height
+                color: closeButton || marked ? "#e0e0e0" : "#fafafa"
+
+                Image {
+                    anchors.centerIn: parent
+                    width: Math.min(parent.width, parent.height) * 0.6
+                    height: width
+                    fillMode: Image.PreserveAspectFit
+                    readonly property string tint: button.closeButton ? "#424242"
+                                                   : button.colorIcon ? "" : String(root.controller.accentColor)
+                    source: root.iconBase === "" ? ""
+                                                 : root.iconBase + button.modelData + (tint === "" ? "" : "?tint=" + tint)
+                }
+
+                MouseArea {
+                    objectName: "drawToolButtonArea" + button.index
+                    anchors.fill: parent
+                    onClicked: root.controller.press(button.index)
+                }
+            }
+        }
+    }
+}

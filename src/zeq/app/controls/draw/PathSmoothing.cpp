@@ -1,0 +1,89 @@
+#include "PathSmoothing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zeq {
+
+qreal PathSmoothing::distance(const QPointF &a, const QPointF &b)
+{
+    const qreal dx = b.x() - a.x();
+    const qreal dy = b.y() - a.y();
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+qreal PathSmoothing::distanceToLine(const QPointF &p, const QPointF &a, const QPointF &b)
+{
+    const qreal len = distance(a, b);
+    if (len == 0) return distance(p, a);
+    const qreal cross = (b.x() - a.x()) * (p.y() - a.y()) - (b.y() - a.y()) * (p.x() - a.x());
+    return std::abs(cross) / len;
+}
+
+QList<QPointF> PathSmoothing::lang(const QList<QPointF> &points, qreal tolerance)
+{
+    if (points.size() <= 2) return points;
+    QList<QPointF> kept;
+    kept.reserve(points.size());
+    const qsizetype last = points.size() - 1;
+    qsizetype current = 0;
+    kept.append(points.first());
+    while (current < last) {
+        // Near the end the look-ahead shrinks to the last point, so a bend just before it is not lost.
+        const qsizetype ahead = std::min(current + 2, last);
+        if (ahead == current + 2 &&
+            distanceToLine(points[current + 1], points[current], points[ahead]) < tolerance)
+            current = ahead;
+        else
+            current += 1;
+        kept.append(points[current]);
+    }
+    kept.last() = points.last();
+    return kept;
+}
+
+QPointF PathSmoothing::catmullRomPoint(const QPointF &p0, const QPointF &p1, const QPointF &p2,
+                                       const QPointF &p3, qreal t)
+{
+    const qreal t2 = t * t;
+    const qreal t3 = t2 * t;
+    return 0.5 * ((2 * p1) + (p2 - p0) * t + (2 * p0 - 5 * p1 + 4 * p2 - p3) * t2 +
+                  (3 * p1 - p0 - 3 * p2 + p3) * t3);
+}
+
+QList<QPointF> PathSmoothing::catmullRom(const QList<QPointF> &points)
+{
+    if (points.size() <= 1) return points;
+    QList<QPointF> samples;
+    samples.reserve(points.size() * 4);
+    const qsizetype n = points.size();
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        const QPointF &p0 = points[i > 0 ? i - 1 : 0];
+        const QPointF &p1 = points[i];
+        const QPointF &p2 = points[i + 1];
+        const QPointF &p3 = points[i + 2 < n ? i + 2 : n - 1];
+        const QPointF mid = catmullRomPoint(p0, p1, p2, p3, 0.5);
+        const qreal length = distance(p1, mid) + distance(mid, p2);
+        samples.append(p1);
+        if (length > 1) {
+            const qreal step = 1.0 / length;
+            // Counting steps instead of adding them up keeps rounding from adding or losing a sample.
+            const auto count = static_cast<qsizetype>(std::ceil(length));
+            for (qsizetype k = 1; k < count; ++k) {
+                const qreal t = k * step;
+                if (t >= 1) break;
+                samples.append(catmullRomPoint(p0, p1, p2, p3, t));
+            }
+        }
+    }
+    samples.last() = points.last();
+    return samples;
+}
+
+QList<QPointF> PathSmoothing::simplify(const QList<QPointF> &points)
+{
+    if (points.size() <= 2) return points;
+    return catmullRom(lang(points));
+}
+
+} // namespace zeq

@@ -1,0 +1,310 @@
+#include "LessonScript.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace zeq {
+
+namespace {
+
+void setError(QString *error, const QString &text)
+{
+    if (error) *error = text;
+}
+
+bool parsePosition(const QString &text, qsizetype &out)
+{
+    bool ok = false;
+    const qlonglong value = text.trimmed().toLongLong(&ok);
+    if (!ok || value < 0) return false;
+    out = static_cast<qsizetype>(value);
+    return true;
+}
+
+// A number of the script; empty or malformed texts do not parse, nor do infinities and NaN.
+std::optional<double> number(QStringView text)
+{
+    text = text.trimmed();
+    // Numbers are short ASCII texts: parse them from a stack buffer without going through QString.
+    char buffer[64];
+    if (text.isEmpty() || text.size() >= qsizetype(sizeof buffer)) return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t ch = text[i].unicode();
+        if (ch > 0x7F) return std::nullopt;
+        buffer[i] = static_cast<char>(ch);
+    }
+    const char *begin = buffer;
+    const char *end = buffer + text.size();
+    if (*begin == '+') ++begin;
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::optional<quint32> colorNumber(QStringView text)
+{
+    text = text.trimmed();
+    bool ok = false;
+    quint64 value = 0;
+    if (text.startsWith(u"0x", Qt::CaseInsensitive))
+        value = text.mid(2).toULongLong(&ok, 16);
+    else if (text.startsWith(u'#'))
+        value = text.mid(1).toULongLong(&ok, 16);
+    else {
+        const auto d = number(text);
+        ok = d && *d >= 0;
+        value = ok ? static_cast<quint64>(*d) : 0;
+    }
+    if (!ok) return std::nullopt;
+    return static_cast<quint32>(value & 0xFFFFFF);
+}
+
+// The first `count` numbers of a "|"-separated text; fewer numbers, or one that does not parse, give nothing.
+template <size_t N> std::optional<std::array<double, N>> numbers(QStringView text)
+{
+    std::array<double, N> values{};
+    qsizetype start = 0;
+    for (size_t i = 0; i < N; ++i) {
+        if (start > text.size()) return std::nullopt;
+        qsizetype bar = text.indexOf(u'|', start);
+        if (bar < 0) bar = text.size();
+        const auto v = number(text.mid(start, bar - start));
+        if (!v) return std::nullopt;
+        values[i] = *v;
+        start = bar + 1;
+    }
+    return values;
+}
+
+qsizetype pointsNeeded(const QString &type)
+{
+    if (type == u"line" || type == u"eraser") return 1;
+    if (type == u"arrow") return 2;
+    if (type == u"triangle") return 4;
+    if (type == u"rectangle") return 5;
+    return 0;
+}
+
+bool usesObjectID(const QString &type)
+{
+    return type == u"delete" || type == u"add" || type == u"scale" || type == u"swf";
+}
+
+// Reads one obj element; nullopt when a number it needs does not parse or its kind lacks its geometry.
+std::optional<DrawCommand> readCommand(QXmlStreamReader &xml)
+{
+    DrawCommand c;
+    const QXmlStreamAttributes a = xml.attributes();
+    const auto t1 = number(a.value(QLatin1String("t1")));
+    if (!t1) return std::nullopt;
+    c.startTime = *t1 / 1000.0;
+    if (a.hasAttribute(QLatin1String("t2"))) {
+        const auto t2 = number(a.value(QLatin1String("t2")));
+        if (!t2 || *t2 < 0) return std::nullopt;
+        c.duration = *t2 / 1000.0;
+    }
+    c.type = a.value(QLatin1String("act")).toString();
+    c.id = a.value(QLatin1String("name")).toString();
+    if (a.hasAttribute(QLatin1String("color"))) {
+        const auto color = colorNumber(a.value(QLatin1String("color")));
+        if (!color) return std::nullopt;
+        c.color = *color;
+    }
+    c.highlight = a.value(QLatin1String("hl")).toString();
+    if (a.hasAttribute(QLatin1String("thc"))) {
+        const auto size = number(a.value(QLatin1String("thc")));
+        if (!size || *size < 0) return std::nullopt;
+        c.size = *size;
+    }
+    c.dashed = a.value(QLatin1String("dashed")).toString();
+    c.fill = a.value(QLatin1String("fill")).toString();
+
+    const qsizetype needed = pointsNeeded(c.type);
+    bool valid = true;
+    bool hasRect = false;
+    bool hasId = false;
+    while (xml.readNextStartElement()) {
+        const QStringView name = xml.name();
+        if (name == u"po" && needed > 0) {
+            const auto xy = numbers<2>(xml.readElementText(QXmlStreamReader::IncludeChildElements));
+            if (!xy)
+                valid = false;
+            else
+                c.points.append(QPointF((*xy)[0], (*xy)[1]));
+        } else if (name == u"rect" && c.type == u"circle" && !hasRect) {
+            const auto box = numbers<4>(xml.readElementText(QXmlStreamReader::IncludeChildElements));
+            if (!box)
+                valid = false;
+            else
+                c.rectangle = QRectF((*box)[0], (*box)[1], (*box)[2], (*box)[3]);
+            hasRect = true;
+        } else if (name == u"id" && usesObjectID(c.type) && !hasId) {
+            c.objectID = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+            hasId = true;
+        } else {
+            xml.skipCurrentElement();
+        }
+    }
+    if (!valid || c.points.size() < needed || (c.type == u"circle" && !hasRect)) return std::nullopt;
+    if (usesObjectID(c.type) && !hasId) return std::nullopt;
+    return c;
+}
+
+} // namespace
+
+std::optional<QString> LessonScriptReader::unscramble(const QString &lessonText, qsizetype p1, qsizetype p2,
+                                                      QString *error)
+{
+    QString text = lessonText.trimmed();
+    if (p1 >= text.size()) {
+        setError(error,
+                 QStringLiteral("first removal position %1 lies beyond the lesson text of %2 characters")
+                     .arg(p1)
+                     .arg(text.size()));
+        return std::nullopt;
+    }
+    text.remove(p1, 1);
+    if (p2 >= text.size()) {
+        setError(error,
+                 QStringLiteral("second removal position %1 lies beyond the shortened text of %2 characters")
+                     .arg(p2)
+                     .arg(text.size()));
+        return std::nullopt;
+    }
+    text.remove(p2, 1);
+    const QByteArray ascii = text.toLatin1();
+    if (QString::fromLatin1(ascii) != text) {
+        setError(error, QStringLiteral("the lesson text is not Base64"));
+        return std::nullopt;
+    }
+    const auto decoded = QByteArray::fromBase64Encoding(ascii, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) {
+        setError(error, QStringLiteral("the lesson text is not Base64 (wrong key?)"));
+        return std::nullopt;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString script = utf8.decode(*decoded);
+    if (utf8.hasError()) {
+        setError(error, QStringLiteral("the unscrambled lesson is not UTF-8 text (wrong key?)"));
+        return std::nullopt;
+    }
+    return script;
+}
+
+std::optional<QString> LessonScriptReader::unscramble(const QByteArray &lessonFile,
+                                                      const QByteArray &keyReply, QString *error)
+{
+    QJsonParseError jsonError;
+    const QJsonDocument doc = QJsonDocument::fromJson(keyReply, &jsonError);
+    if (!doc.isObject()) {
+        setError(error, QStringLiteral("the key reply is not a JSON object"));
+        return std::nullopt;
+    }
+    const QJsonValue key = doc.object().value(QStringLiteral("crypt_key"));
+    if (!key.isString()) {
+        setError(error, QStringLiteral("the key reply has no crypt_key text"));
+        return std::nullopt;
+    }
+    const QStringList parts = key.toString().split(u'|');
+    qsizetype p1 = 0;
+    qsizetype p2 = 0;
+    if (parts.size() != 2 || !parsePosition(parts[0], p1) || !parsePosition(parts[1], p2)) {
+        setError(error, QStringLiteral("crypt_key is not two positions separated by |"));
+        return std::nullopt;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(lessonFile);
+    if (utf8.hasError()) {
+        setError(error, QStringLiteral("the lesson file is not text"));
+        return std::nullopt;
+    }
+    return unscramble(text, p1, p2, error);
+}
+
+std::optional<LessonScript> LessonScriptReader::parse(const QString &scriptText, QString *error)
+{
+    QString text = scriptText;
+    text.replace(u',', u'.');
+    QXmlStreamReader xml(text);
+    LessonScript script;
+    bool hasInfo = false;
+    if (!xml.readNextStartElement()) {
+        setError(error, QStringLiteral("the lesson script is not XML: %1").arg(xml.errorString()));
+        return std::nullopt;
+    }
+    while (xml.readNextStartElement()) {
+        if (xml.name() == u"info" && !hasInfo) {
+            script.platform = xml.attributes().value(QLatin1String("platform")).toString();
+            script.info = xml.readElementText(QXmlStreamReader::IncludeChildElements).split(u'|');
+            hasInfo = true;
+        } else if (xml.name() == u"obj") {
+            auto command = readCommand(xml);
+            if (command)
+                script.commands.push_back(std::move(*command));
+            else
+                ++script.skippedCommands;
+            // readCommand stops at the end of the element only when it read it fully.
+            if (!xml.isEndElement() || xml.name() != u"obj") xml.skipCurrentElement();
+        } else {
+            xml.skipCurrentElement();
+        }
+    }
+    if (xml.hasError()) {
+        setError(error, QStringLiteral("the lesson script is not XML: %1 (line %2)")
+                            .arg(xml.errorString())
+                            .arg(xml.lineNumber()));
+        return std::nullopt;
+    }
+    if (!hasInfo) {
+        setError(error, QStringLiteral("the lesson script has no info element"));
+        return std::nullopt;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const auto v = i < script.info.size() ? number(script.info[i]) : std::nullopt;
+        if (!v || (i < 2 && *v <= 0)) {
+            setError(error, QStringLiteral("info field %1 is not a usable number").arg(i));
+            return std::nullopt;
+        }
+    }
+    // Equal start times keep the order of the document.
+    std::stable_sort(script.commands.begin(), script.commands.end(),
+                     [](const DrawCommand &a, const DrawCommand &b) { return a.startTime < b.startTime; });
+    return script;
+}
+
+std::optional<LessonScript> LessonScriptReader::read(const QByteArray &lessonFile, const QByteArray &keyReply,
+                                                     QString *error)
+{
+    const auto text = unscramble(lessonFile, keyReply, error);
+    if (!text) return std::nullopt;
+    return parse(*text, error);
+}
+
+QFuture<LessonReadResult> LessonScriptReader::readInBackground(QByteArray lessonFile, QByteArray keyReply)
+{
+    return QtConcurrent::run([lessonFile = std::move(lessonFile), keyReply = std::move(keyReply)] {
+        LessonReadResult result;
+        result.script = read(lessonFile, keyReply, &result.error);
+        return result;
+    });
+}
+
+QString LessonScriptReader::scramble(const QString &scriptText, qsizetype p1, qsizetype p2)
+{
+    QString text = QString::fromLatin1(scriptText.toUtf8().toBase64());
+    // Undo the second removal first, then the first one.
+    text.insert(std::min(p2, text.size()), u'*');
+    text.insert(std::min(p1, text.size()), u'*');
+    return text;
+}
+
+} // namespace zeq

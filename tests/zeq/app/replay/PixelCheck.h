@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QImage>
+#include <QPointF>
+
+// Colour of a rendered canvas at a point of the recording space.
+inline QColor pixelAt(const QImage &image, qreal scale, QPointF p)
+{
+    return image.pixelColor(static_cast<int>(p.x() * scale), static_cast<int>(p.y() * scale));
+}
+
+// Whether the pixel differs clearly from white paper.
+inline bool isInk(const QImage &image, qreal scale, QPointF p)
+{
+    const QColor c = pixelAt(image, scale, p);
+    return c.red() < 200 || c.green() < 200 || c.blue() < 200;
+}
