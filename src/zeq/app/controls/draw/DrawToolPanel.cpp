@@ -1,7 +1,7 @@
 #include "DrawToolPanel.h"
 
-#include "DrawEvents.h"
 #include "Tool.h"
+#include "app/consts/ZEQEvent.h"
 #include "tools/Logger.h"
 
 namespace zeq {
@@ -25,10 +25,11 @@ void DrawToolPanel::setTool(int index)
         return;
     }
     m_tool = index;
-    if (index >= 1 && index <= 6) m_drawTool = index;
+    if (index >= 1 && index <= 6)
+        m_drawTool = index;
     emit toolChanged();
     emit iconsChanged();
-    m_events.dispatchEvent(DrawEvents::CHANGED_TOOL);
+    m_events.dispatchEvent(ZEQEvent::CHANGED_TOOL);
 }
 
 void DrawToolPanel::setDrawSize(int index)
@@ -41,7 +42,7 @@ void DrawToolPanel::setDrawSize(int index)
     emit sizeChanged();
     emit toolChanged();
     emit iconsChanged();
-    m_events.dispatchEvent(DrawEvents::CHANGED_SIZE);
+    m_events.dispatchEvent(ZEQEvent::CHANGED_SIZE);
 }
 
 void DrawToolPanel::setDrawColor(int index)
@@ -53,7 +54,7 @@ void DrawToolPanel::setDrawColor(int index)
     m_color = index;
     emit colorChanged();
     emit iconsChanged();
-    m_events.dispatchEvent(DrawEvents::CHANGED_COLOR);
+    m_events.dispatchEvent(ZEQEvent::CHANGED_COLOR);
 }
 
 void DrawToolPanel::press(int position)
@@ -76,10 +77,10 @@ void DrawToolPanel::press(int position)
             showRow(ColorRow);
             break;
         case 5:
-            m_events.dispatchEvent(DrawEvents::UNDO);
+            m_events.dispatchEvent(ZEQEvent::UNDO);
             break;
         case 6:
-            m_events.dispatchEvent(DrawEvents::CLEAR_BORD);
+            m_events.dispatchEvent(ZEQEvent::CLEAR_BORD);
             break;
         default:
             break;
@@ -90,10 +91,12 @@ void DrawToolPanel::press(int position)
     const int count = row == ToolRow   ? 6
                       : row == SizeRow ? static_cast<int>(Tool::ARRAY_SIZE.size())
                                        : static_cast<int>(Tool::ARRAY_COLOR.size());
-    if (position < 0 || position > count) return;
+    if (position < 0 || position > count)
+        return;
     // The row closes first; the close button applies nothing.
     showRow(MainRow);
-    if (position == 0) return;
+    if (position == 0)
+        return;
     if (row == ToolRow)
         setTool(position);
     else if (row == SizeRow)
@@ -104,7 +107,8 @@ void DrawToolPanel::press(int position)
 
 void DrawToolPanel::showRow(Row row)
 {
-    if (m_row == row) return;
+    if (m_row == row)
+        return;
     m_row = row;
     emit rowChanged();
     emit iconsChanged();
@@ -155,7 +159,8 @@ QString DrawToolPanel::colorIcon() const
 
 int DrawToolPanel::markedButton() const
 {
-    if (m_tool == 0) return 0;
+    if (m_tool == 0)
+        return 0;
     return m_tool == ERASER_INDEX ? 2 : 1;
 }
 
@@ -195,7 +200,8 @@ QStringList DrawToolPanel::rowIcons() const
 
 void DrawToolPanel::setAccentColor(const QColor &color)
 {
-    if (m_accent == color) return;
+    if (m_accent == color)
+        return;
     m_accent = color;
     emit accentColorChanged();
 }

@@ -1,6 +1,6 @@
-#include "DrawEvents.h"
 #include "DrawToolPanel.h"
 #include "Tool.h"
+#include "app/consts/ZEQEvent.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -18,9 +18,11 @@ namespace {
 // Repeater delegates are visual children only: search the item tree.
 QQuickItem *findItem(QQuickItem *item, const QString &name)
 {
-    if (item->objectName() == name) return item;
+    if (item->objectName() == name)
+        return item;
     for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, name)) return found;
+        if (QQuickItem *found = findItem(child, name))
+            return found;
     }
     return nullptr;
 }
@@ -29,8 +31,8 @@ QQuickItem *findItem(QQuickItem *item, const QString &name)
 struct EventLog {
     explicit EventLog(DrawToolPanel &panel)
     {
-        for (const QString &name : {DrawEvents::CHANGED_TOOL, DrawEvents::CHANGED_SIZE,
-                                    DrawEvents::CHANGED_COLOR, DrawEvents::UNDO, DrawEvents::CLEAR_BORD})
+        for (const QString &name : {ZEQEvent::CHANGED_TOOL, ZEQEvent::CHANGED_SIZE, ZEQEvent::CHANGED_COLOR,
+                                    ZEQEvent::UNDO, ZEQEvent::CLEAR_BORD})
             panel.addEventListener(name, [this, name](const QVariant &data) {
                 names.append(name);
                 QVERIFY(!data.isValid());
