@@ -1,0 +1,476 @@
+#include "swf/SwfFilters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace zeq::movie::swf {
+namespace {
+
+// Box width in device pixels for a blur of `blur` stage pixels at `scale`: the blur's spread beyond the pixel
+// itself (blur - 1) scales with the view, so a blur of 1 never softens anything, at any zoom.
+double boxWidth(double blur, double scale)
+{
+    return blur <= 1 ? blur : (blur - 1) * scale + 1;
+}
+
+// One plane of floats, 0..1 (alpha) or premultiplied channel values.
+struct Plane {
+    int w = 0, h = 0;
+    std::vector<float> v;
+    Plane(int w_, int h_) : w(w_), h(h_), v(size_t(w_) * size_t(h_), 0.f) {}
+    float &at(int x, int y) { return v[size_t(y) * size_t(w) + size_t(x)]; }
+    [[nodiscard]] float get(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= w || y >= h)
+            return 0.f;
+        return v[size_t(y) * size_t(w) + size_t(x)];
+    }
+};
+
+// Box filter of (possibly fractional) width `width` along one line, in place: out[x] averages the input over
+// [x + 0.5 - width/2, x + 0.5 + width/2], pixel i covering [i, i+1), zero outside.
+void boxLine(float *data, int n, int stride, double width, std::vector<double> &prefix, std::vector<float> &tmp)
+{
+    if (width <= 1.0 || n <= 0)
+        return;
+    tmp.resize(size_t(n));
+    prefix.resize(size_t(n) + 1);
+    prefix[0] = 0;
+    for (int i = 0; i < n; ++i) {
+        tmp[size_t(i)] = data[size_t(i) * size_t(stride)];
+        prefix[size_t(i) + 1] = prefix[size_t(i)] + tmp[size_t(i)];
+    }
+    auto integral = [&](double t) {
+        if (t <= 0)
+            return 0.0;
+        if (t >= n)
+            return prefix[size_t(n)];
+        const int i = int(t);
+        return prefix[size_t(i)] + (t - i) * tmp[size_t(i)];
+    };
+    const double half = width / 2;
+    for (int x = 0; x < n; ++x) {
+        const double c = x + 0.5;
+        data[size_t(x) * size_t(stride)] = float((integral(c + half) - integral(c - half)) / width);
+    }
+}
+
+void blurPlane(Plane &p, double bx, double by, int passes)
+{
+    std::vector<double> prefix;
+    std::vector<float> tmp;
+    for (int k = 0; k < passes; ++k) {
+        if (bx > 1)
+            for (int y = 0; y < p.h; ++y)
+                boxLine(&p.v[size_t(y) * size_t(p.w)], p.w, 1, bx, prefix, tmp);
+        if (by > 1)
+            for (int x = 0; x < p.w; ++x)
+                boxLine(&p.v[size_t(x)], p.h, p.w, by, prefix, tmp);
+    }
+}
+
+Plane alphaPlane(const QImage &img)
+{
+    Plane a(img.width(), img.height());
+    for (int y = 0; y < img.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            a.at(x, y) = qAlpha(line[x]) / 255.f;
+    }
+    return a;
+}
+
+// Sample with bilinear interpolation at a fractional offset (zero outside).
+float sampleShifted(const Plane &p, int x, int y, double dx, double dy)
+{
+    const double sx = x - dx, sy = y - dy;
+    const int x0 = int(std::floor(sx)), y0 = int(std::floor(sy));
+    const float fx = float(sx - x0), fy = float(sy - y0);
+    const float a = p.get(x0, y0), b = p.get(x0 + 1, y0), c = p.get(x0, y0 + 1), d = p.get(x0 + 1, y0 + 1);
+    return (a * (1 - fx) + b * fx) * (1 - fy) + (c * (1 - fx) + d * fx) * fy;
+}
+
+inline QRgb premul(float r, float g, float b, float a)
+{
+    a = std::clamp(a, 0.f, 1.f);
+    const int ai = int(std::lround(a * 255));
+    auto ch = [&](float v) { return std::clamp(int(std::lround(v * a * 255)), 0, ai); };
+    return qRgba(ch(r), ch(g), ch(b), ai);
+}
+
+inline QRgb over(QRgb src, QRgb dst)
+{
+    const int sa = qAlpha(src);
+    const int inv = 255 - sa;
+    auto mix = [&](int s, int d) { return std::min(255, s + (d * inv + 127) / 255); };
+    return qRgba(mix(qRed(src), qRed(dst)), mix(qGreen(src), qGreen(dst)), mix(qBlue(src), qBlue(dst)),
+                 mix(sa, qAlpha(dst)));
+}
+
+inline QRgb scaleRgb(QRgb c, float k)
+{
+    k = std::clamp(k, 0.f, 1.f);
+    return qRgba(int(qRed(c) * k + 0.5f), int(qGreen(c) * k + 0.5f), int(qBlue(c) * k + 0.5f),
+                 int(qAlpha(c) * k + 0.5f));
+}
+
+void shadowLike(QImage &img, const Filter &f, double scale, double dx, double dy)
+{
+    const int w = img.width(), h = img.height();
+    Plane a = alphaPlane(img);
+    Plane s = a;
+    if (f.inner)
+        for (float &v : s.v)
+            v = 1.f - v;
+    blurPlane(s, boxWidth(f.blurX, scale), boxWidth(f.blurY, scale), std::max(1, f.passes));
+    const float cr = f.color.r / 255.f, cg = f.color.g / 255.f, cb = f.color.b / 255.f, ca = f.color.a / 255.f;
+    const float strength = float(f.strength);
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            float sv = (dx == 0 && dy == 0) ? s.get(x, y) : sampleShifted(s, x, y, dx, dy);
+            if (f.inner && (x - dx < 0 || y - dy < 0 || x - dx >= w || y - dy >= h))
+                sv = 1.f;  // outside the layer counts as transparent source, so fully shadowed inside
+            sv = std::min(1.f, sv * strength);
+            const float srcA = a.at(x, y);
+            const QRgb src = line[x];
+            QRgb out;
+            if (f.inner) {
+                const float k = sv * ca * srcA;
+                const QRgb shade = premul(cr, cg, cb, k);
+                if (f.knockout)
+                    out = shade;
+                else if (!f.compositeSource)
+                    out = shade;
+                else
+                    out = over(shade, src);  // atop the source: the shade is already within its alpha
+            } else {
+                const float k = sv * ca;
+                QRgb shade = premul(cr, cg, cb, k);
+                if (f.knockout)
+                    out = scaleRgb(shade, 1.f - srcA);
+                else if (!f.compositeSource)
+                    out = shade;
+                else
+                    out = over(src, shade);
+            }
+            line[x] = out;
+        }
+    }
+}
+
+void bevel(QImage &img, const Filter &f, double scale)
+{
+    const int w = img.width(), h = img.height();
+    Plane a = alphaPlane(img);
+    Plane b = a;
+    blurPlane(b, boxWidth(f.blurX, scale), boxWidth(f.blurY, scale), std::max(1, f.passes));
+    const double dist = f.distance * scale;
+    const double dx = std::cos(f.angle) * dist, dy = std::sin(f.angle) * dist;
+    const float strength = float(f.strength);
+    const bool gradient = f.type == Filter::GradientBevel;
+    QRgb lut[256];
+    if (gradient) {
+        const auto &st = f.gradient;
+        for (int i = 0; i < 256; ++i) {
+            const float t = i / 255.f;
+            Rgba c{0, 0, 0, 0};
+            if (!st.empty()) {
+                if (t <= st.front().pos)
+                    c = st.front().color;
+                else if (t >= st.back().pos)
+                    c = st.back().color;
+                else
+                    for (size_t k = 1; k < st.size(); ++k)
+                        if (t <= st[k].pos) {
+                            const float span = std::max(1e-6f, st[k].pos - st[k - 1].pos);
+                            const float u = (t - st[k - 1].pos) / span;
+                            auto l = [&](int p, int q) { return quint8(std::lround(p + (q - p) * u)); };
+                            c = Rgba{l(st[k - 1].color.r, st[k].color.r), l(st[k - 1].color.g, st[k].color.g),
+                                     l(st[k - 1].color.b, st[k].color.b), l(st[k - 1].color.a, st[k].color.a)};
+                            break;
+                        }
+            }
+            lut[i] = premul(c.r / 255.f, c.g / 255.f, c.b / 255.f, c.a / 255.f);
+        }
+    }
+    const Rgba hi = f.highlight, sh = f.color;
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const float towardLight = sampleShifted(b, x, y, dx, dy);    // B(p - d)
+            const float awayLight = sampleShifted(b, x, y, -dx, -dy);    // B(p + d)
+            float v = (awayLight - towardLight) * strength;              // > 0 highlight, < 0 shadow
+            v = std::clamp(v, -1.f, 1.f);
+            const float srcA = a.at(x, y);
+            float region = 1.f;
+            if (f.inner && !f.onTop)
+                region = srcA;
+            else if (!f.inner && !f.onTop)
+                region = 1.f - srcA;
+            QRgb shade;
+            if (gradient) {
+                const int idx = std::clamp(int(std::lround((v + 1.f) * 127.5f)), 0, 255);
+                shade = scaleRgb(lut[idx], region);
+            } else if (v > 0) {
+                shade = premul(hi.r / 255.f, hi.g / 255.f, hi.b / 255.f, v * hi.a / 255.f * region);
+            } else {
+                shade = premul(sh.r / 255.f, sh.g / 255.f, sh.b / 255.f, -v * sh.a / 255.f * region);
+            }
+            const QRgb src = line[x];
+            if (f.knockout)
+                line[x] = shade;
+            else if (f.inner || f.onTop)
+                line[x] = over(shade, src);
+            else
+                line[x] = over(src, shade);
+        }
+    }
+}
+
+void gradientGlow(QImage &img, const Filter &f, double scale)
+{
+    const int w = img.width(), h = img.height();
+    Plane a = alphaPlane(img);
+    Plane s = a;
+    if (f.inner)
+        for (float &v : s.v)
+            v = 1.f - v;
+    blurPlane(s, boxWidth(f.blurX, scale), boxWidth(f.blurY, scale), std::max(1, f.passes));
+    const double dist = f.distance * scale;
+    const double dx = std::cos(f.angle) * dist, dy = std::sin(f.angle) * dist;
+    QRgb lut[256];
+    for (int i = 0; i < 256; ++i) {
+        const float t = i / 255.f;
+        Rgba c{0, 0, 0, 0};
+        const auto &st = f.gradient;
+        if (!st.empty()) {
+            if (t <= st.front().pos)
+                c = st.front().color;
+            else if (t >= st.back().pos)
+                c = st.back().color;
+            else
+                for (size_t k = 1; k < st.size(); ++k)
+                    if (t <= st[k].pos) {
+                        const float span = std::max(1e-6f, st[k].pos - st[k - 1].pos);
+                        const float u = (t - st[k - 1].pos) / span;
+                        auto l = [&](int p, int q) { return quint8(std::lround(p + (q - p) * u)); };
+                        c = Rgba{l(st[k - 1].color.r, st[k].color.r), l(st[k - 1].color.g, st[k].color.g),
+                                 l(st[k - 1].color.b, st[k].color.b), l(st[k - 1].color.a, st[k].color.a)};
+                        break;
+                    }
+        }
+        lut[i] = premul(c.r / 255.f, c.g / 255.f, c.b / 255.f, c.a / 255.f);
+    }
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            float v = std::min(1.f, sampleShifted(s, x, y, dx, dy) * float(f.strength));
+            const float srcA = a.at(x, y);
+            QRgb shade = lut[std::clamp(int(std::lround(v * 255)), 0, 255)];
+            shade = scaleRgb(shade, f.inner ? srcA : 1.f);
+            const QRgb src = line[x];
+            if (f.knockout)
+                line[x] = f.inner ? shade : scaleRgb(shade, 1.f - srcA);
+            else if (f.inner)
+                line[x] = over(shade, src);
+            else
+                line[x] = over(src, shade);
+        }
+    }
+}
+
+void colorMatrix(QImage &img, const std::array<float, 20> &m)
+{
+    for (int y = 0; y < img.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb p = line[x];
+            const int a = qAlpha(p);
+            float r = 0, g = 0, b = 0;
+            if (a > 0) {
+                r = qRed(p) * 255.f / a;
+                g = qGreen(p) * 255.f / a;
+                b = qBlue(p) * 255.f / a;
+            }
+            const float av = float(a);
+            const float nr = m[0] * r + m[1] * g + m[2] * b + m[3] * av + m[4];
+            const float ng = m[5] * r + m[6] * g + m[7] * b + m[8] * av + m[9];
+            const float nb = m[10] * r + m[11] * g + m[12] * b + m[13] * av + m[14];
+            const float na = m[15] * r + m[16] * g + m[17] * b + m[18] * av + m[19];
+            line[x] = premul(std::clamp(nr, 0.f, 255.f) / 255.f, std::clamp(ng, 0.f, 255.f) / 255.f,
+                             std::clamp(nb, 0.f, 255.f) / 255.f, std::clamp(na, 0.f, 255.f) / 255.f);
+        }
+    }
+}
+
+void convolution(QImage &img, const Filter &f)
+{
+    if (f.matrixX <= 0 || f.matrixY <= 0 || f.kernel.size() != size_t(f.matrixX) * size_t(f.matrixY))
+        return;
+    const QImage src = img.copy();
+    const int w = img.width(), h = img.height();
+    const float div = f.divisor == 0 ? 1.f : f.divisor;
+    const int ox = f.matrixX / 2, oy = f.matrixY / 2;
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            float acc[4] = {0, 0, 0, 0};
+            for (int j = 0; j < f.matrixY; ++j)
+                for (int i = 0; i < f.matrixX; ++i) {
+                    int sx = x + i - ox, sy = y + j - oy;
+                    QRgb p;
+                    if (sx < 0 || sy < 0 || sx >= w || sy >= h) {
+                        if (f.clamp) {
+                            sx = std::clamp(sx, 0, w - 1);
+                            sy = std::clamp(sy, 0, h - 1);
+                            p = reinterpret_cast<const QRgb *>(src.constScanLine(sy))[sx];
+                        } else {
+                            p = premul(f.defaultColor.r / 255.f, f.defaultColor.g / 255.f, f.defaultColor.b / 255.f,
+                                       f.defaultColor.a / 255.f);
+                        }
+                    } else {
+                        p = reinterpret_cast<const QRgb *>(src.constScanLine(sy))[sx];
+                    }
+                    const float k = f.kernel[size_t(j) * size_t(f.matrixX) + size_t(i)];
+                    const int a = qAlpha(p);
+                    const float ua = a ? 255.f / a : 0.f;
+                    acc[0] += qRed(p) * ua * k;
+                    acc[1] += qGreen(p) * ua * k;
+                    acc[2] += qBlue(p) * ua * k;
+                    acc[3] += a * k;
+                }
+            const QRgb orig = line[x];
+            float na = f.preserveAlpha ? float(qAlpha(orig)) : acc[3] / div + f.bias;
+            line[x] = premul(std::clamp(acc[0] / div + f.bias, 0.f, 255.f) / 255.f,
+                             std::clamp(acc[1] / div + f.bias, 0.f, 255.f) / 255.f,
+                             std::clamp(acc[2] / div + f.bias, 0.f, 255.f) / 255.f, std::clamp(na, 0.f, 255.f) / 255.f);
+        }
+    }
+}
+
+void blurImage(QImage &img, double bx, double by, int passes)
+{
+    const int w = img.width(), h = img.height();
+    Plane ch[4] = {Plane(w, h), Plane(w, h), Plane(w, h), Plane(w, h)};
+    for (int y = 0; y < h; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            ch[0].at(x, y) = float(qRed(line[x]));
+            ch[1].at(x, y) = float(qGreen(line[x]));
+            ch[2].at(x, y) = float(qBlue(line[x]));
+            ch[3].at(x, y) = float(qAlpha(line[x]));
+        }
+    }
+    for (Plane &p : ch)
+        blurPlane(p, bx, by, passes);
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const int a = std::clamp(int(std::lround(ch[3].at(x, y))), 0, 255);
+            auto c = [&](int i) { return std::clamp(int(std::lround(ch[i].at(x, y))), 0, a); };
+            line[x] = qRgba(c(0), c(1), c(2), a);
+        }
+    }
+}
+
+} // namespace
+
+QMarginsF filterMargins(const std::vector<Filter> &filters, double scale)
+{
+    double l = 0, t = 0, r = 0, b = 0;
+    for (const Filter &f : filters) {
+        const int passes = std::max(1, f.passes);
+        const double bx = f.blurX * scale * passes / 2 + 2, by = f.blurY * scale * passes / 2 + 2;
+        double dx = 0, dy = 0;
+        if (f.type == Filter::DropShadow || f.type == Filter::Bevel || f.type == Filter::GradientBevel
+            || f.type == Filter::GradientGlow) {
+            dx = std::cos(f.angle) * f.distance * scale;
+            dy = std::sin(f.angle) * f.distance * scale;
+        }
+        switch (f.type) {
+        case Filter::Blur:
+        case Filter::Glow:
+        case Filter::DropShadow:
+        case Filter::Bevel:
+        case Filter::GradientGlow:
+        case Filter::GradientBevel:
+            l += bx + std::abs(dx);
+            r += bx + std::abs(dx);
+            t += by + std::abs(dy);
+            b += by + std::abs(dy);
+            break;
+        case Filter::Convolution:
+            l += f.matrixX;
+            r += f.matrixX;
+            t += f.matrixY;
+            b += f.matrixY;
+            break;
+        default:
+            break;
+        }
+    }
+    return QMarginsF(l, t, r, b);
+}
+
+void applyFilter(QImage &img, const Filter &f, double scale)
+{
+    if (img.isNull())
+        return;
+    switch (f.type) {
+    case Filter::Blur:
+        if (f.passes > 0)
+            blurImage(img, boxWidth(f.blurX, scale), boxWidth(f.blurY, scale), f.passes);
+        break;
+    case Filter::DropShadow: {
+        if (f.passes == 0 && f.blurX <= 1 && f.blurY <= 1 && f.distance == 0)
+            break;
+        const double dist = f.distance * scale;
+        shadowLike(img, f, scale, std::cos(f.angle) * dist, std::sin(f.angle) * dist);
+        break;
+    }
+    case Filter::Glow:
+        shadowLike(img, f, scale, 0, 0);
+        break;
+    case Filter::Bevel:
+    case Filter::GradientBevel:
+        bevel(img, f, scale);
+        break;
+    case Filter::GradientGlow:
+        gradientGlow(img, f, scale);
+        break;
+    case Filter::ColorMatrix:
+        colorMatrix(img, f.matrix);
+        break;
+    case Filter::Convolution:
+        convolution(img, f);
+        break;
+    }
+}
+
+void applyCxForm(QImage &img, const CxForm &cx)
+{
+    if (cx.isIdentity())
+        return;
+    for (int y = 0; y < img.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb p = line[x];
+            const int a = qAlpha(p);
+            if (a == 0 && cx.add[3] <= 0)
+                continue;
+            Rgba c;
+            if (a > 0) {
+                c.r = quint8(std::min(255, qRed(p) * 255 / a));
+                c.g = quint8(std::min(255, qGreen(p) * 255 / a));
+                c.b = quint8(std::min(255, qBlue(p) * 255 / a));
+            }
+            c.a = quint8(a);
+            const Rgba o = cx.apply(c);
+            line[x] = qPremultiply(o.toQRgb());
+        }
+    }
+}
+
+} // namespace zeq::movie::swf

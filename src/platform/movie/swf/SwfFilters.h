@@ -1,0 +1,19 @@
+#pragma once
+
+#include "swf/SwfTypes.h"
+
+#include <QImage>
+#include <QMargins>
+
+namespace zeq::movie::swf {
+
+// How far (in device pixels) a filter list can spread an object's pixels, at the given stage-to-device scale.
+[[nodiscard]] QMarginsF filterMargins(const std::vector<Filter> &filters, double scale);
+
+// Applies one filter to a premultiplied ARGB32 layer in place (the layer already holds the margins).
+void applyFilter(QImage &img, const Filter &f, double scale);
+
+// Applies a colour transform to every pixel of a premultiplied ARGB32 image.
+void applyCxForm(QImage &img, const CxForm &cx);
+
+} // namespace zeq::movie::swf
