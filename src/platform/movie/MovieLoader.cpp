@@ -105,10 +105,18 @@ QFuture<LoadResult> MovieLoader::loadAsync(const QByteArray &data, const MovieLi
 void MovieLoader::loadAsync(const QByteArray &data, QObject *context, std::function<void(LoadResult)> done,
                             const MovieLimits &limits, QThreadPool *pool)
 {
+    // The result always arrives later through the context's event loop, never inside this call.
     QPointer<QObject> guard(context);
-    loadAsync(data, limits, pool).then(context, [guard, done = std::move(done)](LoadResult r) {
-        if (guard)
-            done(std::move(r));
+    loadAsync(data, limits, pool).then([guard, done = std::move(done)](LoadResult r) mutable {
+        if (!guard)
+            return;
+        QMetaObject::invokeMethod(
+            guard.data(),
+            [guard, done = std::move(done), r = std::move(r)]() mutable {
+                if (guard)
+                    done(std::move(r));
+            },
+            Qt::QueuedConnection);
     });
 }
 

@@ -58,6 +58,9 @@ void boxLine(float *data, int n, int stride, double width, std::vector<double> &
 
 void blurPlane(Plane &p, double bx, double by, int passes)
 {
+    // Bound the work: many passes over a large layer approach a Gaussian anyway; keep at most ~32M pixel-passes.
+    const qint64 pixels = std::max<qint64>(1, qint64(p.w) * p.h);
+    passes = int(std::clamp<qint64>(std::min<qint64>(passes, (32ll << 20) / pixels), 1, 15));
     std::vector<double> prefix;
     std::vector<float> tmp;
     for (int k = 0; k < passes; ++k) {

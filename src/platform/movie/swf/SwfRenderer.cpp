@@ -27,6 +27,7 @@ struct Renderer::Ctx {
 namespace {
 
 constexpr qint64 kMaxLayerPixels = 4096ll * 4096;
+constexpr qint64 kMaxFilterLayerPixels = 2048ll * 2048;  // filters cost many passes over every pixel
 
 QTransform deviceTransform(const QPainter &p)
 {
@@ -363,8 +364,13 @@ void Renderer::drawLayered(Ctx &c, const Placement &pl) const
     const QMarginsF m = filterMargins(pl.filters, c.stageScale);
     const QRectF content = dev.mapRect(localBounds(pl));
     const QRectF grown = content.marginsAdded(m);
-    const QRectF reach = QRectF(c.target).marginsAdded(m);
-    const QRect area = grown.intersected(reach).toAlignedRect().adjusted(-1, -1, 1, 1);
+    // Content further outside the visible area than a filter reaches cannot show; beyond 256 px its share
+    // of a wide blur is faint, and keeping it would make layers of a hostile size.
+    auto capped = [](qreal v) { return std::min<qreal>(v, 256); };
+    const QMarginsF reachMargins(capped(m.left()), capped(m.top()), capped(m.right()), capped(m.bottom()));
+    QRect area = grown.intersected(QRectF(c.target).marginsAdded(reachMargins)).toAlignedRect().adjusted(-1, -1, 1, 1);
+    if (qint64(area.width()) * area.height() > kMaxFilterLayerPixels)
+        area = grown.intersected(QRectF(c.target).adjusted(-32, -32, 32, 32)).toAlignedRect();
     if (area.isEmpty())
         return;
     if (qint64(area.width()) * area.height() > kMaxLayerPixels) {
