@@ -196,6 +196,7 @@ void MovieView::setDrawBackground(bool on)
         return;
     m_drawBackground = on;
     emit layoutChanged();
+    scheduleRender(true);
     update();
 }
 
@@ -256,11 +257,13 @@ void MovieView::startRender()
         return;
     m_wantedScale = scale;
     ++m_renderCount;
-    m_watcher.setFuture(QtConcurrent::run(&MovieView::renderJob, m_movie, scale, area, antialiasing(), m_generation));
+    const QColor bg = m_drawBackground ? m_movie->backgroundColor() : QColor(Qt::transparent);
+    m_watcher.setFuture(
+        QtConcurrent::run(&MovieView::renderJob, m_movie, scale, area, antialiasing(), bg, m_generation));
 }
 
 MovieView::RenderJob MovieView::renderJob(std::shared_ptr<const Movie> movie, qreal scale, QRectF stageRect,
-                                          bool antialias, quint64 generation)
+                                          bool antialias, QColor background, quint64 generation)
 {
     RenderJob job;
     job.scale = scale;
@@ -278,6 +281,9 @@ MovieView::RenderJob MovieView::renderJob(std::shared_ptr<const Movie> movie, qr
     p.setRenderHint(QPainter::SmoothPixmapTransform, antialias);
     p.translate(-px.x(), -px.y());
     p.scale(scale, scale);
+    // The stage's background goes into the picture: blend modes at the top level mix with it.
+    if (background.alpha() > 0)
+        p.fillRect(QRectF(QPointF(0, 0), movie->stageSize()), background);
     movie->paint(p);
     p.end();
     job.image = std::move(img);
@@ -296,17 +302,15 @@ void MovieView::paint(QPainter *painter)
     painter->setClipRect(area, Qt::IntersectClip);
     painter->translate(pl.origin);
     painter->scale(pl.scale, pl.scale);
-    if (m_drawBackground) {
+    if (m_cache.isNull()) {
+        // Nothing cached yet (the first frames after loading): draw directly meanwhile.
         const QColor bg = m_movie->backgroundColor();
-        if (bg.alpha() > 0)
+        if (m_drawBackground && bg.alpha() > 0)
             painter->fillRect(QRectF(QPointF(0, 0), m_movie->stageSize()), bg);
-    }
-    if (m_cache.isNull() && !m_watcher.isRunning()) {
-        // Nothing rendered yet (the first frame after loading): draw directly, once.
         painter->setRenderHint(QPainter::Antialiasing, antialiasing());
         painter->setRenderHint(QPainter::SmoothPixmapTransform, antialiasing());
         m_movie->paint(*painter);
-    } else if (!m_cache.isNull()) {
+    } else {
         painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
         painter->drawImage(m_cacheRect, m_cache);
     }

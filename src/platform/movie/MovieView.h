@@ -100,7 +100,7 @@ private:
     void scheduleRender(bool immediate = false);
     void startRender();
     static RenderJob renderJob(std::shared_ptr<const Movie> movie, qreal scale, QRectF stageRect, bool antialias,
-                               quint64 generation);
+                               QColor background, quint64 generation);
     void updateTextureSize();
     void setStatus(Status s, const QString &error = {});
 

@@ -53,6 +53,7 @@ private slots:
     void fitsAndDraws();
     void placementAndClip();
     void zoomRerendersFromCache();
+    void topLevelBlendMixesWithBackground();
     void loadsFromFile();
     void refusesRemoteAndBadFiles();
 
@@ -154,6 +155,25 @@ void TestMovieView::zoomRerendersFromCache()
     QVERIFY(m_movieView->renderCount() - before <= 3);  // the steps were coalesced
     QImage img;
     QTRY_VERIFY((img = grab(), near(img.pixel(150, 150), Qt::red)));  // (75, 75) stage px at 2 * 2
+}
+
+void TestMovieView::topLevelBlendMixesWithBackground()
+{
+    // A multiply object straight on the stage mixes with the stage's colour, in the view as in the tool.
+    SwfWriter w(10, QSize(100, 100));
+    w.setBackground(QColor(255, 255, 0));
+    ShapeBuilder s;
+    s.rect(QRect(0, 0, 100 * T, 100 * T), s.solidFill(QColor(0, 255, 255)));
+    PlaceOptions o;
+    o.blendMode = 3;
+    w.place(w.defineShape(s), 1, o);
+    w.showFrame();
+    const LoadResult r = MovieLoader::load(w.finish());
+    QVERIFY(r.ok());
+    m_movieView->setMovie(r.movie);
+    QTRY_VERIFY(m_movieView->cachedScale() > 0);
+    QImage img;
+    QTRY_VERIFY((img = grab(), near(img.pixel(100, 100), Qt::green)));
 }
 
 void TestMovieView::loadsFromFile()

@@ -95,6 +95,7 @@ private slots:
     void repeatingGradient();
     void bitmapFillRepeat();
     void bitmapFillClipped();
+    void bitmapFillClippedSmoothDoesNotWrap();
     void losslessWithAlpha();
     void losslessIndexed();
     void jpegWithErroneousHeader();
@@ -360,6 +361,26 @@ void TestSwfRender::bitmapFillClipped()
     CHECK_PX(img, 15, 15, Qt::red, 0);
     CHECK_PX(img, 45, 25, Qt::blue, 0);
     CHECK_PX(img, 70, 70, kBg, 0);
+}
+
+void TestSwfRender::bitmapFillClippedSmoothDoesNotWrap()
+{
+    // A smoothed, clipped fill of a red|blue bitmap, magnified: its left edge stays red, its right edge blue
+    // (a tiling sampler would blend each edge with the opposite one).
+    SwfWriter w = movie(8);
+    QImage bmp(2, 1, QImage::Format_RGB32);
+    bmp.setPixel(0, 0, qRgb(255, 0, 0));
+    bmp.setPixel(1, 0, qRgb(0, 0, 255));
+    const quint16 bid = w.defineLossless(bmp, false);
+    ShapeBuilder s;
+    const int f = s.bitmapFill(bid, QTransform::fromScale(40 * T, 40 * T), false, true);
+    s.rect(QRect(0, 0, 80 * T, 40 * T), f);
+    w.place(w.defineShape(s), 1);
+    w.showFrame();
+    const QImage img = render(w.finish(), true);
+    CHECK_PX(img, 0, 20, Qt::red, 2);
+    CHECK_PX(img, 79, 20, Qt::blue, 2);
+    CHECK_PX(img, 40, 20, QColor(128, 0, 128), 40);  // smoothed between the two
 }
 
 void TestSwfRender::losslessWithAlpha()

@@ -112,6 +112,22 @@ QByteArray inflateBounded(const uchar *data, qsizetype size, qsizetype expected)
     return out;
 }
 
+QImage padEdges(const QImage &src)
+{
+    const int w = src.width(), h = src.height();
+    QImage out(w + 2, h + 2, QImage::Format_ARGB32_Premultiplied);
+    if (out.isNull() || w == 0 || h == 0)
+        return {};
+    for (int y = 0; y < h + 2; ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(src.constScanLine(std::clamp(y - 1, 0, h - 1)));
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        line[0] = in[0];
+        std::memcpy(line + 1, in, size_t(w) * sizeof(QRgb));
+        line[w + 1] = in[w - 1];
+    }
+    return out;
+}
+
 QImage applyJpegAlpha(const QImage &rgb, const QByteArray &zlibAlpha)
 {
     const int w = rgb.width(), h = rgb.height();

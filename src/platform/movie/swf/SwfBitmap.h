@@ -23,6 +23,10 @@ namespace zeq::movie::swf {
 [[nodiscard]] QImage decodeLossless(const uchar *data, qsizetype size, int version, const MovieLimits &limits,
                                     QString &error);
 
+// The image with a one-pixel border repeating its edge pixels: a clipped bitmap fill sampled through a tiling
+// brush then smooths its edges against themselves (clamp to edge) instead of against the opposite edge.
+[[nodiscard]] QImage padEdges(const QImage &img);
+
 // zlib inflate of at most `expected` bytes; returns what came out (possibly shorter).
 [[nodiscard]] QByteArray inflateBounded(const uchar *data, qsizetype size, qsizetype expected);
 

@@ -28,48 +28,82 @@ struct Plane {
     }
 };
 
-// Box filter of (possibly fractional) width `width` along one line, in place: out[x] averages the input over
-// [x + 0.5 - width/2, x + 0.5 + width/2], pixel i covering [i, i+1), zero outside.
-void boxLine(float *data, int n, int stride, double width, std::vector<double> &prefix, std::vector<float> &tmp)
-{
-    if (width <= 1.0 || n <= 0)
-        return;
-    tmp.resize(size_t(n));
-    prefix.resize(size_t(n) + 1);
-    prefix[0] = 0;
-    for (int i = 0; i < n; ++i) {
-        tmp[size_t(i)] = data[size_t(i) * size_t(stride)];
-        prefix[size_t(i) + 1] = prefix[size_t(i)] + tmp[size_t(i)];
+// Box filter of (possibly fractional) width w: out[x] averages the input over [x + 0.5 - w/2, x + 0.5 + w/2],
+// pixel k covering [k, k+1), zero outside. With a = x + 0.5 - w/2 and b = x + 0.5 + w/2 the average is
+// (sum in[floor a .. floor b - 1] - frac(a) in[floor a] + frac(b) in[floor b]) / w, and floor a, floor b and the
+// fractions advance in step with x: a sliding sum, O(1) per pixel whatever the width.
+struct BoxWindow {
+    int ia0, ib0;  // floor(a), floor(b) at x = 0
+    double fa, fb, inv;
+    explicit BoxWindow(double width)
+    {
+        const double a = 0.5 - width / 2, b = 0.5 + width / 2;
+        ia0 = int(std::floor(a));
+        ib0 = int(std::floor(b));
+        fa = a - ia0;
+        fb = b - ib0;
+        inv = 1.0 / width;
     }
-    auto integral = [&](double t) {
-        if (t <= 0)
-            return 0.0;
-        if (t >= n)
-            return prefix[size_t(n)];
-        const int i = int(t);
-        return prefix[size_t(i)] + (t - i) * tmp[size_t(i)];
-    };
-    const double half = width / 2;
+};
+
+void boxRow(float *row, int n, const BoxWindow &bw, std::vector<float> &tmp)
+{
+    tmp.assign(row, row + n);
+    auto at = [&](int k) -> double { return k >= 0 && k < n ? tmp[size_t(k)] : 0.0; };
+    double sum = 0;
+    for (int k = std::max(bw.ia0, 0); k < std::min(bw.ib0, n); ++k)
+        sum += tmp[size_t(k)];
     for (int x = 0; x < n; ++x) {
-        const double c = x + 0.5;
-        data[size_t(x) * size_t(stride)] = float((integral(c + half) - integral(c - half)) / width);
+        const int ia = bw.ia0 + x, ib = bw.ib0 + x;
+        row[x] = float((sum - bw.fa * at(ia) + bw.fb * at(ib)) * bw.inv);
+        sum += at(ib) - at(ia);
     }
 }
 
+// The same down the columns, row by row so that memory is read in order.
+void boxColumns(std::vector<float> &v, int w, int h, const BoxWindow &bw, std::vector<float> &copy,
+                std::vector<double> &sums)
+{
+    copy = v;
+    sums.assign(size_t(w), 0.0);
+    auto row = [&](int k) -> const float * { return k >= 0 && k < h ? &copy[size_t(k) * size_t(w)] : nullptr; };
+    for (int k = std::max(bw.ia0, 0); k < std::min(bw.ib0, h); ++k) {
+        const float *r = row(k);
+        for (int x = 0; x < w; ++x)
+            sums[size_t(x)] += r[x];
+    }
+    const float fa = float(bw.fa), fb = float(bw.fb), inv = float(bw.inv);
+    for (int y = 0; y < h; ++y) {
+        const float *ra = row(bw.ia0 + y);
+        const float *rb = row(bw.ib0 + y);
+        float *out = &v[size_t(y) * size_t(w)];
+        for (int x = 0; x < w; ++x) {
+            const float va = ra ? ra[x] : 0.f, vb = rb ? rb[x] : 0.f;
+            out[x] = (float(sums[size_t(x)]) - fa * va + fb * vb) * inv;
+            sums[size_t(x)] += double(vb) - double(va);
+        }
+    }
+}
+
+// Work left for the filters of the layer being drawn, in pixel-passes over one plane (per thread: painting runs
+// on several threads at once). Hostile movies stack wide, many-pass blurs; past the budget, passes are dropped
+// (several passes converge to much the same picture anyway).
+thread_local qint64 t_budget = 0;
+
 void blurPlane(Plane &p, double bx, double by, int passes)
 {
-    // Bound the work: many passes over a large layer approach a Gaussian anyway; keep at most ~32M pixel-passes.
     const qint64 pixels = std::max<qint64>(1, qint64(p.w) * p.h);
-    passes = int(std::clamp<qint64>(std::min<qint64>(passes, (32ll << 20) / pixels), 1, 15));
-    std::vector<double> prefix;
+    passes = int(std::clamp<qint64>(std::min<qint64>(passes, t_budget / pixels), 1, 15));
+    t_budget -= pixels * passes;
     std::vector<float> tmp;
+    std::vector<double> sums;
+    const BoxWindow wx(bx), wy(by);
     for (int k = 0; k < passes; ++k) {
         if (bx > 1)
             for (int y = 0; y < p.h; ++y)
-                boxLine(&p.v[size_t(y) * size_t(p.w)], p.w, 1, bx, prefix, tmp);
+                boxRow(&p.v[size_t(y) * size_t(p.w)], p.w, wx, tmp);
         if (by > 1)
-            for (int x = 0; x < p.w; ++x)
-                boxLine(&p.v[size_t(x)], p.h, p.w, by, prefix, tmp);
+            boxColumns(p.v, p.w, p.h, wy, tmp, sums);
     }
 }
 
@@ -417,10 +451,17 @@ QMarginsF filterMargins(const std::vector<Filter> &filters, double scale)
     return QMarginsF(l, t, r, b);
 }
 
+void beginFilters()
+{
+    t_budget = 16ll << 20;  // a full-screen layer at 2x with 15 passes still fits
+}
+
 void applyFilter(QImage &img, const Filter &f, double scale)
 {
     if (img.isNull())
         return;
+    if (t_budget <= 0)
+        return;  // the layer's filter work is spent
     switch (f.type) {
     case Filter::Blur:
         if (f.passes > 0)

@@ -10,7 +10,10 @@ namespace zeq::movie::swf {
 // How far (in device pixels) a filter list can spread an object's pixels, at the given stage-to-device scale.
 [[nodiscard]] QMarginsF filterMargins(const std::vector<Filter> &filters, double scale);
 
-// Applies one filter to a premultiplied ARGB32 layer in place (the layer already holds the margins).
+// Starts the work budget for one layer's filter list (see applyFilter).
+void beginFilters();
+// Applies one filter to a premultiplied ARGB32 layer in place (the layer already holds the margins). The work
+// of all filters since beginFilters() is bounded; filters past the budget are skipped.
 void applyFilter(QImage &img, const Filter &f, double scale);
 
 // Applies a colour transform to every pixel of a premultiplied ARGB32 image.

@@ -535,7 +535,8 @@ bool Parser::readFilters(Reader &r, std::vector<Filter> &out)
             f.divisor = 1;
         if (!std::isfinite(f.bias))
             f.bias = 0;
-        out.push_back(std::move(f));
+        if (out.size() < 8)  // players use a handful; more only cost time
+            out.push_back(std::move(f));
     }
     return r.ok();
 }
@@ -1032,6 +1033,36 @@ bool Parser::resolve(QString &error)
     if (m_doc.displayObjectCount > m_limits.maxDisplayObjects) {
         error = QStringLiteral("frame 1 has more than %1 display objects").arg(m_limits.maxDisplayObjects);
         return false;
+    }
+
+    // Bitmaps used by clipped fills get an edge-padded copy (see padEdges).
+    std::set<quint16> clampedIds;
+    auto noteFill = [&](const FillStyle &f) {
+        if (f.type == FillStyle::Bitmap && !f.repeat)
+            clampedIds.insert(f.bitmapId);
+    };
+    auto noteShape = [&](const ShapeChar &shape) {
+        for (const ShapeLayer &l : shape.layers) {
+            for (const FillPath &f : l.fills)
+                noteFill(f.style);
+            for (const StrokePath &st : l.strokes)
+                if (st.style.hasFill)
+                    noteFill(st.style.fill);
+        }
+    };
+    for (const auto &[id, c] : m_doc.dictionary) {
+        if (c->kind == Character::Kind::Shape)
+            noteShape(*static_cast<const ShapeChar *>(c.get()));
+        else if (c->kind == Character::Kind::Morph)
+            for (const auto &[ratio, shape] : static_cast<const MorphChar *>(c.get())->byRatio)
+                noteShape(*shape);
+    }
+    for (quint16 id : clampedIds) {
+        auto it = m_doc.dictionary.find(id);
+        if (it != m_doc.dictionary.end() && it->second->kind == Character::Kind::Bitmap) {
+            auto *b = static_cast<BitmapChar *>(it->second.get());
+            b->clamped = padEdges(b->image);
+        }
     }
 
     std::map<const Character *, QRectF> memo;

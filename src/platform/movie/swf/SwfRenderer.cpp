@@ -397,6 +397,7 @@ void Renderer::drawLayered(Ctx &c, const Placement &pl) const
         cc.inGroup = true;
         drawObject(cc, pl);
     }
+    beginFilters();
     for (const Filter &f : pl.filters)
         applyFilter(layer, f, c.stageScale);
     applyCxForm(layer, c.cx.after(pl.cxform));
@@ -521,15 +522,18 @@ QBrush Renderer::brushFor(const Ctx &c, const FillStyle &f) const
         const Character *bc = m_doc.character(f.bitmapId);
         if (!bc || bc->kind != Character::Kind::Bitmap)
             return QBrush(Qt::NoBrush);  // a missing bitmap draws nothing
-        QImage img = static_cast<const BitmapChar *>(bc)->image;
-        if (img.isNull() || std::abs(f.bitmapMatrix.determinant()) < 1e-12)
+        const auto *bitmap = static_cast<const BitmapChar *>(bc);
+        if (bitmap->image.isNull() || std::abs(f.bitmapMatrix.determinant()) < 1e-12)
             return QBrush(Qt::NoBrush);
+        // A clipped fill samples the edge-padded copy (shifted by its border), so smoothing never wraps.
+        const bool clamp = !f.repeat && !bitmap->clamped.isNull();
+        QImage img = clamp ? bitmap->clamped : bitmap->image;
         if (applyCx) {
             img = img.copy();
             applyCxForm(img, c.cx);
         }
         QBrush b(img);
-        b.setTransform(f.bitmapMatrix);
+        b.setTransform(clamp ? QTransform::fromTranslate(-1, -1) * f.bitmapMatrix : f.bitmapMatrix);
         return b;
     }
     }
@@ -546,22 +550,8 @@ void Renderer::drawShape(Ctx &c, const ShapeChar &shape) const
             const QBrush b = brushFor(c, fp.style);
             if (b.style() == Qt::NoBrush)
                 continue;
-            if (fp.style.type == FillStyle::Bitmap) {
+            if (fp.style.type == FillStyle::Bitmap)
                 p.setRenderHint(QPainter::SmoothPixmapTransform, c.smooth && fp.style.smooth);
-                if (!fp.style.repeat) {
-                    // Clipped bitmap: draw the picture itself inside the path, so that no tile repeats.
-                    const Character *bc = m_doc.character(fp.style.bitmapId);
-                    const QImage &img = static_cast<const BitmapChar *>(bc)->image;
-                    const QRectF imgRect = fp.style.bitmapMatrix.mapRect(QRectF(img.rect()));
-                    const QRectF pathRect = fp.path.controlPointRect();
-                    if (!imgRect.adjusted(-20, -20, 20, 20).contains(pathRect)) {
-                        p.fillPath(fp.path, b);  // the fill reaches past the picture: tiles are the closest
-                        continue;
-                    }
-                }
-                p.fillPath(fp.path, b);
-                continue;
-            }
             p.fillPath(fp.path, b);
         }
         for (const StrokePath &sp : layer.strokes) {

@@ -161,7 +161,8 @@ struct ShapeChar : Character {
 
 struct BitmapChar : Character {
     BitmapChar() : Character(Kind::Bitmap) {}
-    QImage image;  // ARGB32_Premultiplied
+    QImage image;    // ARGB32_Premultiplied
+    QImage clamped;  // the image with its edge pixels repeated once around it, for clipped (non-tiling) fills
 };
 
 // Sprites and buttons (up state): a list of placements sorted by depth.
