@@ -59,8 +59,8 @@ QGradientStops gradientStops(const Gradient &g, const CxForm &cx, bool applyCx)
     if (applyCx)
         for (GradientStop &s : in)
             s.color = cx.apply(s.color);
-    // Ratios must not go backwards. Stops with equal ratios each get one step of Flash's 256-entry colour
-    // table, in order; a repeat at the very end (ratio 255) is never reached.
+    // Ratios must not go backwards. Stops that repeat a ratio each take the next entry of Flash's 256-entry
+    // colour table as a flat band (no blending between them); a repeat past ratio 255 is never reached.
     float prev = -1;
     for (GradientStop &s : in) {
         if (s.pos < prev)
@@ -69,14 +69,33 @@ QGradientStops gradientStops(const Gradient &g, const CxForm &cx, bool applyCx)
     }
     QGradientStops stops;
     auto add = [&](double pos, const QColor &c) {
-        if (!stops.isEmpty() && pos <= stops.last().first) {
-            pos = stops.last().first + 1.0 / 255;
-            if (pos > 1 + 1e-9)
-                return;
-        }
+        if (!stops.isEmpty() && pos <= stops.last().first)
+            pos = stops.last().first + 1e-6;
+        if (pos > 1 + 1e-9)
+            return;
         stops.append(QGradientStop(std::clamp(pos, 0.0, 1.0), c));
     };
+    int repeat = 0;
     for (size_t i = 0; i < in.size(); ++i) {
+        if (i > 0 && in[i].pos <= in[i - 1].pos) {
+            // The first of the run keeps its entry; the k-th repeat owns entry k after it.
+            if (repeat++ == 0)
+                add(in[i].pos + 1 / 255.0, toColor(in[i - 1].color));
+            const double end = in[i].pos + (repeat + 1) / 255.0;
+            if (end > 1 + 1e-9)
+                break;
+            add(stops.last().first + 1e-6, toColor(in[i].color));
+            add(end, toColor(in[i].color));
+            // Later stops start from the end of the band.
+            continue;
+        }
+        if (repeat > 0) {
+            const float bandEnd = float(in[i - 1].pos + (repeat + 1) / 255.0);
+            for (size_t k = i; k < in.size(); ++k)
+                in[k].pos = std::max(in[k].pos, bandEnd);
+            in[i - 1].pos = bandEnd;
+            repeat = 0;
+        }
         const GradientStop &b = in[i];
         if (g.linearRGB && i > 0 && b.pos > in[i - 1].pos) {
             // Interpolation in linear RGB: extra stops converted back to sRGB.
