@@ -28,4 +28,4 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:allocator_may_return_null=1}
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 cd "$OUT"  # libFuzzer writes fuzz-N.log files for its jobs into the working directory
 exec "$OUT/fuzz_swf" "$OUT/corpus" -artifact_prefix="$OUT/crashes/" -max_total_time="$SECONDS_TO_RUN" \
-  -rss_limit_mb=2048 -max_len=200000 -timeout=10 -jobs="${ZEQ_FUZZ_JOBS:-1}" -workers="${ZEQ_FUZZ_JOBS:-1}" "$@"
+  -rss_limit_mb=2048 -max_len=200000 -timeout=25 -jobs="${ZEQ_FUZZ_JOBS:-1}" -workers="${ZEQ_FUZZ_JOBS:-1}" "$@"

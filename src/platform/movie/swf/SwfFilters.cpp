@@ -48,15 +48,19 @@ struct BoxWindow {
 
 void boxRow(float *row, int n, const BoxWindow &bw, std::vector<float> &tmp)
 {
-    tmp.assign(row, row + n);
-    auto at = [&](int k) -> double { return k >= 0 && k < n ? tmp[size_t(k)] : 0.0; };
+    // The row padded with zeros on both sides, so that the window never needs a bounds check.
+    const int pad = std::max(std::abs(bw.ia0), std::abs(bw.ib0)) + 1;
+    tmp.assign(size_t(n) + 2 * size_t(pad), 0.f);
+    std::copy(row, row + n, tmp.begin() + pad);
+    const float *in = tmp.data() + pad;
     double sum = 0;
-    for (int k = std::max(bw.ia0, 0); k < std::min(bw.ib0, n); ++k)
-        sum += tmp[size_t(k)];
+    for (int k = bw.ia0; k < bw.ib0; ++k)
+        sum += in[k];
+    const double fa = bw.fa, fb = bw.fb, inv = bw.inv;
     for (int x = 0; x < n; ++x) {
-        const int ia = bw.ia0 + x, ib = bw.ib0 + x;
-        row[x] = float((sum - bw.fa * at(ia) + bw.fb * at(ib)) * bw.inv);
-        sum += at(ib) - at(ia);
+        const double va = in[bw.ia0 + x], vb = in[bw.ib0 + x];
+        row[x] = float((sum - fa * va + fb * vb) * inv);
+        sum += vb - va;
     }
 }
 
@@ -73,14 +77,19 @@ void boxColumns(std::vector<float> &v, int w, int h, const BoxWindow &bw, std::v
             sums[size_t(x)] += r[x];
     }
     const float fa = float(bw.fa), fb = float(bw.fb), inv = float(bw.inv);
+    const std::vector<float> zeros(size_t(w), 0.f);
     for (int y = 0; y < h; ++y) {
         const float *ra = row(bw.ia0 + y);
         const float *rb = row(bw.ib0 + y);
+        if (!ra)
+            ra = zeros.data();
+        if (!rb)
+            rb = zeros.data();
         float *out = &v[size_t(y) * size_t(w)];
+        double *sum = sums.data();
         for (int x = 0; x < w; ++x) {
-            const float va = ra ? ra[x] : 0.f, vb = rb ? rb[x] : 0.f;
-            out[x] = (float(sums[size_t(x)]) - fa * va + fb * vb) * inv;
-            sums[size_t(x)] += double(vb) - double(va);
+            out[x] = (float(sum[x]) - fa * ra[x] + fb * rb[x]) * inv;
+            sum[x] += double(rb[x]) - double(ra[x]);
         }
     }
 }
@@ -90,11 +99,17 @@ void boxColumns(std::vector<float> &v, int w, int h, const BoxWindow &bw, std::v
 // (several passes converge to much the same picture anyway).
 thread_local qint64 t_budget = 0;
 
-void blurPlane(Plane &p, double bx, double by, int passes)
+// Passes of a blur over `planes` planes of `pixels` that the budget still allows (charged now).
+int affordablePasses(int passes, qint64 pixels, int planes)
 {
-    const qint64 pixels = std::max<qint64>(1, qint64(p.w) * p.h);
-    passes = int(std::clamp<qint64>(std::min<qint64>(passes, t_budget / pixels), 1, 15));
-    t_budget -= pixels * passes;
+    const qint64 unit = std::max<qint64>(1, pixels) * planes;
+    const int n = int(std::clamp<qint64>(std::min<qint64>(passes, t_budget / unit), 0, 15));
+    t_budget -= unit * n;
+    return n;
+}
+
+void boxBlur(Plane &p, double bx, double by, int passes)
+{
     std::vector<float> tmp;
     std::vector<double> sums;
     const BoxWindow wx(bx), wy(by);
@@ -105,6 +120,11 @@ void blurPlane(Plane &p, double bx, double by, int passes)
         if (by > 1)
             boxColumns(p.v, p.w, p.h, wy, tmp, sums);
     }
+}
+
+void blurPlane(Plane &p, double bx, double by, int passes)
+{
+    boxBlur(p, bx, by, affordablePasses(passes, qint64(p.w) * p.h, 1));
 }
 
 Plane alphaPlane(const QImage &img)
@@ -400,8 +420,9 @@ void blurImage(QImage &img, double bx, double by, int passes)
             ch[3].at(x, y) = float(qAlpha(line[x]));
         }
     }
+    passes = affordablePasses(passes, qint64(w) * h, 4);
     for (Plane &p : ch)
-        blurPlane(p, bx, by, passes);
+        boxBlur(p, bx, by, passes);
     for (int y = 0; y < h; ++y) {
         auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
         for (int x = 0; x < w; ++x) {
@@ -453,15 +474,26 @@ QMarginsF filterMargins(const std::vector<Filter> &filters, double scale)
 
 void beginFilters()
 {
-    t_budget = 16ll << 20;  // a full-screen layer at 2x with 15 passes still fits
+    // A full-screen layer with a few filters of a few passes fits; hostile stacks stop at a fraction of a second.
+    t_budget = 16ll << 20;
 }
 
 void applyFilter(QImage &img, const Filter &f, double scale)
 {
     if (img.isNull())
         return;
-    if (t_budget <= 0)
+    // Per-pixel work besides the blur passes (which blurPlane charges itself).
+    qint64 perPixel = 3;
+    if (f.type == Filter::Bevel || f.type == Filter::GradientBevel)
+        perPixel = 4;
+    else if (f.type == Filter::ColorMatrix)
+        perPixel = 1;
+    else if (f.type == Filter::Convolution)
+        perPixel = std::max(1, f.matrixX * f.matrixY);
+    const qint64 cost = qint64(img.width()) * img.height() * perPixel;
+    if (t_budget < cost)
         return;  // the layer's filter work is spent
+    t_budget -= cost;
     switch (f.type) {
     case Filter::Blur:
         if (f.passes > 0)

@@ -496,6 +496,10 @@ bool Parser::readFilters(Reader &r, std::vector<Filter> &out)
         case Filter::Convolution: {
             f.matrixX = r.u8();
             f.matrixY = r.u8();
+            if (f.matrixX > 15 || f.matrixY > 15) {
+                r.fail();  // players allow 15 x 15 at most
+                return false;
+            }
             f.divisor = r.f32();
             f.bias = r.f32();
             const int n = f.matrixX * f.matrixY;
