@@ -86,9 +86,11 @@ bool inflateLzma(const uchar *in, qsizetype inSize, qint64 expected, qint64 cap,
         }
         quint32 dict = quint32(props[1]) | (quint32(props[2]) << 8) | (quint32(props[3]) << 16)
             | (quint32(props[4]) << 24);
-        // References cannot reach further back than the output is long, so a dictionary beyond the output cap
-        // is never needed; this keeps a hostile dictionary size from allocating gigabytes.
-        const quint64 maxDict = quint64(std::max<qint64>(cap, 4096));
+        // References cannot reach further back than the output is long, so a dictionary beyond the output is
+        // never needed: size it by the declared length (with room for a small lie) within the output cap, so that
+        // a hostile dictionary size allocates nothing big.
+        const qint64 byDeclared = std::max<qint64>(expected, 0) + (1 << 20);
+        const quint64 maxDict = quint64(std::max<qint64>(std::min(cap, byDeclared), 4096));
         dict = quint32(std::min<quint64>(std::max<quint32>(dict, LZMA_DICT_SIZE_MIN), maxDict));
         opts.dict_size = std::max<quint32>(dict, LZMA_DICT_SIZE_MIN);
     }

@@ -1,5 +1,6 @@
 #include "swf/SwfBitmap.h"
 #include "swf/SwfDecompress.h"
+#include "swf/SwfFilters.h"
 #include "swf/SwfDocument.h"
 #include "swf/SwfReader.h"
 #include "swf/SwfShape.h"
@@ -7,6 +8,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +33,8 @@ enum Tag : int {
 QString deviceFamily()
 {
     // The app's font; registered here too so that tools and tests find it without the app.
+    if (!qGuiApp)
+        return QStringLiteral("Quicksand");
     static const QString family = [] {
         for (const char *path : {"/usr/share/fonts/truetype/quicksand/Quicksand-Regular.ttf",
                                  "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf"}) {
@@ -965,8 +969,14 @@ QRectF Parser::boundsOf(const Character *c, std::map<const Character *, QRectF> 
             } else {
                 b = boundsOf(p.character, memo, depth + 1);
             }
-            if (!b.isNull())
+            if (!b.isNull() && !p.filters.empty()) {
+                // What filters spread, at stage scale (in twips).
+                const QMarginsF m = filterMargins(p.filters, 1.0);
+                b = p.matrix.mapRect(b).marginsAdded(QMarginsF(m.left() * 20, m.top() * 20, m.right() * 20, m.bottom() * 20));
+                r = r.united(b);
+            } else if (!b.isNull()) {
                 r = r.united(p.matrix.mapRect(b));
+            }
         }
     }
     memo[c] = r;

@@ -622,19 +622,36 @@ void Renderer::drawEditText(Ctx &c, const EditTextChar &text) const
     if (text.border) {
         const Rgba bg = c.mask ? Rgba{0, 0, 0, 255} : c.cx.apply(Rgba{255, 255, 255, 255});
         const Rgba fg = c.mask ? Rgba{0, 0, 0, 255} : c.cx.apply(Rgba{0, 0, 0, 255});
-        // Flash draws the border as one-pixel lines on the pixels at the field's left/top edge and at its
-        // right/bottom edge, so the box covers one device pixel more than the field.
+        // Flash draws the border as one-pixel lines on the device pixels at the field's left/top edge and at its
+        // right/bottom edge (snapped to whole pixels), so the box covers one device pixel more than the field.
         const QTransform dev = deviceTransform(p);
-        const double s = std::sqrt(std::abs(dev.determinant()));
-        const double px = s > 0 ? 1.0 / s : 20;
-        p.fillRect(text.bounds.adjusted(0, 0, px, px), toColor(bg));
-        QPen pen(toColor(fg));
-        pen.setCosmetic(true);
-        pen.setWidthF(1.0);
-        pen.setJoinStyle(Qt::MiterJoin);
-        QPainterPath box;
-        box.addRect(text.bounds.translated(px / 2, px / 2));
-        p.strokePath(box, pen);
+        if (dev.type() <= QTransform::TxScale) {
+            const QRectF r = dev.mapRect(text.bounds);
+            const int x0 = int(std::lround(r.left())), y0 = int(std::lround(r.top()));
+            const int x1 = std::max(x0, int(std::lround(r.right()))), y1 = std::max(y0, int(std::lround(r.bottom())));
+            const qreal dpr = p.device() ? p.device()->devicePixelRatio() : 1.0;
+            p.save();
+            p.setViewTransformEnabled(false);
+            p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+            p.fillRect(QRect(x0, y0, x1 - x0 + 1, y1 - y0 + 1), toColor(bg));
+            const QColor line = toColor(fg);
+            p.fillRect(QRect(x0, y0, x1 - x0 + 1, 1), line);
+            p.fillRect(QRect(x0, y1, x1 - x0 + 1, 1), line);
+            p.fillRect(QRect(x0, y0, 1, y1 - y0 + 1), line);
+            p.fillRect(QRect(x1, y0, 1, y1 - y0 + 1), line);
+            p.restore();
+        } else {
+            const double s = std::sqrt(std::abs(dev.determinant()));
+            const double px = s > 0 ? 1.0 / s : 20;
+            p.fillRect(text.bounds.adjusted(0, 0, px, px), toColor(bg));
+            QPen pen(toColor(fg));
+            pen.setCosmetic(true);
+            pen.setWidthF(1.0);
+            pen.setJoinStyle(Qt::MiterJoin);
+            QPainterPath box;
+            box.addRect(text.bounds.translated(px / 2, px / 2));
+            p.strokePath(box, pen);
+        }
     }
     if (text.runs.empty())
         return;

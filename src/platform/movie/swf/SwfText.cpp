@@ -1,6 +1,7 @@
 #include "swf/SwfText.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QFontMetricsF>
 #include <QHash>
 
@@ -547,12 +548,29 @@ struct ResolvedFormat {
             const QRectF b = font->glyphs[size_t(g)].boundingRect();
             return (b.right() + font->emSize * 0.05) * scale;
         }
+        if (!metrics)
+            return 0;
         const auto it = advanceCache.constFind(c);
         if (it != advanceCache.constEnd())
             return *it;
         const double a = metrics->horizontalAdvance(QString::fromUcs4(&c, 1));
         advanceCache.insert(c, a);
         return a;
+    }
+
+    // Right edge of the glyph's ink from the pen position (the advance when there is no outline).
+    double inkRight(char32_t c)
+    {
+        if (font) {
+            const int g = font->glyphFor(uint(c));
+            if (g < 0)
+                return 0;
+            const QPainterPath &path = font->glyphs[size_t(g)];
+            return path.isEmpty() ? advance(c) : path.controlPointRect().right() * scale;
+        }
+        if (!metrics)
+            return 0;
+        return metrics->boundingRect(QString::fromUcs4(&c, 1)).right();
     }
 };
 
@@ -646,6 +664,10 @@ std::unique_ptr<EditTextChar> readDefineEditText(Reader &r, const FontLookup &fo
                 rf.ascent = f.size * 0.9;
                 rf.descent = f.size * 0.25;
             }
+        } else if (!qGuiApp) {
+            // Device fonts need a GUI application (font database); without one such text is left out.
+            rf.ascent = f.size * 0.9;
+            rf.descent = f.size * 0.25;
         } else {
             QFont qf(opts.deviceFontFamily);
             qf.setPixelSize(std::max(1, int(std::lround(f.size))));
@@ -714,7 +736,9 @@ std::unique_ptr<EditTextChar> readDefineEditText(Reader &r, const FontLookup &fo
         for (size_t k = 0; k < p.items.size(); ++k) {
             const char32_t ch = p.items[k].ch;
             const double adv = resolved[size_t(p.items[k].fmt)].advance(ch) + st.formats[size_t(p.items[k].fmt)].letterSpacing;
-            if (wordWrap && multiline && ch != U' ' && k > begin && x + adv > avail) {
+            // A character still fits while its ink does (Flash keeps a word whose last advance overhangs).
+            if (wordWrap && multiline && ch != U' ' && k > begin
+                && x + resolved[size_t(p.items[k].fmt)].inkRight(ch) > avail) {
                 size_t breakAt = k;
                 size_t next = k;
                 if (lastSpace != SIZE_MAX && lastSpace >= begin) {
@@ -810,14 +834,16 @@ std::unique_ptr<EditTextChar> readDefineEditText(Reader &r, const FontLookup &fo
                 QString s;
                 for (size_t q = k; q < e; ++q) {
                     const char32_t ch = p.items[q].ch;
-                    if (f.letterSpacing != 0) {
+                    if (!rf.metrics) {
+                        continue;
+                    } else if (f.letterSpacing != 0) {
                         runFor(f.color).addText(QPointF(x, baseline), rf.qfont, QString::fromUcs4(&ch, 1));
                         x += rf.advance(ch) + f.letterSpacing;
                     } else {
                         s += QString::fromUcs4(&ch, 1);
                     }
                 }
-                if (!s.isEmpty()) {
+                if (!s.isEmpty() && rf.metrics) {
                     runFor(f.color).addText(QPointF(x, baseline), rf.qfont, s);
                     x += rf.metrics->horizontalAdvance(s);
                 }
