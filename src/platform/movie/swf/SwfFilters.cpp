@@ -138,29 +138,67 @@ Plane alphaPlane(const QImage &img)
     return a;
 }
 
-// Sample with bilinear interpolation at a fractional offset (zero outside).
-float sampleShifted(const Plane &p, int x, int y, double dx, double dy)
+// The plane moved by (dx, dy): out(x, y) = in(x - dx, y - dy), bilinear for fractional offsets, `outside` where
+// the source lies beyond the plane. Done as two separable passes over whole rows, without per-pixel branches.
+Plane shifted(const Plane &in, double dx, double dy, float outside)
 {
-    const double sx = x - dx, sy = y - dy;
-    const int x0 = int(std::floor(sx)), y0 = int(std::floor(sy));
-    const float fx = float(sx - x0), fy = float(sy - y0);
-    const float a = p.get(x0, y0), b = p.get(x0 + 1, y0), c = p.get(x0, y0 + 1), d = p.get(x0 + 1, y0 + 1);
-    return (a * (1 - fx) + b * fx) * (1 - fy) + (c * (1 - fx) + d * fx) * fy;
+    const int w = in.w, h = in.h;
+    Plane tmp(w, h), out(w, h);
+    // Along x: out(x) = (1 - f) in(x + i) + f in(x + i + 1) with i = floor(-dx), f = -dx - i.
+    {
+        const int i = int(std::floor(-dx));
+        const float f = float(-dx - i);
+        std::vector<float> row(size_t(w) + 2 * size_t(std::abs(i) + 2), outside);
+        const int pad = std::abs(i) + 2;
+        for (int y = 0; y < h; ++y) {
+            std::copy(in.v.begin() + ptrdiff_t(y) * w, in.v.begin() + ptrdiff_t(y + 1) * w, row.begin() + pad);
+            const float *src = row.data() + pad + i;
+            float *dst = &tmp.v[size_t(y) * size_t(w)];
+            for (int x = 0; x < w; ++x)
+                dst[x] = src[x] * (1 - f) + src[x + 1] * f;
+        }
+    }
+    {
+        const int i = int(std::floor(-dy));
+        const float f = float(-dy - i);
+        const std::vector<float> edge(size_t(w), outside);
+        auto rowAt = [&](int y) { return y >= 0 && y < h ? &tmp.v[size_t(y) * size_t(w)] : edge.data(); };
+        for (int y = 0; y < h; ++y) {
+            const float *a = rowAt(y + i), *b = rowAt(y + i + 1);
+            float *dst = &out.v[size_t(y) * size_t(w)];
+            for (int x = 0; x < w; ++x)
+                dst[x] = a[x] * (1 - f) + b[x] * f;
+        }
+    }
+    return out;
 }
 
 inline QRgb premul(float r, float g, float b, float a)
 {
-    a = std::clamp(a, 0.f, 1.f);
-    const int ai = int(std::lround(a * 255));
-    auto ch = [&](float v) { return std::clamp(int(std::lround(v * a * 255)), 0, ai); };
+    if (!(a > 0.5f / 255))
+        return 0;
+    a = std::min(a, 1.f);
+    const int ai = int(a * 255 + 0.5f);
+    auto ch = [&](float v) { return std::clamp(int(v * a * 255 + 0.5f), 0, ai); };
     return qRgba(ch(r), ch(g), ch(b), ai);
+}
+
+// x / 255 rounded, for 0 <= x <= 255 * 255.
+inline int div255(int x)
+{
+    x += 128;
+    return (x + (x >> 8)) >> 8;
 }
 
 inline QRgb over(QRgb src, QRgb dst)
 {
     const int sa = qAlpha(src);
+    if (sa == 255)
+        return src;
+    if (sa == 0 && src == 0)
+        return dst;
     const int inv = 255 - sa;
-    auto mix = [&](int s, int d) { return std::min(255, s + (d * inv + 127) / 255); };
+    auto mix = [&](int s, int d) { return std::min(255, s + div255(d * inv)); };
     return qRgba(mix(qRed(src), qRed(dst)), mix(qGreen(src), qGreen(dst)), mix(qBlue(src), qBlue(dst)),
                  mix(sa, qAlpha(dst)));
 }
@@ -183,13 +221,14 @@ void shadowLike(QImage &img, const Filter &f, double scale, double dx, double dy
     blurPlane(s, boxWidth(f.blurX, scale), boxWidth(f.blurY, scale), std::max(1, f.passes));
     const float cr = f.color.r / 255.f, cg = f.color.g / 255.f, cb = f.color.b / 255.f, ca = f.color.a / 255.f;
     const float strength = float(f.strength);
+    // Beyond the layer the source is transparent: an inner shadow counts it as fully shadowing.
+    if (dx != 0 || dy != 0)
+        s = shifted(s, dx, dy, f.inner ? 1.f : 0.f);
     for (int y = 0; y < h; ++y) {
         auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        const float *sr = &s.v[size_t(y) * size_t(w)];
         for (int x = 0; x < w; ++x) {
-            float sv = (dx == 0 && dy == 0) ? s.get(x, y) : sampleShifted(s, x, y, dx, dy);
-            if (f.inner && (x - dx < 0 || y - dy < 0 || x - dx >= w || y - dy >= h))
-                sv = 1.f;  // outside the layer counts as transparent source, so fully shadowed inside
-            sv = std::min(1.f, sv * strength);
+            const float sv = std::min(1.f, sr[x] * strength);
             const float srcA = a.at(x, y);
             const QRgb src = line[x];
             QRgb out;
@@ -253,11 +292,15 @@ void bevel(QImage &img, const Filter &f, double scale)
         }
     }
     const Rgba hi = f.highlight, sh = f.color;
+    const Plane toward = shifted(b, dx, dy, 0.f);   // B(p - d)
+    const Plane away = shifted(b, -dx, -dy, 0.f);   // B(p + d)
     for (int y = 0; y < h; ++y) {
         auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        const float *tr = &toward.v[size_t(y) * size_t(w)];
+        const float *ar = &away.v[size_t(y) * size_t(w)];
         for (int x = 0; x < w; ++x) {
-            const float towardLight = sampleShifted(b, x, y, dx, dy);    // B(p - d)
-            const float awayLight = sampleShifted(b, x, y, -dx, -dy);    // B(p + d)
+            const float towardLight = tr[x];
+            const float awayLight = ar[x];
             float v = (awayLight - towardLight) * strength;              // > 0 highlight, < 0 shadow
             v = std::clamp(v, -1.f, 1.f);
             const float srcA = a.at(x, y);
@@ -320,10 +363,13 @@ void gradientGlow(QImage &img, const Filter &f, double scale)
         }
         lut[i] = premul(c.r / 255.f, c.g / 255.f, c.b / 255.f, c.a / 255.f);
     }
+    if (dx != 0 || dy != 0)
+        s = shifted(s, dx, dy, f.inner ? 1.f : 0.f);
     for (int y = 0; y < h; ++y) {
         auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        const float *sr = &s.v[size_t(y) * size_t(w)];
         for (int x = 0; x < w; ++x) {
-            float v = std::min(1.f, sampleShifted(s, x, y, dx, dy) * float(f.strength));
+            float v = std::min(1.f, sr[x] * float(f.strength));
             const float srcA = a.at(x, y);
             QRgb shade = lut[std::clamp(int(std::lround(v * 255)), 0, 255)];
             shade = scaleRgb(shade, f.inner ? srcA : 1.f);
