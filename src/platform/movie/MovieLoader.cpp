@@ -5,7 +5,6 @@
 #include "SwfMovie.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -105,17 +104,11 @@ QFuture<LoadResult> MovieLoader::loadAsync(const QByteArray &data, const MovieLi
 void MovieLoader::loadAsync(const QByteArray &data, QObject *context, std::function<void(LoadResult)> done,
                             const MovieLimits &limits, QThreadPool *pool)
 {
-    // The result always arrives later through the context's event loop, never inside this call.
-    QPointer<QObject> guard(context);
-    loadAsync(data, limits, pool).then([guard, done = std::move(done)](LoadResult r) mutable {
-        if (!guard)
-            return;
+    // Qt drops the continuation if the context goes first and runs it in the context's thread; the second hop
+    // makes sure the result always arrives later through the event loop, never inside this call.
+    loadAsync(data, limits, pool).then(context, [context, done = std::move(done)](LoadResult r) mutable {
         QMetaObject::invokeMethod(
-            guard.data(),
-            [guard, done = std::move(done), r = std::move(r)]() mutable {
-                if (guard)
-                    done(std::move(r));
-            },
+            context, [done = std::move(done), r = std::move(r)]() mutable { done(std::move(r)); },
             Qt::QueuedConnection);
     });
 }

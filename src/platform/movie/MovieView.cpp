@@ -96,10 +96,10 @@ void MovieView::setSource(const QUrl &url)
         if (f.size() > limits.maxInputBytes)
             return LoadResult{nullptr, QStringLiteral("file exceeds the limit of %1 bytes").arg(limits.maxInputBytes)};
         return MovieLoader::load(f.readAll(), limits);
-    }).then([self, done](LoadResult r) {
-        // Back on the UI thread, always through the event loop.
-        if (self)
-            QMetaObject::invokeMethod(self.data(), [done, r = std::move(r)] { done(r); }, Qt::QueuedConnection);
+    }).then(this, [this, done](LoadResult r) {
+        // Back on the UI thread (Qt drops this if the view is gone), then once more through the event loop so
+        // that the result never arrives inside setSource().
+        QMetaObject::invokeMethod(this, [done, r = std::move(r)] { done(r); }, Qt::QueuedConnection);
     });
 }
 
