@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtConcurrent>
 #include <QtTest>
@@ -185,6 +186,28 @@ void TestMovieLoader::svgDropsOutsideReferences()
     QVERIFY(clean.contains("#r"));     // references inside the document stay
     QVERIFY(clean.contains("data:"));  // and so do embedded pictures
     QVERIFY(MovieLoader::load(svg).ok());
+
+    // Entities naming outside files are never read, and a billion-laughs expansion is cut off.
+    QTemporaryDir dir;
+    QFile secret(dir.filePath(QStringLiteral("secret.txt")));
+    QVERIFY(secret.open(QIODevice::WriteOnly));
+    secret.write("TOP-SECRET-MARKER");
+    secret.close();
+    const QByteArray xxe = "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY x SYSTEM \""
+        + QUrl::fromLocalFile(secret.fileName()).toEncoded()
+        + "\">]><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><text>&x;</text></svg>";
+    QString e2;
+    QVERIFY(!SvgMovie::sanitize(xxe, e2).contains("TOP-SECRET-MARKER"));
+    QByteArray laughs = "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY a \"aaaaaaaaaa\">";
+    for (char c = 'b'; c <= 'k'; ++c)
+        laughs += QByteArray("<!ENTITY ") + c + " \"" + QByteArray(10, '&').replace("&", QByteArray("&") + char(c - 1) + ";") + "\">";
+    laughs += "]><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><text>&k;</text></svg>";
+    QElapsedTimer t;
+    t.start();
+    const LoadResult r = MovieLoader::load(laughs);
+    QVERIFY(t.elapsed() < 2000);
+    if (!r.ok())
+        QVERIFY(!r.error.isEmpty());
 }
 
 void TestMovieLoader::svgRejectsMalformed()
