@@ -13,7 +13,7 @@ namespace zeq::movie {
 // Coordinates are stage pixels of the movie's declared stage, origin at its top left.
 class Movie {
 public:
-    enum class Format { Swf, Svg, Picture };
+    enum class Format { Swf, Svg, Picture, Other };
 
     virtual ~Movie() = default;
 
@@ -30,7 +30,8 @@ public:
     // SmoothPixmapTransform allows bitmap smoothing where the movie asks for it.
     virtual void paint(QPainter &painter) const = 0;
 
-    [[nodiscard]] virtual Format format() const = 0;
+    // What kind of file it came from (Other for movies made in code, such as test doubles).
+    [[nodiscard]] virtual Format format() const { return Format::Other; }
     // Problems that did not stop loading (a malformed shape skipped, an undecodable bitmap, ...).
     [[nodiscard]] virtual QStringList warnings() const { return {}; }
 };
