@@ -4,6 +4,7 @@
 #include "MovieView.h"
 #include "SwfWriter.h"
 
+#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -43,6 +44,14 @@ bool near(QRgb p, QColor c, int tol = 8)
         && std::abs(qBlue(p) - c.blue()) <= tol;
 }
 
+// A movie made in code, as other parts of the app may implement the interface.
+class SquareMovie : public Movie {
+public:
+    QSizeF stageSize() const override { return QSizeF(50, 50); }
+    QRectF bounds() const override { return QRectF(0, 0, 50, 50); }
+    void paint(QPainter &p) const override { p.fillRect(QRectF(0, 0, 25, 50), Qt::darkGreen); }
+};
+
 } // namespace
 
 class TestMovieView : public QObject {
@@ -54,6 +63,7 @@ private slots:
     void placementAndClip();
     void zoomRerendersFromCache();
     void topLevelBlendMixesWithBackground();
+    void showsAnyMovie();
     void loadsFromFile();
     void refusesRemoteAndBadFiles();
 
@@ -174,6 +184,15 @@ void TestMovieView::topLevelBlendMixesWithBackground()
     QTRY_VERIFY(m_movieView->cachedScale() > 0);
     QImage img;
     QTRY_VERIFY((img = grab(), near(img.pixel(100, 100), Qt::green)));
+}
+
+void TestMovieView::showsAnyMovie()
+{
+    m_movieView->setMovie(std::make_shared<SquareMovie>());
+    QCOMPARE(m_movieView->contentScale(), 4.0);
+    QImage img;
+    QTRY_VERIFY((img = grab(), near(img.pixel(50, 100), Qt::darkGreen)));
+    QVERIFY(near(img.pixel(150, 100), Qt::white));  // transparent background: the window shows
 }
 
 void TestMovieView::loadsFromFile()
