@@ -21,6 +21,12 @@ MovieView::MovieView(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
     setFlag(ItemHasContents, true);
     setFillColor(Qt::transparent);
+    // Smooth edges (Flash "high" quality) unless a page asks for the "low" look with antialiasing: false.
+    setAntialiasing(true);
+    connect(this, &QQuickItem::antialiasingChanged, this, [this] {
+        scheduleRender(true);
+        update();
+    });
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(60);
     connect(&m_debounce, &QTimer::timeout, this, &MovieView::startRender);
