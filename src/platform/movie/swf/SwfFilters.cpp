@@ -1,5 +1,7 @@
 #include "swf/SwfFilters.h"
 
+#include "swf/SwfReader.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -594,6 +596,135 @@ void applyCxForm(QImage &img, const CxForm &cx)
             line[x] = qPremultiply(o.toQRgb());
         }
     }
+}
+
+bool readFilterList(Reader &r, std::vector<Filter> &out)
+{
+    const int count = r.u8();
+    for (int i = 0; i < count && r.ok(); ++i) {
+        Filter f;
+        f.type = Filter::Type(r.u8());
+        switch (f.type) {
+        case Filter::DropShadow: {
+            f.color = r.rgba();
+            f.blurX = r.fixed16();
+            f.blurY = r.fixed16();
+            f.angle = r.fixed16();
+            f.distance = r.fixed16();
+            f.strength = r.fixed8();
+            const quint8 fl = r.u8();
+            f.inner = fl & 0x80;
+            f.knockout = fl & 0x40;
+            f.compositeSource = fl & 0x20;
+            f.passes = fl & 0x1f;
+            break;
+        }
+        case Filter::Blur: {
+            f.blurX = r.fixed16();
+            f.blurY = r.fixed16();
+            f.passes = r.u8() >> 3;
+            break;
+        }
+        case Filter::Glow: {
+            f.color = r.rgba();
+            f.blurX = r.fixed16();
+            f.blurY = r.fixed16();
+            f.strength = r.fixed8();
+            const quint8 fl = r.u8();
+            f.inner = fl & 0x80;
+            f.knockout = fl & 0x40;
+            f.compositeSource = fl & 0x20;
+            f.passes = fl & 0x1f;
+            break;
+        }
+        case Filter::Bevel: {
+            // SWF19 lists the shadow colour first; players read the highlight first.
+            f.highlight = r.rgba();
+            f.color = r.rgba();
+            f.blurX = r.fixed16();
+            f.blurY = r.fixed16();
+            f.angle = r.fixed16();
+            f.distance = r.fixed16();
+            f.strength = r.fixed8();
+            const quint8 fl = r.u8();
+            f.inner = fl & 0x80;
+            f.knockout = fl & 0x40;
+            f.compositeSource = fl & 0x20;
+            f.onTop = fl & 0x10;
+            f.passes = fl & 0x0f;
+            break;
+        }
+        case Filter::GradientGlow:
+        case Filter::GradientBevel: {
+            const int n = r.u8();
+            std::vector<Rgba> colors;
+            for (int k = 0; k < n && r.ok(); ++k)
+                colors.push_back(r.rgba());
+            for (int k = 0; k < n && r.ok(); ++k)
+                f.gradient.push_back(GradientStop{r.u8() / 255.0f, colors[size_t(k)]});
+            f.blurX = r.fixed16();
+            f.blurY = r.fixed16();
+            f.angle = r.fixed16();
+            f.distance = r.fixed16();
+            f.strength = r.fixed8();
+            const quint8 fl = r.u8();
+            f.inner = fl & 0x80;
+            f.knockout = fl & 0x40;
+            f.compositeSource = fl & 0x20;
+            f.onTop = fl & 0x10;
+            f.passes = fl & 0x0f;
+            break;
+        }
+        case Filter::Convolution: {
+            f.matrixX = r.u8();
+            f.matrixY = r.u8();
+            if (f.matrixX > 15 || f.matrixY > 15) {
+                r.fail();  // players allow 15 x 15 at most
+                return false;
+            }
+            f.divisor = r.f32();
+            f.bias = r.f32();
+            const int n = f.matrixX * f.matrixY;
+            for (int k = 0; k < n && r.ok(); ++k)
+                f.kernel.push_back(r.f32());
+            f.defaultColor = r.rgba();
+            const quint8 fl = r.u8();
+            f.clamp = fl & 0x02;
+            f.preserveAlpha = fl & 0x01;
+            break;
+        }
+        case Filter::ColorMatrix:
+            for (float &v : f.matrix)
+                v = r.f32();
+            break;
+        default:
+            r.fail();  // unknown filter: the rest cannot be read
+            return false;
+        }
+        if (!r.ok())
+            return false;
+        // Keep parameters finite and within what a player would use.
+        auto sane = [](double v, double lo, double hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : 0.0; };
+        f.blurX = sane(f.blurX, 0, 255);
+        f.blurY = sane(f.blurY, 0, 255);
+        f.distance = sane(f.distance, -1000, 1000);
+        f.angle = sane(f.angle, -1000, 1000);
+        f.strength = sane(f.strength, 0, 255);
+        f.passes = std::clamp(f.passes, 0, 15);
+        for (float &v : f.matrix)
+            if (!std::isfinite(v))
+                v = 0;
+        for (float &v : f.kernel)
+            if (!std::isfinite(v))
+                v = 0;
+        if (!std::isfinite(f.divisor))
+            f.divisor = 1;
+        if (!std::isfinite(f.bias))
+            f.bias = 0;
+        if (out.size() < 8)  // players use a handful; more only cost time
+            out.push_back(std::move(f));
+    }
+    return r.ok();
 }
 
 } // namespace zeq::movie::swf

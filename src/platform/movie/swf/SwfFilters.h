@@ -7,6 +7,11 @@
 
 namespace zeq::movie::swf {
 
+class Reader;
+
+// A FILTERLIST (count byte, then the filters); at most 8 are kept. False when it is malformed.
+bool readFilterList(Reader &r, std::vector<Filter> &out);
+
 // How far (in device pixels) a filter list can spread an object's pixels, at the given stage-to-device scale.
 [[nodiscard]] QMarginsF filterMargins(const std::vector<Filter> &filters, double scale);
 

@@ -1,6 +1,7 @@
 #include "swf/SwfBitmap.h"
 #include "swf/SwfDecompress.h"
 #include "swf/SwfFilters.h"
+#include "swf/SwfMorph.h"
 #include "swf/SwfDocument.h"
 #include "swf/SwfReader.h"
 #include "swf/SwfShape.h"
@@ -63,7 +64,6 @@ private:
     // Reads tags from r until frame 1 ends. Definitions are only taken from the root timeline.
     bool readTimeline(Reader &r, Timeline &tl, bool root, int nesting, QString &error);
     void readPlaceObject(Reader &r, int code, Timeline &tl);
-    bool readFilters(Reader &r, std::vector<Filter> &out);
     void define(std::unique_ptr<Character> c);
     void warn(const QString &w)
     {
@@ -81,7 +81,6 @@ private:
 
     bool resolve(QString &error);
     void resolveList(std::vector<Placement> &list);
-    void buildMorph(MorphChar &m, quint16 ratio);
     QRectF boundsOf(const Character *c, std::map<const Character *, QRectF> &memo, int depth);
     qint64 countOf(const SpriteChar *s, std::map<const SpriteChar *, qint64> &memo, int depth);
 
@@ -402,7 +401,7 @@ void Parser::readPlaceObject(Reader &r, int code, Timeline &tl)
     }
     if (hasFilters) {
         std::vector<Filter> filters;
-        if (readFilters(r, filters))
+        if (readFilterList(r, filters))
             q.filters = std::move(filters);
     }
     if (hasBlend && r.ok()) {
@@ -418,135 +417,6 @@ void Parser::readPlaceObject(Reader &r, int code, Timeline &tl)
         q.hasOpaqueBackground = true;
     }
     *p = std::move(q);
-}
-
-bool Parser::readFilters(Reader &r, std::vector<Filter> &out)
-{
-    const int count = r.u8();
-    for (int i = 0; i < count && r.ok(); ++i) {
-        Filter f;
-        f.type = Filter::Type(r.u8());
-        switch (f.type) {
-        case Filter::DropShadow: {
-            f.color = r.rgba();
-            f.blurX = r.fixed16();
-            f.blurY = r.fixed16();
-            f.angle = r.fixed16();
-            f.distance = r.fixed16();
-            f.strength = r.fixed8();
-            const quint8 fl = r.u8();
-            f.inner = fl & 0x80;
-            f.knockout = fl & 0x40;
-            f.compositeSource = fl & 0x20;
-            f.passes = fl & 0x1f;
-            break;
-        }
-        case Filter::Blur: {
-            f.blurX = r.fixed16();
-            f.blurY = r.fixed16();
-            f.passes = r.u8() >> 3;
-            break;
-        }
-        case Filter::Glow: {
-            f.color = r.rgba();
-            f.blurX = r.fixed16();
-            f.blurY = r.fixed16();
-            f.strength = r.fixed8();
-            const quint8 fl = r.u8();
-            f.inner = fl & 0x80;
-            f.knockout = fl & 0x40;
-            f.compositeSource = fl & 0x20;
-            f.passes = fl & 0x1f;
-            break;
-        }
-        case Filter::Bevel: {
-            // SWF19 lists the shadow colour first; players read the highlight first.
-            f.highlight = r.rgba();
-            f.color = r.rgba();
-            f.blurX = r.fixed16();
-            f.blurY = r.fixed16();
-            f.angle = r.fixed16();
-            f.distance = r.fixed16();
-            f.strength = r.fixed8();
-            const quint8 fl = r.u8();
-            f.inner = fl & 0x80;
-            f.knockout = fl & 0x40;
-            f.compositeSource = fl & 0x20;
-            f.onTop = fl & 0x10;
-            f.passes = fl & 0x0f;
-            break;
-        }
-        case Filter::GradientGlow:
-        case Filter::GradientBevel: {
-            const int n = r.u8();
-            std::vector<Rgba> colors;
-            for (int k = 0; k < n && r.ok(); ++k)
-                colors.push_back(r.rgba());
-            for (int k = 0; k < n && r.ok(); ++k)
-                f.gradient.push_back(GradientStop{r.u8() / 255.0f, colors[size_t(k)]});
-            f.blurX = r.fixed16();
-            f.blurY = r.fixed16();
-            f.angle = r.fixed16();
-            f.distance = r.fixed16();
-            f.strength = r.fixed8();
-            const quint8 fl = r.u8();
-            f.inner = fl & 0x80;
-            f.knockout = fl & 0x40;
-            f.compositeSource = fl & 0x20;
-            f.onTop = fl & 0x10;
-            f.passes = fl & 0x0f;
-            break;
-        }
-        case Filter::Convolution: {
-            f.matrixX = r.u8();
-            f.matrixY = r.u8();
-            if (f.matrixX > 15 || f.matrixY > 15) {
-                r.fail();  // players allow 15 x 15 at most
-                return false;
-            }
-            f.divisor = r.f32();
-            f.bias = r.f32();
-            const int n = f.matrixX * f.matrixY;
-            for (int k = 0; k < n && r.ok(); ++k)
-                f.kernel.push_back(r.f32());
-            f.defaultColor = r.rgba();
-            const quint8 fl = r.u8();
-            f.clamp = fl & 0x02;
-            f.preserveAlpha = fl & 0x01;
-            break;
-        }
-        case Filter::ColorMatrix:
-            for (float &v : f.matrix)
-                v = r.f32();
-            break;
-        default:
-            r.fail();  // unknown filter: the rest cannot be read
-            return false;
-        }
-        if (!r.ok())
-            return false;
-        // Keep parameters finite and within what a player would use.
-        auto sane = [](double v, double lo, double hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : 0.0; };
-        f.blurX = sane(f.blurX, 0, 255);
-        f.blurY = sane(f.blurY, 0, 255);
-        f.distance = sane(f.distance, -1000, 1000);
-        f.angle = sane(f.angle, -1000, 1000);
-        f.strength = sane(f.strength, 0, 255);
-        f.passes = std::clamp(f.passes, 0, 15);
-        for (float &v : f.matrix)
-            if (!std::isfinite(v))
-                v = 0;
-        for (float &v : f.kernel)
-            if (!std::isfinite(v))
-                v = 0;
-        if (!std::isfinite(f.divisor))
-            f.divisor = 1;
-        if (!std::isfinite(f.bias))
-            f.bias = 0;
-        if (out.size() < 8)  // players use a handful; more only cost time
-            out.push_back(std::move(f));
-    }
-    return r.ok();
 }
 
 void Parser::readShape(Reader &r, int code)
@@ -584,127 +454,18 @@ void Parser::readShape(Reader &r, int code)
 
 void Parser::readMorphShape(Reader &r, int code)
 {
-    auto m = std::make_unique<MorphChar>();
-    m->id = r.u16();
-    m->startBounds = r.rect();
-    m->endBounds = r.rect();
     ShapeParseContext ctx;
     ctx.shapeVersion = 3;  // colours are always RGBA
     ctx.swfVersion = m_doc.version;
     ctx.recordBudget = &m_recordBudget;
-    if (code == TagDefineMorphShape2) {
-        r.rect();
-        r.rect();
-        r.u8();
-    }
-    const quint32 endOffset = r.u32();
-    const qsizetype endEdgesPos = r.pos() + qsizetype(endOffset);
-    // Morph fill styles: start and end interleaved.
-    StyleTable startT;
-    int count = r.u8();
-    if (count == 0xff)
-        count = r.u16();
-    for (int i = 0; i < count && r.ok(); ++i) {
-        FillStyle s, e;
-        const quint8 type = r.u8();
-        if (type == 0x00) {
-            s.type = e.type = FillStyle::Solid;
-            s.color = r.rgba();
-            e.color = r.rgba();
-        } else if (type == 0x10 || type == 0x12 || type == 0x13) {
-            s.type = e.type = type == 0x10 ? FillStyle::Linear : type == 0x12 ? FillStyle::Radial : FillStyle::Focal;
-            s.gradient.matrix = r.matrix();
-            e.gradient.matrix = r.matrix();
-            const quint8 flags = r.u8();
-            const int spread = (flags >> 6) & 3;
-            s.gradient.spread = e.gradient.spread =
-                spread == 1 ? Spread::Reflect : spread == 2 ? Spread::Repeat : Spread::Pad;
-            s.gradient.linearRGB = e.gradient.linearRGB = ((flags >> 4) & 3) == 1;
-            const int n = flags & 0x0f;
-            for (int k = 0; k < n && r.ok(); ++k) {
-                GradientStop a, b;
-                a.pos = r.u8() / 255.0f;
-                a.color = r.rgba();
-                b.pos = r.u8() / 255.0f;
-                b.color = r.rgba();
-                s.gradient.stops.push_back(a);
-                e.gradient.stops.push_back(b);
-            }
-            if (type == 0x13) {
-                s.gradient.focal = float(std::clamp(r.fixed8(), -1.0, 1.0));
-                e.gradient.focal = float(std::clamp(r.fixed8(), -1.0, 1.0));
-            }
-        } else if (type >= 0x40 && type <= 0x43) {
-            s.type = e.type = FillStyle::Bitmap;
-            s.bitmapId = e.bitmapId = r.u16();
-            s.bitmapMatrix = r.matrix();
-            e.bitmapMatrix = r.matrix();
-            s.repeat = e.repeat = (type & 1) == 0;
-            s.smooth = e.smooth = (type & 2) == 0 && m_doc.version >= 8;
-        } else {
-            r.fail();
-            break;
-        }
-        startT.fills.push_back(s);
-        m->endFills.push_back(e);
-    }
-    count = r.u8();
-    if (count == 0xff)
-        count = r.u16();
-    for (int i = 0; i < count && r.ok(); ++i) {
-        LineStyle s, e;
-        s.width = r.u16();
-        e.width = r.u16();
-        if (code == TagDefineMorphShape2) {
-            const quint8 lo = r.u8();
-            const quint8 hi = r.u8();
-            const int join = (lo >> 4) & 3;
-            s.join = e.join = join == 1 ? Qt::BevelJoin : join == 2 ? Qt::MiterJoin : Qt::RoundJoin;
-            const int cap = (lo >> 6) & 3;
-            s.cap = e.cap = cap == 1 ? Qt::FlatCap : cap == 2 ? Qt::SquareCap : Qt::RoundCap;
-            s.noVScale = e.noVScale = lo & 0x02;
-            s.noHScale = e.noHScale = lo & 0x04;
-            s.noClose = e.noClose = hi & 0x04;
-            if (join == 2)
-                s.miterLimit = e.miterLimit = r.fixed8();
-            if (lo & 0x08) {
-                // A morph fill for the line: only its solid colours are used.
-                const quint8 type = r.u8();
-                if (type == 0x00) {
-                    s.color = r.rgba();
-                    e.color = r.rgba();
-                } else {
-                    r.fail();
-                }
-            } else {
-                s.color = r.rgba();
-                e.color = r.rgba();
-            }
-        } else {
-            s.color = r.rgba();
-            e.color = r.rgba();
-        }
-        startT.lines.push_back(s);
-        m->endLines.push_back(e);
-    }
-    if (!r.ok()) {
-        warn(QStringLiteral("morph shape %1 is malformed").arg(m->id));
-        return;
-    }
-    m->start.tables.push_back(std::move(startT));
-    readShapeRecords(r, ctx, m->start, false);
-    if (endEdgesPos >= r.pos() && endEdgesPos < r.size()) {
-        Reader e(r.data() + endEdgesPos, r.size() - endEdgesPos);
-        ShapeRecords end;
-        end.tables.emplace_back();
-        readShapeRecords(e, ctx, end, false);
-        m->endRecords = std::move(end.records);
-    }
+    QString warning;
+    auto m = readDefineMorphShape(r, code == TagDefineMorphShape2 ? 2 : 1, ctx, warning);
     if (m_recordBudget < 0) {
         m_fatal = QStringLiteral("shapes exceed the limit of %1 records").arg(m_limits.maxShapeRecords);
         return;
     }
-    m->bounds = m->startBounds;
+    if (!warning.isEmpty())
+        warn(warning);
     define(std::move(m));
 }
 
@@ -815,7 +576,7 @@ void Parser::readButton(Reader &r, int code, int nesting)
             p.cxform = r.cxform(true);
             if (flags & 0x10) {
                 std::vector<Filter> filters;
-                if (readFilters(r, filters))
+                if (readFilterList(r, filters))
                     p.filters = std::move(filters);
             }
             if (flags & 0x20) {
@@ -842,110 +603,10 @@ void Parser::resolveList(std::vector<Placement> &list)
         if (c && c->kind == Character::Kind::Morph) {
             auto *m = static_cast<MorphChar *>(const_cast<Character *>(c));
             if (!m->shapeAt(p.ratio))
-                buildMorph(*m, p.ratio);
+                m->byRatio.emplace(p.ratio, morphShapeAt(*m, p.ratio));
         }
         p.character = c;
     }
-}
-
-void Parser::buildMorph(MorphChar &m, quint16 ratio)
-{
-    const double t = ratio / 65535.0;
-    auto lerp = [t](double a, double b) { return a + (b - a) * t; };
-    auto lerpColor = [&](Rgba a, Rgba b) {
-        return Rgba{quint8(std::lround(lerp(a.r, b.r))), quint8(std::lround(lerp(a.g, b.g))),
-                    quint8(std::lround(lerp(a.b, b.b))), quint8(std::lround(lerp(a.a, b.a)))};
-    };
-    auto lerpMatrix = [&](const QTransform &a, const QTransform &b) {
-        return QTransform(lerp(a.m11(), b.m11()), lerp(a.m12(), b.m12()), lerp(a.m21(), b.m21()),
-                          lerp(a.m22(), b.m22()), lerp(a.dx(), b.dx()), lerp(a.dy(), b.dy()));
-    };
-    ShapeRecords rec;
-    rec.tables = m.start.tables;
-    if (ratio != 0 && !rec.tables.empty()) {
-        StyleTable &tab = rec.tables[0];
-        for (size_t i = 0; i < tab.fills.size() && i < m.endFills.size(); ++i) {
-            FillStyle &s = tab.fills[i];
-            const FillStyle &e = m.endFills[i];
-            s.color = lerpColor(s.color, e.color);
-            s.gradient.matrix = lerpMatrix(s.gradient.matrix, e.gradient.matrix);
-            s.gradient.focal = float(lerp(s.gradient.focal, e.gradient.focal));
-            for (size_t k = 0; k < s.gradient.stops.size() && k < e.gradient.stops.size(); ++k) {
-                s.gradient.stops[k].pos = float(lerp(s.gradient.stops[k].pos, e.gradient.stops[k].pos));
-                s.gradient.stops[k].color = lerpColor(s.gradient.stops[k].color, e.gradient.stops[k].color);
-            }
-            s.bitmapMatrix = lerpMatrix(s.bitmapMatrix, e.bitmapMatrix);
-        }
-        for (size_t i = 0; i < tab.lines.size() && i < m.endLines.size(); ++i) {
-            tab.lines[i].width = lerp(tab.lines[i].width, m.endLines[i].width);
-            tab.lines[i].color = lerpColor(tab.lines[i].color, m.endLines[i].color);
-        }
-    }
-    if (ratio == 0 || m.endRecords.empty()) {
-        rec.records = m.start.records;
-    } else {
-        // Walk both edge lists in step; a straight edge paired with a curve becomes a curve.
-        size_t ei = 0;
-        qint64 sx = 0, sy = 0, ex = 0, ey = 0;
-        auto li = [&](qint64 a, qint64 b) { return qint64(std::llround(lerp(double(a), double(b)))); };
-        for (const ShapeRecord &s : m.start.records) {
-            if (s.kind == ShapeRecord::Style) {
-                ShapeRecord o = s;
-                if (s.hasMove) {
-                    while (ei < m.endRecords.size() && m.endRecords[ei].kind == ShapeRecord::Style) {
-                        if (m.endRecords[ei].hasMove) {
-                            ex = m.endRecords[ei].x;
-                            ey = m.endRecords[ei].y;
-                        }
-                        ++ei;
-                        break;
-                    }
-                    o.x = li(s.x, ex);
-                    o.y = li(s.y, ey);
-                    sx = s.x;
-                    sy = s.y;
-                }
-                rec.records.push_back(o);
-                continue;
-            }
-            while (ei < m.endRecords.size() && m.endRecords[ei].kind == ShapeRecord::Style) {
-                if (m.endRecords[ei].hasMove) {
-                    ex = m.endRecords[ei].x;
-                    ey = m.endRecords[ei].y;
-                }
-                ++ei;
-            }
-            ShapeRecord o = s;
-            if (ei < m.endRecords.size()) {
-                const ShapeRecord &e = m.endRecords[ei++];
-                qint64 scx = s.cx, scy = s.cy, ecx = e.cx, ecy = e.cy;
-                if (s.kind == ShapeRecord::Line) {
-                    scx = (sx + s.x) / 2;
-                    scy = (sy + s.y) / 2;
-                }
-                if (e.kind == ShapeRecord::Line) {
-                    ecx = (ex + e.x) / 2;
-                    ecy = (ey + e.y) / 2;
-                }
-                o.kind = s.kind == ShapeRecord::Line && e.kind == ShapeRecord::Line ? ShapeRecord::Line
-                                                                                    : ShapeRecord::Curve;
-                o.x = li(s.x, e.x);
-                o.y = li(s.y, e.y);
-                o.cx = li(scx, ecx);
-                o.cy = li(scy, ecy);
-                ex = e.x;
-                ey = e.y;
-            }
-            sx = s.x;
-            sy = s.y;
-            rec.records.push_back(o);
-        }
-    }
-    auto shape = std::make_unique<ShapeChar>();
-    shape->id = m.id;
-    shape->layers = buildShapeLayers(rec, false);
-    shape->bounds = layersBounds(shape->layers);
-    m.byRatio.emplace(ratio, std::move(shape));
 }
 
 QRectF Parser::boundsOf(const Character *c, std::map<const Character *, QRectF> &memo, int depth)
