@@ -95,6 +95,7 @@ private slots:
     void rejectsSpriteBomb();
     void survivesSpriteCyclesAndDepth();
     void boundsShapeRecords();
+    void boundsNestedLayers();
     void everyTruncationFailsCleanly();
     void loadsAsyncOffTheUiThread();
     void asyncResultArrivesOnContextThread();
@@ -415,6 +416,34 @@ void TestMovieLoader::boundsShapeRecords()
     const LoadResult r = MovieLoader::load(w.finish(), limits);
     QVERIFY(!r.ok());
     QVERIFY2(r.error.contains(QLatin1String("records")), qPrintable(r.error));
+}
+
+void TestMovieLoader::boundsNestedLayers()
+{
+    // Thirty sprites inside each other, each blurred and blended, over the whole stage: each would hold a
+    // full-size picture while its children draw. Only a few layers are opened; the rest draw plainly.
+    SwfWriter w(10, QSize(550, 400));
+    ShapeBuilder s;
+    s.rect(QRect(0, 0, 550 * T, 400 * T), s.solidFill(Qt::red));
+    quint16 id = w.defineShape(s);
+    for (int i = 0; i < 30; ++i) {
+        Timeline t;
+        PlaceOptions o;
+        o.filters = filterList({blurFilter(8, 8, 3)});
+        o.blendMode = 3;
+        t.place(id, 1, o);
+        t.showFrame();
+        id = w.defineSprite(t);
+    }
+    w.place(id, 1);
+    w.showFrame();
+    const LoadResult r = MovieLoader::load(w.finish());
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    QElapsedTimer timer;
+    timer.start();
+    const QImage img = renderScaled(*r.movie, 2.0);
+    QVERIFY(!img.isNull());
+    QVERIFY2(timer.elapsed() < 10000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
 }
 
 void TestMovieLoader::everyTruncationFailsCleanly()

@@ -20,6 +20,7 @@ struct Renderer::Ctx {
     bool aa = true;
     bool smooth = true;
     bool inGroup = false;    // inside an object drawn into its own layer (Alpha and Erase need one)
+    int layers = 0;          // offscreen layers open around this drawing (each costs a picture's memory)
     QRect target;            // device area that can show anything
     QImage *image = nullptr;  // the device as an image, when blending needs its pixels
 };
@@ -28,6 +29,7 @@ namespace {
 
 constexpr qint64 kMaxLayerPixels = 4096ll * 4096;
 constexpr qint64 kMaxFilterLayerPixels = 2048ll * 2048;  // filters cost many passes over every pixel
+constexpr int kMaxNestedLayers = 6;  // deeper filtered, blended or masked objects are drawn plainly
 
 QTransform deviceTransform(const QPainter &p)
 {
@@ -314,6 +316,16 @@ void Renderer::drawMasked(Ctx &c, const Placement &mask, const std::vector<Place
         & c.target;
     if (area.isEmpty() || qint64(area.width()) * area.height() > kMaxLayerPixels)
         return;
+    if (c.layers >= kMaxNestedLayers) {
+        // Too deep for two more pictures: clip to the mask's bounds instead of its shape.
+        c.p->save();
+        c.p->setClipRect(mask.matrix.mapRect(localBounds(mask)), Qt::IntersectClip);
+        Ctx cc = c;
+        cc.image = nullptr;
+        drawList(cc, list, begin, end);
+        c.p->restore();
+        return;
+    }
     const QTransform toLayer = dev * QTransform::fromTranslate(-area.x(), -area.y());
     QImage content(area.size(), QImage::Format_ARGB32_Premultiplied);
     QImage coverage(area.size(), QImage::Format_ARGB32_Premultiplied);
@@ -331,6 +343,7 @@ void Renderer::drawMasked(Ctx &c, const Placement &mask, const std::vector<Place
         cc.p = &lp;
         cc.target = QRect(QPoint(0, 0), area.size());
         cc.image = &content;
+        cc.layers = c.layers + 1;
         drawList(cc, list, begin, end);
     }
     {
@@ -344,6 +357,7 @@ void Renderer::drawMasked(Ctx &c, const Placement &mask, const std::vector<Place
         mc.cx = CxForm();
         mc.target = QRect(QPoint(0, 0), area.size());
         mc.image = nullptr;
+        mc.layers = c.layers + 1;
         drawPlacement(mc, mask);
     }
     {
@@ -360,7 +374,8 @@ void Renderer::drawPlacement(Ctx &c, const Placement &pl) const
         return;
     const QTransform saved = c.p->worldTransform();
     c.p->setWorldTransform(pl.matrix * saved);
-    const bool layered = !c.mask && (!pl.filters.empty() || pl.blend != BlendMode::Normal);
+    const bool layered =
+        !c.mask && c.layers < kMaxNestedLayers && (!pl.filters.empty() || pl.blend != BlendMode::Normal);
     if (!c.inGroup && !c.mask && (pl.blend == BlendMode::Alpha || pl.blend == BlendMode::Erase)) {
         // Without a layer to act on, Flash shows nothing of an Alpha or Erase object.
         c.p->setWorldTransform(saved);
@@ -414,6 +429,7 @@ void Renderer::drawLayered(Ctx &c, const Placement &pl) const
         cc.target = QRect(QPoint(0, 0), area.size());
         cc.image = &layer;
         cc.inGroup = true;
+        ++cc.layers;
         drawObject(cc, pl);
     }
     beginFilters();
