@@ -36,6 +36,7 @@ MovieView::MovieView(QQuickItem *parent) : QQuickPaintedItem(parent)
             m_cache = std::move(job.image);
             m_cacheScale = job.scale;
             m_cacheRect = job.stageRect;
+            m_cachePartial = job.partial;
             update();
             emit rendered();
         }
@@ -116,6 +117,7 @@ void MovieView::setMovie(std::shared_ptr<const Movie> movie)
     m_cache = QImage();
     m_cacheScale = 0;
     m_cacheRect = QRectF();
+    m_cachePartial = false;
     if (m_movie) {
         setImplicitSize(m_movie->stageSize().width(), m_movie->stageSize().height());
         setStatus(Status::Ready);
@@ -182,7 +184,7 @@ void MovieView::setContentPosition(const QPointF &p)
     m_position = p;
     emit layoutChanged();
     // A move needs no new picture unless only part of the movie is cached.
-    if (!m_cache.isNull() && !m_cacheRect.contains(visibleStageRect(placement())))
+    if (m_cachePartial && !m_cacheRect.contains(visibleStageRect(placement())))
         scheduleRender();
     update();
 }
@@ -225,6 +227,8 @@ QRectF MovieView::visibleStageRect(const Placement &pl) const
     QRectF itemArea(0, 0, width(), height());
     if (!m_clip.isEmpty())
         itemArea &= m_clip;
+    if (window())  // what lies outside the window (an ancestor scrolled or zoomed it away) is not seen
+        itemArea &= mapRectFromScene(QRectF(0, 0, window()->width(), window()->height()));
     if (pl.scale <= 0)
         return {};
     return QRectF((itemArea.left() - pl.origin.x()) / pl.scale, (itemArea.top() - pl.origin.y()) / pl.scale,
@@ -255,9 +259,11 @@ void MovieView::startRender()
         return;
     // Cache the whole movie when it is small enough at this scale, else what is visible plus a margin.
     QRectF area = m_movie->bounds().united(QRectF(QPointF(0, 0), m_movie->stageSize()));
+    bool partial = false;
     if (area.width() * area.height() * scale * scale > double(kMaxCachePixels)) {
         const QRectF vis = visibleStageRect(pl);
         area = vis.adjusted(-vis.width() / 4, -vis.height() / 4, vis.width() / 4, vis.height() / 4) & area;
+        partial = true;
     }
     if (area.isEmpty())
         return;
@@ -265,14 +271,15 @@ void MovieView::startRender()
     ++m_renderCount;
     const QColor bg = m_drawBackground ? m_movie->backgroundColor() : QColor(Qt::transparent);
     m_watcher.setFuture(
-        QtConcurrent::run(&MovieView::renderJob, m_movie, scale, area, antialiasing(), bg, m_generation));
+        QtConcurrent::run(&MovieView::renderJob, m_movie, scale, area, antialiasing(), bg, partial, m_generation));
 }
 
 MovieView::RenderJob MovieView::renderJob(std::shared_ptr<const Movie> movie, qreal scale, QRectF stageRect,
-                                          bool antialias, QColor background, quint64 generation)
+                                          bool antialias, QColor background, bool partial, quint64 generation)
 {
     RenderJob job;
     job.scale = scale;
+    job.partial = partial;
     job.generation = generation;
     const QRect px = QRectF(stageRect.topLeft() * scale, stageRect.size() * scale).toAlignedRect();
     if (px.isEmpty() || qint64(px.width()) * px.height() > kMaxCachePixels * 2)
@@ -331,6 +338,12 @@ void MovieView::checkScale()
     const qreal want = placement().scale * sceneScale();
     if (m_cacheScale <= 0 || std::abs(want - m_cacheScale) > 1e-3 * m_cacheScale) {
         if (std::abs(want - m_wantedScale) > 1e-3 * want || (!m_watcher.isRunning() && !m_debounce.isActive()))
+            scheduleRender();
+    } else if (m_cachePartial && !m_watcher.isRunning() && !m_debounce.isActive()) {
+        // Only part of the movie is cached (it is large at this scale): follow what comes into view.
+        const QRectF movieArea = m_movie->bounds().united(QRectF(QPointF(0, 0), m_movie->stageSize()));
+        const QRectF vis = visibleStageRect(placement()) & movieArea;
+        if (!vis.isEmpty() && !m_cacheRect.adjusted(-1, -1, 1, 1).contains(vis))
             scheduleRender();
     }
 }

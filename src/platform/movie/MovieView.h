@@ -67,6 +67,7 @@ public:
 
     // For tests and diagnostics: device pixels per stage pixel of the cached picture, and how many renders ran.
     [[nodiscard]] qreal cachedScale() const { return m_cacheScale; }
+    [[nodiscard]] QSize cachedSize() const { return m_cache.size(); }
     [[nodiscard]] int renderCount() const { return m_renderCount; }
 
 signals:
@@ -90,6 +91,7 @@ private:
         QImage image;
         qreal scale = 0;   // device pixels per stage pixel
         QRectF stageRect;  // the stage area the image covers
+        bool partial = false;  // only the visible part of a large movie
         quint64 generation = 0;
     };
 
@@ -100,7 +102,7 @@ private:
     void scheduleRender(bool immediate = false);
     void startRender();
     static RenderJob renderJob(std::shared_ptr<const Movie> movie, qreal scale, QRectF stageRect, bool antialias,
-                               QColor background, quint64 generation);
+                               QColor background, bool partial, quint64 generation);
     void updateTextureSize();
     void setStatus(Status s, const QString &error = {});
 
@@ -117,6 +119,7 @@ private:
     QImage m_cache;
     qreal m_cacheScale = 0;
     QRectF m_cacheRect;
+    bool m_cachePartial = false;
     qreal m_wantedScale = 0;
     quint64 m_generation = 0;
     int m_renderCount = 0;

@@ -64,6 +64,7 @@ private slots:
     void zoomRerendersFromCache();
     void topLevelBlendMixesWithBackground();
     void showsAnyMovie();
+    void deepZoomCachesWhatIsSeen();
     void loadsFromFile();
     void refusesRemoteAndBadFiles();
 
@@ -184,6 +185,26 @@ void TestMovieView::topLevelBlendMixesWithBackground()
     QTRY_VERIFY(m_movieView->cachedScale() > 0);
     QImage img;
     QTRY_VERIFY((img = grab(), near(img.pixel(100, 100), Qt::green)));
+}
+
+void TestMovieView::deepZoomCachesWhatIsSeen()
+{
+    // At 40x the whole movie would be an 8000 x 8000 picture: only what the window shows is cached, and a
+    // settled view does not keep re-rendering.
+    const LoadResult r = MovieLoader::load(twoHalves());
+    m_movieView->setMovie(r.movie);
+    QTRY_COMPARE(m_movieView->cachedScale(), 2.0);
+    m_zoom->setScale(40);
+    QTRY_COMPARE(m_movieView->cachedScale(), 80.0);
+    QVERIFY(m_movieView->cachedSize().width() <= 400 && m_movieView->cachedSize().height() <= 400);
+    const int settled = m_movieView->renderCount();
+    for (int i = 0; i < 10; ++i) {
+        m_movieView->update();
+        QTest::qWait(30);
+    }
+    QCOMPARE(m_movieView->renderCount(), settled);
+    QImage img;
+    QTRY_VERIFY((img = grab(), near(img.pixel(100, 100), Qt::red)));  // stage (1.25, 1.25)
 }
 
 void TestMovieView::showsAnyMovie()
