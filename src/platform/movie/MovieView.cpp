@@ -1,0 +1,387 @@
+#include "MovieView.h"
+
+#include "MovieLoader.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QQuickWindow>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cmath>
+
+namespace zeq::movie {
+namespace {
+
+constexpr qint64 kMaxCachePixels = 4096ll * 4096;  // beyond this only the visible part is cached
+constexpr int kMaxTextureSide = 8192;
+
+} // namespace
+
+MovieView::MovieView(QQuickItem *parent) : QQuickPaintedItem(parent)
+{
+    setFlag(ItemHasContents, true);
+    setFillColor(Qt::transparent);
+    // Smooth edges (Flash "high" quality) unless a page asks for the "low" look with antialiasing: false.
+    setAntialiasing(true);
+    connect(this, &QQuickItem::antialiasingChanged, this, [this] {
+        scheduleRender(true);
+        update();
+    });
+    m_debounce.setSingleShot(true);
+    m_debounce.setInterval(60);
+    connect(&m_debounce, &QTimer::timeout, this, &MovieView::startRender);
+    connect(&m_watcher, &QFutureWatcher<RenderJob>::finished, this, [this] {
+        RenderJob job = m_watcher.result();
+        if (job.generation == m_generation && !job.image.isNull()) {
+            m_cache = std::move(job.image);
+            m_cacheScale = job.scale;
+            m_cacheRect = job.stageRect;
+            m_cachePartial = job.partial;
+            update();
+            emit rendered();
+        }
+        if (m_renderAgain) {
+            m_renderAgain = false;
+            startRender();
+        }
+    });
+}
+
+MovieView::~MovieView()
+{
+    m_watcher.waitForFinished();
+}
+
+void MovieView::setStatus(Status s, const QString &error)
+{
+    if (m_status == s && m_error == error)
+        return;
+    m_status = s;
+    m_error = error;
+    emit statusChanged();
+}
+
+void MovieView::setSource(const QUrl &url)
+{
+    if (url == m_source)
+        return;
+    m_source = url;
+    emit sourceChanged();
+    const quint64 gen = ++m_loadGeneration;
+    if (url.isEmpty()) {
+        setMovie(nullptr);
+        setStatus(Status::Null);
+        return;
+    }
+    QString path;
+    if (url.isLocalFile())
+        path = url.toLocalFile();
+    else if (url.scheme() == QLatin1String("qrc"))
+        path = QLatin1Char(':') + url.path();
+    if (path.isEmpty()) {
+        setMovie(nullptr);
+        setStatus(Status::Error, QStringLiteral("only local files can be shown (%1)").arg(url.toString()));
+        return;
+    }
+    setStatus(Status::Loading);
+    QPointer<MovieView> self(this);
+    auto done = [self, gen](LoadResult r) {
+        if (!self || gen != self->m_loadGeneration)
+            return;  // gone, or a newer source was set meanwhile
+        if (!r.ok()) {
+            self->setMovie(nullptr);
+            self->setStatus(Status::Error, r.error);
+            return;
+        }
+        self->setMovie(std::move(r.movie));
+    };
+    QtConcurrent::run([path] {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return LoadResult{nullptr, QStringLiteral("cannot read %1: %2").arg(path, f.errorString())};
+        const MovieLimits limits;
+        if (f.size() > limits.maxInputBytes)
+            return LoadResult{nullptr, QStringLiteral("file exceeds the limit of %1 bytes").arg(limits.maxInputBytes)};
+        return MovieLoader::load(f.readAll(), limits);
+    }).then(this, [this, done](LoadResult r) {
+        // Back on the UI thread (Qt drops this if the view is gone), then once more through the event loop so
+        // that the result never arrives inside setSource().
+        QMetaObject::invokeMethod(this, [done, r = std::move(r)] { done(r); }, Qt::QueuedConnection);
+    });
+}
+
+void MovieView::setMovie(std::shared_ptr<const Movie> movie)
+{
+    m_movie = std::move(movie);
+    ++m_generation;
+    m_cache = QImage();
+    m_cacheScale = 0;
+    m_cacheRect = QRectF();
+    m_cachePartial = false;
+    if (m_movie) {
+        setImplicitSize(m_movie->stageSize().width(), m_movie->stageSize().height());
+        setStatus(Status::Ready);
+    } else if (m_status == Status::Ready) {
+        setStatus(Status::Null);
+    }
+    emit movieChanged();
+    if (m_fillMode == FillMode::Fit)
+        emit layoutChanged();
+    scheduleRender(true);
+    update();
+}
+
+void MovieView::setFillMode(FillMode m)
+{
+    if (m == m_fillMode)
+        return;
+    m_fillMode = m;
+    emit layoutChanged();
+    scheduleRender();
+    update();
+}
+
+MovieView::Placement MovieView::placement() const
+{
+    Placement pl;
+    if (m_fillMode == FillMode::Fit && m_movie) {
+        const QSizeF s = m_movie->stageSize();
+        if (s.width() > 0 && s.height() > 0 && width() > 0 && height() > 0) {
+            pl.scale = std::min(width() / s.width(), height() / s.height());
+            pl.origin = QPointF((width() - s.width() * pl.scale) / 2, (height() - s.height() * pl.scale) / 2);
+        }
+        return pl;
+    }
+    pl.scale = m_scale;
+    pl.origin = m_position;
+    return pl;
+}
+
+qreal MovieView::contentScale() const
+{
+    return placement().scale;
+}
+
+void MovieView::setContentScale(qreal s)
+{
+    if (!(s > 0) || qFuzzyCompare(s, m_scale))
+        return;
+    m_scale = s;
+    emit layoutChanged();
+    scheduleRender();
+    update();
+}
+
+QPointF MovieView::contentPosition() const
+{
+    return placement().origin;
+}
+
+void MovieView::setContentPosition(const QPointF &p)
+{
+    if (p == m_position)
+        return;
+    m_position = p;
+    emit layoutChanged();
+    // A move needs no new picture unless only part of the movie is cached.
+    if (m_cachePartial && !m_cacheRect.contains(visibleStageRect(placement())))
+        scheduleRender();
+    update();
+}
+
+void MovieView::setClipRect(const QRectF &r)
+{
+    if (r == m_clip)
+        return;
+    m_clip = r;
+    emit layoutChanged();
+    update();
+}
+
+void MovieView::setDrawBackground(bool on)
+{
+    if (on == m_drawBackground)
+        return;
+    m_drawBackground = on;
+    emit layoutChanged();
+    scheduleRender(true);
+    update();
+}
+
+qreal MovieView::sceneScale() const
+{
+    // Scale from item to scene coordinates (rotation ignored), times the screen's pixel ratio.
+    const QPointF a = mapToScene(QPointF(0, 0));
+    const QPointF b = mapToScene(QPointF(1, 0));
+    const QPointF c = mapToScene(QPointF(0, 1));
+    const qreal sx = std::hypot(b.x() - a.x(), b.y() - a.y());
+    const qreal sy = std::hypot(c.x() - a.x(), c.y() - a.y());
+    qreal s = std::sqrt(std::max(sx, 1e-6) * std::max(sy, 1e-6));
+    if (window())
+        s *= window()->effectiveDevicePixelRatio();
+    return std::isfinite(s) && s > 0 ? s : 1.0;
+}
+
+QRectF MovieView::visibleStageRect(const Placement &pl) const
+{
+    QRectF itemArea(0, 0, width(), height());
+    if (!m_clip.isEmpty())
+        itemArea &= m_clip;
+    if (window())  // what lies outside the window (an ancestor scrolled or zoomed it away) is not seen
+        itemArea &= mapRectFromScene(QRectF(0, 0, window()->width(), window()->height()));
+    if (pl.scale <= 0)
+        return {};
+    return QRectF((itemArea.left() - pl.origin.x()) / pl.scale, (itemArea.top() - pl.origin.y()) / pl.scale,
+                  itemArea.width() / pl.scale, itemArea.height() / pl.scale);
+}
+
+void MovieView::scheduleRender(bool immediate)
+{
+    if (!m_movie)
+        return;
+    if (immediate)
+        startRender();
+    else
+        m_debounce.start();
+}
+
+void MovieView::startRender()
+{
+    if (!m_movie || width() <= 0 || height() <= 0)
+        return;
+    if (m_watcher.isRunning()) {
+        m_renderAgain = true;
+        return;
+    }
+    const Placement pl = placement();
+    const qreal scale = pl.scale * sceneScale();
+    if (!(scale > 0))
+        return;
+    // Cache the whole movie when it is small enough at this scale, else what is visible plus a margin.
+    QRectF area = m_movie->bounds().united(QRectF(QPointF(0, 0), m_movie->stageSize()));
+    bool partial = false;
+    if (area.width() * area.height() * scale * scale > double(kMaxCachePixels)) {
+        const QRectF vis = visibleStageRect(pl);
+        area = vis.adjusted(-vis.width() / 4, -vis.height() / 4, vis.width() / 4, vis.height() / 4) & area;
+        partial = true;
+    }
+    if (area.isEmpty())
+        return;
+    m_wantedScale = scale;
+    ++m_renderCount;
+    const QColor bg = m_drawBackground ? m_movie->backgroundColor() : QColor(Qt::transparent);
+    m_watcher.setFuture(
+        QtConcurrent::run(&MovieView::renderJob, m_movie, scale, area, antialiasing(), bg, partial, m_generation));
+}
+
+MovieView::RenderJob MovieView::renderJob(std::shared_ptr<const Movie> movie, qreal scale, QRectF stageRect,
+                                          bool antialias, QColor background, bool partial, quint64 generation)
+{
+    RenderJob job;
+    job.scale = scale;
+    job.partial = partial;
+    job.generation = generation;
+    const QRect px = QRectF(stageRect.topLeft() * scale, stageRect.size() * scale).toAlignedRect();
+    if (px.isEmpty() || qint64(px.width()) * px.height() > kMaxCachePixels * 2)
+        return job;
+    job.stageRect = QRectF(px.x() / scale, px.y() / scale, px.width() / scale, px.height() / scale);
+    QImage img(px.size(), QImage::Format_ARGB32_Premultiplied);
+    if (img.isNull())
+        return job;
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, antialias);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, antialias);
+    p.translate(-px.x(), -px.y());
+    p.scale(scale, scale);
+    // The stage's background goes into the picture: blend modes at the top level mix with it.
+    if (background.alpha() > 0)
+        p.fillRect(QRectF(QPointF(0, 0), movie->stageSize()), background);
+    movie->paint(p);
+    p.end();
+    job.image = std::move(img);
+    return job;
+}
+
+void MovieView::paint(QPainter *painter)
+{
+    if (!m_movie)
+        return;
+    const Placement pl = placement();
+    painter->save();
+    QRectF area(0, 0, width(), height());
+    if (!m_clip.isEmpty())
+        area &= m_clip;
+    painter->setClipRect(area, Qt::IntersectClip);
+    painter->translate(pl.origin);
+    painter->scale(pl.scale, pl.scale);
+    if (m_cache.isNull()) {
+        // Nothing cached yet (the first frames after loading): draw directly meanwhile.
+        const QColor bg = m_movie->backgroundColor();
+        if (m_drawBackground && bg.alpha() > 0)
+            painter->fillRect(QRectF(QPointF(0, 0), m_movie->stageSize()), bg);
+        painter->setRenderHint(QPainter::Antialiasing, antialiasing());
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, antialiasing());
+        m_movie->paint(*painter);
+    } else {
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter->drawImage(m_cacheRect, m_cache);
+    }
+    painter->restore();
+}
+
+void MovieView::checkScale()
+{
+    if (!m_movie)
+        return;
+    updateTextureSize();
+    const qreal want = placement().scale * sceneScale();
+    if (m_cacheScale <= 0 || std::abs(want - m_cacheScale) > 1e-3 * m_cacheScale) {
+        if (std::abs(want - m_wantedScale) > 1e-3 * want || (!m_watcher.isRunning() && !m_debounce.isActive()))
+            scheduleRender();
+    } else if (m_cachePartial && !m_watcher.isRunning() && !m_debounce.isActive()) {
+        // Only part of the movie is cached (it is large at this scale): follow what comes into view.
+        const QRectF movieArea = m_movie->bounds().united(QRectF(QPointF(0, 0), m_movie->stageSize()));
+        const QRectF vis = visibleStageRect(placement()) & movieArea;
+        if (!vis.isEmpty() && !m_cacheRect.adjusted(-1, -1, 1, 1).contains(vis))
+            scheduleRender();
+    }
+}
+
+void MovieView::updateTextureSize()
+{
+    // Paint at the resolution the item is seen at, so that a zoomed parent shows a sharp picture.
+    const qreal s = window() ? sceneScale() : 1.0;
+    QSize size(int(std::ceil(width() * s)), int(std::ceil(height() * s)));
+    size = size.boundedTo(QSize(kMaxTextureSide, kMaxTextureSide));
+    if (size != textureSize())
+        setTextureSize(size);
+}
+
+void MovieView::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) {
+        if (m_fillMode == FillMode::Fit)
+            emit layoutChanged();
+        updateTextureSize();
+        scheduleRender();
+    }
+}
+
+void MovieView::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickPaintedItem::itemChange(change, value);
+    if (change == ItemSceneChange) {
+        if (m_frameConnection)
+            disconnect(m_frameConnection);
+        m_window = value.window;
+        if (m_window) {
+            // Ancestors' transforms change without telling this item: look once per frame.
+            m_frameConnection = connect(m_window, &QQuickWindow::afterAnimating, this, &MovieView::checkScale);
+            scheduleRender();
+        }
+    }
+}
+
+} // namespace zeq::movie

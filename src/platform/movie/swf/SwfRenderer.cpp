@@ -1,0 +1,706 @@
+#include "swf/SwfRenderer.h"
+
+#include "swf/SwfFilters.h"
+
+#include <QLinearGradient>
+#include <QPaintDevice>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zeq::movie::swf {
+
+struct Renderer::Ctx {
+    QPainter *p = nullptr;
+    CxForm cx;
+    double stageScale = 1;  // stage pixels to device pixels, for filters and unscaled strokes
+    int depth = 0;
+    bool mask = false;  // drawing coverage only
+    bool aa = true;
+    bool smooth = true;
+    bool inGroup = false;    // inside an object drawn into its own layer (Alpha and Erase need one)
+    int layers = 0;          // offscreen layers open around this drawing (each costs a picture's memory)
+    QRect target;            // device area that can show anything
+    QImage *image = nullptr;  // the device as an image, when blending needs its pixels
+};
+
+namespace {
+
+constexpr qint64 kMaxLayerPixels = 4096ll * 4096;
+constexpr qint64 kMaxFilterLayerPixels = 2048ll * 2048;  // filters cost many passes over every pixel
+constexpr int kMaxNestedLayers = 6;  // deeper filtered, blended or masked objects are drawn plainly
+
+QTransform deviceTransform(const QPainter &p)
+{
+    const qreal dpr = p.device() ? p.device()->devicePixelRatio() : 1.0;
+    QTransform t = p.combinedTransform();
+    if (dpr != 1.0)
+        t *= QTransform::fromScale(dpr, dpr);
+    return t;
+}
+
+QColor toColor(Rgba c)
+{
+    return QColor(c.r, c.g, c.b, c.a);
+}
+
+double srgbToLinear(double v)
+{
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+double linearToSrgb(double v)
+{
+    return v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+}
+
+QGradientStops gradientStops(const Gradient &g, const CxForm &cx, bool applyCx)
+{
+    std::vector<GradientStop> in = g.stops;
+    if (applyCx)
+        for (GradientStop &s : in)
+            s.color = cx.apply(s.color);
+    // Ratios must not go backwards. Stops that repeat a ratio each take the next entry of Flash's 256-entry
+    // colour table as a flat band (no blending between them); a repeat past ratio 255 is never reached.
+    float prev = -1;
+    for (GradientStop &s : in) {
+        if (s.pos < prev)
+            s.pos = prev;
+        prev = s.pos;
+    }
+    QGradientStops stops;
+    auto add = [&](double pos, const QColor &c) {
+        if (!stops.isEmpty() && pos <= stops.last().first)
+            pos = stops.last().first + 1e-6;
+        if (pos > 1 + 1e-9)
+            return;
+        stops.append(QGradientStop(std::clamp(pos, 0.0, 1.0), c));
+    };
+    int repeat = 0;
+    for (size_t i = 0; i < in.size(); ++i) {
+        if (i > 0 && in[i].pos <= in[i - 1].pos) {
+            // The first of the run keeps its entry; the k-th repeat owns entry k after it.
+            if (repeat++ == 0)
+                add(in[i].pos + 1 / 255.0, toColor(in[i - 1].color));
+            const double end = in[i].pos + (repeat + 1) / 255.0;
+            if (end > 1 + 1e-9)
+                break;
+            add(stops.last().first + 1e-6, toColor(in[i].color));
+            add(end, toColor(in[i].color));
+            // Later stops start from the end of the band.
+            continue;
+        }
+        if (repeat > 0) {
+            const float bandEnd = float(in[i - 1].pos + (repeat + 1) / 255.0);
+            for (size_t k = i; k < in.size(); ++k)
+                in[k].pos = std::max(in[k].pos, bandEnd);
+            in[i - 1].pos = bandEnd;
+            repeat = 0;
+        }
+        const GradientStop &b = in[i];
+        if (g.linearRGB && i > 0 && b.pos > in[i - 1].pos) {
+            // Interpolation in linear RGB: extra stops converted back to sRGB.
+            const GradientStop &a = in[i - 1];
+            constexpr int kSub = 32;
+            for (int k = 1; k < kSub; ++k) {
+                const double t = double(k) / kSub;
+                auto ch = [&](int ca, int cb) {
+                    const double la = srgbToLinear(ca / 255.0), lb = srgbToLinear(cb / 255.0);
+                    return int(std::lround(linearToSrgb(la + (lb - la) * t) * 255));
+                };
+                const QColor c(ch(a.color.r, b.color.r), ch(a.color.g, b.color.g), ch(a.color.b, b.color.b),
+                               int(std::lround(a.color.a + (b.color.a - a.color.a) * t)));
+                add(a.pos + (b.pos - a.pos) * t, c);
+            }
+        }
+        add(b.pos, toColor(b.color));
+    }
+    return stops;
+}
+
+// Software blend of a layer into an image for the modes QPainter lacks (W3C separable form).
+void blendInto(QImage &dst, const QImage &src, QPoint at, BlendMode mode, const QRect &clip)
+{
+    const QRect area = QRect(at, src.size()).intersected(dst.rect()).intersected(clip);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto *d = reinterpret_cast<QRgb *>(dst.scanLine(y));
+        const auto *s = reinterpret_cast<const QRgb *>(src.constScanLine(y - at.y()));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb sp = s[x - at.x()];
+            const int sa = qAlpha(sp);
+            if (sa == 0)
+                continue;
+            const QRgb dp = d[x];
+            const int da = qAlpha(dp);
+            auto ch = [&](int sc, int dc) {
+                // Un-premultiplied colours for the blend function.
+                const double cs = sa ? sc / double(sa) : 0, cd = da ? dc / double(da) : 0;
+                double b = 0;
+                if (mode == BlendMode::Subtract)
+                    b = std::max(0.0, cd - cs);
+                else  // Invert
+                    b = 1.0 - cd;
+                const double as = sa / 255.0, ad = da / 255.0;
+                const double out = (1 - ad) * sc / 255.0 + (1 - as) * dc / 255.0 + as * ad * b;
+                return std::clamp(int(std::lround(out * 255)), 0, 255);
+            };
+            const int oa = std::min(255, sa + da - (sa * da + 127) / 255);
+            d[x] = qRgba(std::min(ch(qRed(sp), qRed(dp)), oa), std::min(ch(qGreen(sp), qGreen(dp)), oa),
+                         std::min(ch(qBlue(sp), qBlue(dp)), oa), oa);
+        }
+    }
+}
+
+} // namespace
+
+void Renderer::paint(QPainter &painter) const
+{
+    painter.save();
+    Ctx c;
+    c.p = &painter;
+    c.aa = painter.testRenderHint(QPainter::Antialiasing);
+    c.smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    const QTransform dev = deviceTransform(painter);
+    c.stageScale = std::sqrt(std::abs(dev.determinant()));
+    if (!(c.stageScale > 0) || !std::isfinite(c.stageScale)) {
+        painter.restore();
+        return;
+    }
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    if (painter.device())
+        c.target = QRect(0, 0, int(painter.device()->width() * dpr), int(painter.device()->height() * dpr));
+    if (painter.hasClipping()) {
+        const QRectF clip = painter.clipBoundingRect();
+        c.target &= dev.mapRect(clip).toAlignedRect();
+    }
+    if (painter.device() && painter.device()->devType() == QInternal::Image && dpr == 1.0) {
+        auto *img = static_cast<QImage *>(painter.device());
+        if (img->format() == QImage::Format_ARGB32_Premultiplied)
+            c.image = img;
+    }
+    const QTransform stage = QTransform::fromTranslate(-m_doc.frame.left(), -m_doc.frame.top())
+        * QTransform::fromScale(1 / 20.0, 1 / 20.0);
+    painter.setWorldTransform(stage * painter.worldTransform());
+    painter.setPen(Qt::NoPen);
+    drawList(c, m_doc.root.displayList, 0, m_doc.root.displayList.size());
+    painter.restore();
+}
+
+QRectF Renderer::localBounds(const Placement &pl) const
+{
+    const Character *ch = pl.character;
+    if (!ch)
+        return {};
+    if (ch->kind == Character::Kind::Morph) {
+        const ShapeChar *s = static_cast<const MorphChar *>(ch)->shapeAt(pl.ratio);
+        return s ? s->bounds : ch->bounds;
+    }
+    return ch->bounds;
+}
+
+void Renderer::drawList(Ctx &c, const std::vector<Placement> &list, size_t begin, size_t end) const
+{
+    for (size_t i = begin; i < end;) {
+        const Placement &pl = list[i];
+        if (pl.clipDepth > 0) {
+            size_t j = i + 1;
+            while (j < end && list[j].depth <= pl.clipDepth)
+                ++j;
+            if (j > i + 1)
+                drawMasked(c, pl, list, i + 1, j);
+            i = j;
+            continue;
+        }
+        drawPlacement(c, pl);
+        ++i;
+    }
+}
+
+bool Renderer::clipPathFor(const Placement &mask, QPainterPath &out, int depth) const
+{
+    const Character *ch = mask.character;
+    if (!ch || !mask.filters.empty() || depth > 8)
+        return false;
+    const ShapeChar *shape = nullptr;
+    switch (ch->kind) {
+    case Character::Kind::Shape:
+        shape = static_cast<const ShapeChar *>(ch);
+        break;
+    case Character::Kind::Morph:
+        shape = static_cast<const MorphChar *>(ch)->shapeAt(mask.ratio);
+        break;
+    case Character::Kind::Sprite:
+    case Character::Kind::Button: {
+        const auto &list = static_cast<const SpriteChar *>(ch)->displayList;
+        const Placement *only = nullptr;
+        for (const Placement &p : list) {
+            if (!p.character || !p.visible)
+                continue;
+            if (only || p.clipDepth > 0)
+                return false;
+            only = &p;
+        }
+        if (!only) {
+            out = QPainterPath();
+            return true;
+        }
+        QPainterPath inner;
+        if (!clipPathFor(*only, inner, depth + 1))
+            return false;
+        out = mask.matrix.map(inner);
+        return true;
+    }
+    case Character::Kind::Bitmap: {
+        QPainterPath p;
+        p.addRect(ch->bounds);
+        out = mask.matrix.map(p);
+        return true;
+    }
+    case Character::Kind::Text: {
+        const auto *t = static_cast<const TextChar *>(ch);
+        if (t->runs.size() > 1)
+            return false;
+        out = t->runs.empty() ? QPainterPath() : (t->matrix * mask.matrix).map(t->runs[0].path);
+        return true;
+    }
+    default:
+        return false;
+    }
+    if (!shape)
+        return false;
+    if (shape->layers.size() > 1)
+        return false;
+    QPainterPath combined;
+    combined.setFillRule(Qt::OddEvenFill);
+    if (!shape->layers.empty()) {
+        const ShapeLayer &l = shape->layers[0];
+        if (!l.strokes.empty())
+            return false;
+        if (l.fills.size() == 1) {
+            combined = l.fills[0].path;
+        } else {
+            // Fill regions of one layer do not overlap, so even-odd contours add up to their union.
+            for (const FillPath &f : l.fills) {
+                if (f.path.fillRule() != Qt::OddEvenFill)
+                    return false;
+                combined.addPath(f.path);
+            }
+        }
+    }
+    out = mask.matrix.map(combined);
+    return true;
+}
+
+void Renderer::drawMasked(Ctx &c, const Placement &mask, const std::vector<Placement> &list, size_t begin,
+                          size_t end) const
+{
+    if (!mask.character)
+        return;  // a mask that shows nothing hides everything under it
+    const QTransform dev = deviceTransform(*c.p);
+    QPainterPath clip;
+    if (clipPathFor(mask, clip, 0)) {
+        const QRect area = dev.map(clip).boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1) & c.target;
+        if (area.isEmpty())
+            return;
+        c.p->save();
+        c.p->setClipPath(clip, Qt::IntersectClip);
+        Ctx cc = c;
+        cc.target = area;
+        cc.image = nullptr;  // software blending would ignore the clip
+        drawList(cc, list, begin, end);
+        c.p->restore();
+        return;
+    }
+    const QRect area = dev.mapRect(mask.matrix.mapRect(localBounds(mask))).toAlignedRect().adjusted(-1, -1, 1, 1)
+        & c.target;
+    if (area.isEmpty() || qint64(area.width()) * area.height() > kMaxLayerPixels)
+        return;
+    if (c.layers >= kMaxNestedLayers) {
+        // Too deep for two more pictures: clip to the mask's bounds instead of its shape.
+        c.p->save();
+        c.p->setClipRect(mask.matrix.mapRect(localBounds(mask)), Qt::IntersectClip);
+        Ctx cc = c;
+        cc.image = nullptr;
+        drawList(cc, list, begin, end);
+        c.p->restore();
+        return;
+    }
+    const QTransform toLayer = dev * QTransform::fromTranslate(-area.x(), -area.y());
+    QImage content(area.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage coverage(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (content.isNull() || coverage.isNull())
+        return;
+    content.fill(Qt::transparent);
+    coverage.fill(Qt::transparent);
+    {
+        QPainter lp(&content);
+        lp.setRenderHint(QPainter::Antialiasing, c.aa);
+        lp.setRenderHint(QPainter::SmoothPixmapTransform, c.smooth);
+        lp.setPen(Qt::NoPen);
+        lp.setTransform(toLayer);
+        Ctx cc = c;
+        cc.p = &lp;
+        cc.target = QRect(QPoint(0, 0), area.size());
+        cc.image = &content;
+        cc.layers = c.layers + 1;
+        drawList(cc, list, begin, end);
+    }
+    {
+        QPainter mp(&coverage);
+        mp.setRenderHint(QPainter::Antialiasing, c.aa);
+        mp.setPen(Qt::NoPen);
+        mp.setTransform(toLayer);
+        Ctx mc = c;
+        mc.p = &mp;
+        mc.mask = true;
+        mc.cx = CxForm();
+        mc.target = QRect(QPoint(0, 0), area.size());
+        mc.image = nullptr;
+        mc.layers = c.layers + 1;
+        drawPlacement(mc, mask);
+    }
+    {
+        QPainter lp(&content);
+        lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        lp.drawImage(0, 0, coverage);
+    }
+    composite(c, content, area.topLeft(), BlendMode::Normal);
+}
+
+void Renderer::drawPlacement(Ctx &c, const Placement &pl) const
+{
+    if (!pl.visible || !pl.character || c.depth > m_limits.maxSpriteDepth)
+        return;
+    const QTransform saved = c.p->worldTransform();
+    c.p->setWorldTransform(pl.matrix * saved);
+    const bool layered =
+        !c.mask && c.layers < kMaxNestedLayers && (!pl.filters.empty() || pl.blend != BlendMode::Normal);
+    if (!c.inGroup && !c.mask && (pl.blend == BlendMode::Alpha || pl.blend == BlendMode::Erase)) {
+        // Without a layer to act on, Flash shows nothing of an Alpha or Erase object.
+        c.p->setWorldTransform(saved);
+        return;
+    }
+    if (layered) {
+        drawLayered(c, pl);
+    } else {
+        Ctx cc = c;
+        if (!c.mask)
+            cc.cx = c.cx.after(pl.cxform);
+        drawObject(cc, pl);
+    }
+    c.p->setWorldTransform(saved);
+}
+
+void Renderer::drawLayered(Ctx &c, const Placement &pl) const
+{
+    const QTransform dev = deviceTransform(*c.p);
+    const QMarginsF m = filterMargins(pl.filters, c.stageScale);
+    const QRectF content = dev.mapRect(localBounds(pl));
+    const QRectF grown = content.marginsAdded(m);
+    // Content further outside the visible area than a filter reaches cannot show; beyond 256 px its share
+    // of a wide blur is faint, and keeping it would make layers of a hostile size.
+    auto capped = [](qreal v) { return std::min<qreal>(v, 256); };
+    const QMarginsF reachMargins(capped(m.left()), capped(m.top()), capped(m.right()), capped(m.bottom()));
+    QRect area = grown.intersected(QRectF(c.target).marginsAdded(reachMargins)).toAlignedRect().adjusted(-1, -1, 1, 1);
+    if (qint64(area.width()) * area.height() > kMaxFilterLayerPixels)
+        area = grown.intersected(QRectF(c.target).adjusted(-32, -32, 32, 32)).toAlignedRect();
+    if (area.isEmpty())
+        return;
+    if (qint64(area.width()) * area.height() > kMaxLayerPixels) {
+        Ctx cc = c;
+        cc.cx = c.cx.after(pl.cxform);
+        drawObject(cc, pl);  // too large for a layer: draw without filters and blending
+        return;
+    }
+    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull())
+        return;
+    layer.fill(Qt::transparent);
+    {
+        QPainter lp(&layer);
+        lp.setRenderHint(QPainter::Antialiasing, c.aa);
+        lp.setRenderHint(QPainter::SmoothPixmapTransform, c.smooth);
+        lp.setPen(Qt::NoPen);
+        lp.setTransform(dev * QTransform::fromTranslate(-area.x(), -area.y()));
+        Ctx cc = c;
+        cc.p = &lp;
+        cc.cx = CxForm();
+        cc.target = QRect(QPoint(0, 0), area.size());
+        cc.image = &layer;
+        cc.inGroup = true;
+        ++cc.layers;
+        drawObject(cc, pl);
+    }
+    beginFilters();
+    for (const Filter &f : pl.filters)
+        applyFilter(layer, f, c.stageScale);
+    applyCxForm(layer, c.cx.after(pl.cxform));
+    composite(c, layer, area.topLeft(), pl.blend);
+}
+
+void Renderer::composite(Ctx &c, const QImage &layer, QPoint at, BlendMode mode) const
+{
+    if ((mode == BlendMode::Subtract || mode == BlendMode::Invert) && c.image) {
+        blendInto(*c.image, layer, at, mode, c.target);
+        return;
+    }
+    QPainter &p = *c.p;
+    p.save();
+    const qreal dpr = p.device() ? p.device()->devicePixelRatio() : 1.0;
+    p.setViewTransformEnabled(false);
+    p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+    QPainter::CompositionMode cm = QPainter::CompositionMode_SourceOver;
+    switch (mode) {
+    case BlendMode::Multiply: cm = QPainter::CompositionMode_Multiply; break;
+    case BlendMode::Screen: cm = QPainter::CompositionMode_Screen; break;
+    case BlendMode::Lighten: cm = QPainter::CompositionMode_Lighten; break;
+    case BlendMode::Darken: cm = QPainter::CompositionMode_Darken; break;
+    case BlendMode::Difference: cm = QPainter::CompositionMode_Difference; break;
+    case BlendMode::Add: cm = QPainter::CompositionMode_Plus; break;
+    case BlendMode::Overlay: cm = QPainter::CompositionMode_Overlay; break;
+    case BlendMode::HardLight: cm = QPainter::CompositionMode_HardLight; break;
+    case BlendMode::Alpha: cm = QPainter::CompositionMode_DestinationIn; break;
+    case BlendMode::Erase: cm = QPainter::CompositionMode_DestinationOut; break;
+    case BlendMode::Subtract: cm = QPainter::CompositionMode_Difference; break;  // without pixel access
+    case BlendMode::Invert: cm = QPainter::CompositionMode_Difference; break;
+    default: break;
+    }
+    p.setCompositionMode(cm);
+    p.drawImage(QPointF(at.x() / dpr, at.y() / dpr), layer);
+    p.restore();
+}
+
+void Renderer::drawObject(Ctx &c, const Placement &pl) const
+{
+    const Character *ch = pl.character;
+    if (pl.hasOpaqueBackground && !c.mask) {
+        const QRectF b = localBounds(pl);
+        if (!b.isEmpty())
+            c.p->fillRect(b, toColor(c.cx.apply(pl.opaqueBackground)));
+    }
+    switch (ch->kind) {
+    case Character::Kind::Shape:
+        drawShape(c, *static_cast<const ShapeChar *>(ch));
+        break;
+    case Character::Kind::Morph:
+        if (const ShapeChar *s = static_cast<const MorphChar *>(ch)->shapeAt(pl.ratio))
+            drawShape(c, *s);
+        break;
+    case Character::Kind::Sprite:
+    case Character::Kind::Button: {
+        Ctx cc = c;
+        ++cc.depth;
+        const auto &list = static_cast<const SpriteChar *>(ch)->displayList;
+        drawList(cc, list, 0, list.size());
+        break;
+    }
+    case Character::Kind::Text:
+        drawText(c, *static_cast<const TextChar *>(ch));
+        break;
+    case Character::Kind::EditText:
+        drawEditText(c, *static_cast<const EditTextChar *>(ch));
+        break;
+    case Character::Kind::Bitmap:
+        drawBitmap(c, *static_cast<const BitmapChar *>(ch));
+        break;
+    case Character::Kind::Font:
+        break;
+    }
+}
+
+QBrush Renderer::brushFor(const Ctx &c, const FillStyle &f) const
+{
+    if (c.mask)
+        return QBrush(Qt::black);
+    const bool applyCx = !c.cx.isIdentity();
+    switch (f.type) {
+    case FillStyle::Solid: {
+        const Rgba col = applyCx ? c.cx.apply(f.color) : f.color;
+        if (col.a == 0)
+            return QBrush(Qt::NoBrush);
+        return QBrush(toColor(col));
+    }
+    case FillStyle::Linear:
+    case FillStyle::Radial:
+    case FillStyle::Focal: {
+        const Gradient &g = f.gradient;
+        if (g.stops.empty())
+            return QBrush(Qt::black);  // malformed; players show black
+        if (std::abs(g.matrix.determinant()) < 1e-9) {
+            const Rgba col = applyCx ? c.cx.apply(g.stops.back().color) : g.stops.back().color;
+            return col.a ? QBrush(toColor(col)) : QBrush(Qt::NoBrush);
+        }
+        const QGradientStops stops = gradientStops(g, c.cx, applyCx);
+        QGradient::Spread spread = g.spread == Spread::Reflect ? QGradient::ReflectSpread
+            : g.spread == Spread::Repeat                       ? QGradient::RepeatSpread
+                                                               : QGradient::PadSpread;
+        QBrush b;
+        if (f.type == FillStyle::Linear) {
+            QLinearGradient lg(-16384, 0, 16384, 0);
+            lg.setStops(stops);
+            lg.setSpread(spread);
+            lg.setInterpolationMode(QGradient::ComponentInterpolation);  // Flash mixes un-premultiplied colours
+            b = QBrush(lg);
+        } else {
+            const double focal = f.type == FillStyle::Focal ? std::clamp<double>(g.focal, -0.98, 0.98) * 16384 : 0;
+            QRadialGradient rg(QPointF(0, 0), 16384, QPointF(focal, 0));
+            rg.setStops(stops);
+            rg.setSpread(spread);
+            rg.setInterpolationMode(QGradient::ComponentInterpolation);
+            b = QBrush(rg);
+        }
+        b.setTransform(g.matrix);
+        return b;
+    }
+    case FillStyle::Bitmap: {
+        const Character *bc = m_doc.character(f.bitmapId);
+        if (!bc || bc->kind != Character::Kind::Bitmap)
+            return QBrush(Qt::NoBrush);  // a missing bitmap draws nothing
+        const auto *bitmap = static_cast<const BitmapChar *>(bc);
+        if (bitmap->image.isNull() || std::abs(f.bitmapMatrix.determinant()) < 1e-12)
+            return QBrush(Qt::NoBrush);
+        // A clipped fill samples the edge-padded copy (shifted by its border), so smoothing never wraps.
+        const bool clamp = !f.repeat && !bitmap->clamped.isNull();
+        QImage img = clamp ? bitmap->clamped : bitmap->image;
+        if (applyCx) {
+            img = img.copy();
+            applyCxForm(img, c.cx);
+        }
+        QBrush b(img);
+        b.setTransform(clamp ? QTransform::fromTranslate(-1, -1) * f.bitmapMatrix : f.bitmapMatrix);
+        return b;
+    }
+    }
+    return QBrush(Qt::NoBrush);
+}
+
+void Renderer::drawShape(Ctx &c, const ShapeChar &shape) const
+{
+    QPainter &p = *c.p;
+    const QTransform dev = deviceTransform(p);
+    const double devScale = std::sqrt(std::abs(dev.determinant()));
+    for (const ShapeLayer &layer : shape.layers) {
+        for (const FillPath &fp : layer.fills) {
+            const QBrush b = brushFor(c, fp.style);
+            if (b.style() == Qt::NoBrush)
+                continue;
+            if (fp.style.type == FillStyle::Bitmap)
+                p.setRenderHint(QPainter::SmoothPixmapTransform, c.smooth && fp.style.smooth);
+            p.fillPath(fp.path, b);
+        }
+        for (const StrokePath &sp : layer.strokes) {
+            const LineStyle &l = sp.style;
+            QBrush b;
+            if (c.mask)
+                b = QBrush(Qt::black);
+            else if (l.hasFill)
+                b = brushFor(c, l.fill);
+            else {
+                const Rgba col = c.cx.isIdentity() ? l.color : c.cx.apply(l.color);
+                if (col.a == 0)
+                    continue;
+                b = QBrush(toColor(col));
+            }
+            if (b.style() == Qt::NoBrush)
+                continue;
+            QPen pen(b, l.width, Qt::SolidLine, l.cap, l.join);
+            pen.setMiterLimit(l.miterLimit);
+            if (l.noHScale && l.noVScale) {
+                pen.setCosmetic(true);
+                pen.setWidthF(std::max(1.0, l.width / 20.0 * c.stageScale));
+            } else if (l.width * devScale < 1.0) {
+                pen.setCosmetic(true);  // hairline: one device pixel, as Flash draws thin lines
+                pen.setWidthF(1.0);
+            }
+            p.strokePath(sp.path, pen);
+        }
+    }
+}
+
+void Renderer::drawText(Ctx &c, const TextChar &text) const
+{
+    QPainter &p = *c.p;
+    const QTransform saved = p.worldTransform();
+    p.setWorldTransform(text.matrix * saved);
+    for (const TextRun &run : text.runs) {
+        const Rgba col = c.mask ? Rgba{0, 0, 0, 255} : c.cx.apply(run.color);
+        if (col.a == 0)
+            continue;
+        p.fillPath(run.path, toColor(col));
+    }
+    p.setWorldTransform(saved);
+}
+
+void Renderer::drawEditText(Ctx &c, const EditTextChar &text) const
+{
+    QPainter &p = *c.p;
+    if (text.border) {
+        const Rgba bg = c.mask ? Rgba{0, 0, 0, 255} : c.cx.apply(Rgba{255, 255, 255, 255});
+        const Rgba fg = c.mask ? Rgba{0, 0, 0, 255} : c.cx.apply(Rgba{0, 0, 0, 255});
+        // Flash draws the border as one-pixel lines on the device pixels at the field's left/top edge and at its
+        // right/bottom edge (snapped to whole pixels), so the box covers one device pixel more than the field.
+        const QTransform dev = deviceTransform(p);
+        if (dev.type() <= QTransform::TxScale) {
+            const QRectF r = dev.mapRect(text.bounds);
+            const int x0 = int(std::lround(r.left())), y0 = int(std::lround(r.top()));
+            const int x1 = std::max(x0, int(std::lround(r.right()))), y1 = std::max(y0, int(std::lround(r.bottom())));
+            const qreal dpr = p.device() ? p.device()->devicePixelRatio() : 1.0;
+            p.save();
+            p.setViewTransformEnabled(false);
+            p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+            p.fillRect(QRect(x0, y0, x1 - x0 + 1, y1 - y0 + 1), toColor(bg));
+            const QColor line = toColor(fg);
+            p.fillRect(QRect(x0, y0, x1 - x0 + 1, 1), line);
+            p.fillRect(QRect(x0, y1, x1 - x0 + 1, 1), line);
+            p.fillRect(QRect(x0, y0, 1, y1 - y0 + 1), line);
+            p.fillRect(QRect(x1, y0, 1, y1 - y0 + 1), line);
+            p.restore();
+        } else {
+            const double s = std::sqrt(std::abs(dev.determinant()));
+            const double px = s > 0 ? 1.0 / s : 20;
+            p.fillRect(text.bounds.adjusted(0, 0, px, px), toColor(bg));
+            QPen pen(toColor(fg));
+            pen.setCosmetic(true);
+            pen.setWidthF(1.0);
+            pen.setJoinStyle(Qt::MiterJoin);
+            QPainterPath box;
+            box.addRect(text.bounds.translated(px / 2, px / 2));
+            p.strokePath(box, pen);
+        }
+    }
+    if (text.runs.empty())
+        return;
+    p.save();
+    p.setClipRect(text.bounds, Qt::IntersectClip);
+    for (const TextRun &run : text.runs) {
+        const Rgba col = c.mask ? Rgba{0, 0, 0, 255} : c.cx.apply(run.color);
+        if (col.a == 0)
+            continue;
+        p.fillPath(run.path, toColor(col));
+    }
+    for (size_t i = 0; i < text.underlines.size(); ++i) {
+        const Rgba col = c.mask ? Rgba{0, 0, 0, 255} : c.cx.apply(text.underlineColors[i]);
+        p.fillRect(text.underlines[i], toColor(col));
+    }
+    p.restore();
+}
+
+void Renderer::drawBitmap(Ctx &c, const BitmapChar &bitmap) const
+{
+    QPainter &p = *c.p;
+    const QTransform saved = p.worldTransform();
+    p.setWorldTransform(QTransform::fromScale(20, 20) * saved);
+    if (c.mask) {
+        p.fillRect(QRectF(bitmap.image.rect()), Qt::black);
+    } else if (c.cx.isIdentity()) {
+        p.drawImage(0, 0, bitmap.image);
+    } else {
+        QImage img = bitmap.image.copy();
+        applyCxForm(img, c.cx);
+        p.drawImage(0, 0, img);
+    }
+    p.setWorldTransform(saved);
+}
+
+} // namespace zeq::movie::swf

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "MovieLimits.h"
+#include "swf/SwfDocument.h"
+
+#include <QPainter>
+
+namespace zeq::movie::swf {
+
+// Draws frame 1 of a parsed document with QPainter. Stateless and read-only: safe to use from several threads.
+// Anti-aliasing follows the painter's Antialiasing hint, bitmap smoothing its SmoothPixmapTransform hint.
+class Renderer {
+public:
+    Renderer(const Document &doc, const MovieLimits &limits) : m_doc(doc), m_limits(limits) {}
+
+    // Paints in stage pixel coordinates (origin at the stage's top left) at the painter's transform.
+    void paint(QPainter &painter) const;
+
+private:
+    struct Ctx;
+    void drawList(Ctx &c, const std::vector<Placement> &list, size_t begin, size_t end) const;
+    void drawMasked(Ctx &c, const Placement &mask, const std::vector<Placement> &list, size_t begin,
+                    size_t end) const;
+    void drawPlacement(Ctx &c, const Placement &pl) const;
+    void drawLayered(Ctx &c, const Placement &pl) const;
+    void drawObject(Ctx &c, const Placement &pl) const;
+    void drawShape(Ctx &c, const ShapeChar &shape) const;
+    void drawText(Ctx &c, const TextChar &text) const;
+    void drawEditText(Ctx &c, const EditTextChar &text) const;
+    void drawBitmap(Ctx &c, const BitmapChar &bitmap) const;
+    void composite(Ctx &c, const QImage &layer, QPoint at, BlendMode mode) const;
+
+    [[nodiscard]] QRectF localBounds(const Placement &pl) const;
+    [[nodiscard]] bool clipPathFor(const Placement &mask, QPainterPath &out, int depth) const;
+    [[nodiscard]] QBrush brushFor(const Ctx &c, const FillStyle &f) const;
+
+    const Document &m_doc;
+    MovieLimits m_limits;
+};
+
+} // namespace zeq::movie::swf
