@@ -507,8 +507,9 @@ void ViewSWF::showInitialMovie()
 void ViewSWF::clearAllShapes()
 {
     endAnimation();
-    // Freeing thousands of paths, many of them made on other threads, took as long as the redraw of a
-    // seek: the repaint's worker drops them instead.
+    // Freeing thousands of paths, many of them made on other threads, took as long as the rest of a seek:
+    // with a background repaint, its thread frees them once it has painted, not alongside this seek's own
+    // allocations, which would make both wait on the allocator.
     const size_t graphics = m_graphics.size();
     const size_t drawing = m_drawing.size();
     auto dropped = std::make_shared<std::vector<ReplayShapePtr>>(std::move(m_graphics));
@@ -521,11 +522,19 @@ void ViewSWF::clearAllShapes()
     m_drawing.reserve(drawing);
     m_pending.clear();
     m_shape.reset();
-    if (dropped->size() >= PARALLEL_PATHS_FROM)
-        m_repaintPool.start([dropped = std::move(dropped)]() mutable { dropped.reset(); });
+    if (m_backgroundRepaint && dropped->size() >= PARALLEL_PATHS_FROM)
+        m_dropped.push_back(std::move(dropped));
     removeItems(Layer::Graphics);
     removeItems(Layer::Drawing);
     showInitialMovie();
+}
+
+void ViewSWF::dropShapes()
+{
+    if (m_dropped.empty())
+        return;
+    m_repaintPool.start([dropped = std::move(m_dropped)]() mutable { dropped.clear(); });
+    m_dropped.clear();
 }
 
 void ViewSWF::removeItems(Layer layer)
@@ -669,17 +678,20 @@ void ViewSWF::render(QPainter &painter, qreal pixelScale)
     const bool stale =
         !m_underValid || !m_drawnValid || pixelScale != m_cacheScale || m_under.size() != pixels;
     if (stale && m_backgroundRepaint && !m_under.isNull() && m_under.size() == m_drawn.size() &&
-        startRepaint(pixelScale)) {
-        // Until the worker has the new picture, frames show the last one.
+        wantsRepaint()) {
+        // Until the worker has the new picture, frames show the last one; it is drawn before the worker
+        // starts, whose threads would otherwise compete with this frame.
         const QRectF last(0, 0, m_rWidth, m_rHeight);
         painter.save();
         painter.drawImage(last, m_under);
         painter.drawImage(last, m_drawn);
         painter.restore();
+        startRepaint(pixelScale);
         return;
     }
     buildPaths();
     ensureCaches(pixelScale);
+    dropShapes();
     const QRectF target(0, 0, m_under.width() / pixelScale, m_under.height() / pixelScale);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -705,14 +717,16 @@ void ViewSWF::render(QPainter &painter, qreal pixelScale)
     painter.restore();
 }
 
-bool ViewSWF::startRepaint(qreal pixelScale)
+bool ViewSWF::wantsRepaint() const
 {
     // Small boards repaint faster than a hand-over to a worker.
-    size_t count = m_graphics.size() + m_drawing.size();
-    if (count < 256)
-        return false;
+    return m_repaint.isRunning() || m_graphics.size() + m_drawing.size() >= 256;
+}
+
+void ViewSWF::startRepaint(qreal pixelScale)
+{
     if (m_repaint.isRunning())
-        return true;
+        return;
     Repaint job;
     job.generation = m_generation;
     job.scale = pixelScale;
@@ -755,7 +769,7 @@ bool ViewSWF::startRepaint(qreal pixelScale)
             paintShapes(job.drawn, job.scale, drawing, 0, drawing.size());
             return job;
         }));
-    return true;
+    dropShapes();
 }
 
 void ViewSWF::repaintDone()

@@ -114,7 +114,10 @@ private:
         quint64 generation = 0;
         qreal scale = 0;
     };
-    [[nodiscard]] bool startRepaint(qreal pixelScale);
+    [[nodiscard]] bool wantsRepaint() const;
+    void startRepaint(qreal pixelScale);
+    // Frees the shapes of past clears on the repaint's thread.
+    void dropShapes();
     void repaintDone();
     [[nodiscard]] std::vector<ReplayShapePtr> &layerShapes(Layer layer);
     // A line or eraser drawn at once whose path is still to be built from the command's points.
@@ -146,6 +149,7 @@ private:
     // or painted, and are then made side by side, on a repaint's worker when there is one.
     mutable std::vector<PendingPath> m_pending;
     mutable bool m_pathsOnWorker = false; // the running repaint builds paths of shapes in the layers
+    std::vector<std::shared_ptr<std::vector<ReplayShapePtr>>> m_dropped; // cleared, not yet freed
     QPointF m_drawer;
     ReplayShapePtr m_shape;
     std::unique_ptr<ReplayTimeline> m_timeline;
