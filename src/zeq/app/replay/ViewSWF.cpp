@@ -138,16 +138,29 @@ void ViewSWF::setup(QList<MovieEntry> movies, const QStringList &info, bool mobi
     emit setupChanged();
 }
 
-void ViewSWF::addPending(const ReplayShapePtr &shape, const QList<QPointF> &points, bool smooth)
+void ViewSWF::addPending(PendingPath pending)
 {
-    m_pending.push_back({shape, points, smooth});
+    m_pending.push_back(std::move(pending));
 }
 
 void ViewSWF::buildPath(const PendingPath &pending)
 {
     QPainterPath &path = pending.shape->path;
-    path.moveTo(pending.points.first());
-    lineThrough(path, pending.smooth ? PathSmoothing::simplify(pending.points) : pending.points);
+    switch (pending.kind) {
+    case PendingPath::Kind::Polyline:
+    case PendingPath::Kind::Smoothed:
+        path.moveTo(pending.points.first());
+        lineThrough(path, pending.kind == PendingPath::Kind::Smoothed
+                              ? PathSmoothing::simplify(pending.points)
+                              : pending.points);
+        break;
+    case PendingPath::Kind::Arrow:
+        drawArrow(*pending.shape, pending.points.at(0), pending.points.at(1), pending.size);
+        break;
+    case PendingPath::Kind::Ellipse:
+        path.addEllipse(pending.box);
+        break;
+    }
 }
 
 void ViewSWF::buildPaths(std::vector<PendingPath> &pending)
@@ -276,7 +289,7 @@ void ViewSWF::addLine(DrawCommand &command, bool immediate)
         command.points.append({QPointF(p.x() - 1, p.y()), QPointF(p.x(), p.y() - 1),
                                QPointF(p.x() + 1, p.y()), QPointF(p.x(), p.y() + 1)});
     }
-    addPending(shape, command.points, true);
+    addPending({shape, PendingPath::Kind::Smoothed, command.points, {}, 0});
     // Smoothing keeps the last point where it is.
     m_drawer = command.points.constLast();
 }
@@ -354,7 +367,7 @@ void ViewSWF::addEraser(DrawCommand &command, bool immediate)
         startAnimation(std::move(timeline), Layer::Drawing);
         return;
     }
-    addPending(shape, command.points, false);
+    addPending({shape, PendingPath::Kind::Polyline, command.points, {}, 0});
     m_drawer = command.points.constLast();
 }
 
@@ -396,7 +409,7 @@ void ViewSWF::addArrow(const DrawCommand &command, bool immediate)
         return;
     }
     m_drawer = e;
-    drawArrow(*shape, s, e, size);
+    addPending({shape, PendingPath::Kind::Arrow, {s, e}, {}, size});
 }
 
 void ViewSWF::addFigure(const DrawCommand &command, bool immediate, qsizetype corners)
@@ -408,8 +421,8 @@ void ViewSWF::addFigure(const DrawCommand &command, bool immediate, qsizetype co
         layer, command, isTrue(command.fill) ? ReplayShape::Style::Fill : ReplayShape::Style::Stroke);
     const QList<QPointF> points = command.points.mid(0, corners);
     m_drawer = points.first();
-    shape->path.moveTo(m_drawer);
     if (!immediate) {
+        shape->path.moveTo(m_drawer);
         // Each side takes its share of the duration; a figure short of points stops at its last one.
         auto timeline = std::make_unique<ReplayTimeline>();
         const double share = command.duration / static_cast<double>(corners - 1);
@@ -426,8 +439,7 @@ void ViewSWF::addFigure(const DrawCommand &command, bool immediate, qsizetype co
         startAnimation(std::move(timeline), layer);
         return;
     }
-    for (const QPointF &p : points)
-        shape->path.lineTo(p);
+    addPending({shape, PendingPath::Kind::Polyline, points, {}, 0});
     m_drawer = points.last();
 }
 
@@ -451,7 +463,7 @@ void ViewSWF::addCircle(const DrawCommand &command, bool immediate)
         return;
     }
     m_circle = box.size();
-    shape->path.addEllipse(box);
+    addPending({shape, PendingPath::Kind::Ellipse, {}, box, 0});
 }
 
 void ViewSWF::removeShape(const QString &name)

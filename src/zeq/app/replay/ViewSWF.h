@@ -99,7 +99,7 @@ private:
     void changeScale(const QString &argument);
     void changeSWF(const QString &argument);
     void showInitialMovie();
-    void drawArrow(ReplayShape &shape, const QPointF &from, const QPointF &to, qreal size);
+    static void drawArrow(ReplayShape &shape, const QPointF &from, const QPointF &to, qreal size);
     static void drawDashed(ReplayShape &shape, const QPointF &from, const QPointF &to, qreal size);
     void invalidate(Layer layer);
     void onFrame();
@@ -120,13 +120,16 @@ private:
     void dropShapes();
     void repaintDone();
     [[nodiscard]] std::vector<ReplayShapePtr> &layerShapes(Layer layer);
-    // A line or eraser drawn at once whose path is still to be built from the command's points.
+    // A shape drawn at once whose path is still to be built from its command.
     struct PendingPath {
+        enum class Kind { Polyline, Smoothed, Arrow, Ellipse };
         ReplayShapePtr shape;
-        QList<QPointF> points;
-        bool smooth = false;
+        Kind kind = Kind::Polyline;
+        QList<QPointF> points; // the corners, the points to smooth, or the arrow's two ends
+        QRectF box;            // an ellipse's
+        qreal size = 0;        // an arrow's
     };
-    void addPending(const ReplayShapePtr &shape, const QList<QPointF> &points, bool smooth);
+    void addPending(PendingPath pending);
     static void buildPath(const PendingPath &pending);
     static void buildPaths(std::vector<PendingPath> &pending);
     static constexpr size_t PARALLEL_PATHS_FROM = 64; // fewer are made faster on one thread
