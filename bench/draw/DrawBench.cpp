@@ -160,6 +160,8 @@ static void BM_SeekToEndOf5000AndDrawInBackground(benchmark::State &state)
     }
     state.counters["seek_ms"] = benchmark::Counter(seekMs, benchmark::Counter::kAvgIterations);
     state.counters["frame_ms"] = benchmark::Counter(frameMs, benchmark::Counter::kAvgIterations);
+    // What the UI thread spends from the touch to the first frame shown: the figure to keep well under 16.
+    state.counters["ui_ms"] = benchmark::Counter(seekMs + frameMs, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SeekToEndOf5000AndDrawInBackground)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <QQuickWindow>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtMath>
 
@@ -24,7 +25,8 @@ bool isTrue(const QString &flag)
 
 qreal number(const QStringList &fields, qsizetype index, qreal fallback)
 {
-    if (index >= fields.size()) return fallback;
+    if (index >= fields.size())
+        return fallback;
     bool ok = false;
     const qreal v = QString(fields[index]).replace(u',', u'.').trimmed().toDouble(&ok);
     return ok && std::isfinite(v) ? v : fallback;
@@ -33,6 +35,41 @@ qreal number(const QStringList &fields, qsizetype index, qreal fallback)
 bool present(const QStringList &fields, qsizetype index)
 {
     return index < fields.size() && !fields[index].trimmed().isEmpty();
+}
+
+bool validPoint(const QPointF &p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y()) && std::abs(p.x()) < 1e128 && std::abs(p.y()) < 1e128;
+}
+
+// Extends a path that has just been started at `points.first()` by a straight piece to every point, as
+// lineTo() one point at a time would (a point equal to the one before adds nothing), but in one append:
+// lineTo() point by point was most of the cost of a seek.
+void lineThrough(QPainterPath &path, const QList<QPointF> &points)
+{
+    const int count = path.elementCount();
+    const bool fresh = count > 0 && path.elementAt(count - 1).type == QPainterPath::MoveToElement;
+    if (!fresh || points.isEmpty() || !std::all_of(points.begin(), points.end(), validPoint)) {
+        for (const QPointF &p : points)
+            path.lineTo(p);
+        return;
+    }
+    const QPainterPath::Element start = path.elementAt(count - 1);
+    const QPointF from(start.x, start.y);
+    path.reserve(count + static_cast<int>(points.size()));
+    const auto repeat = std::adjacent_find(points.begin(), points.end());
+    if (repeat == points.end() && points.first().x() == from.x() && points.first().y() == from.y()) {
+        path.addPolygon(QPolygonF(points)); // shares the list; its first point is the start itself
+        return;
+    }
+    QPolygonF kept;
+    kept.reserve(points.size() + 1);
+    kept.append(from);
+    for (const QPointF &p : points) {
+        if (!(p == kept.constLast()))
+            kept.append(p);
+    }
+    path.addPolygon(kept);
 }
 
 // Moves a pen along a polyline, every piece taking an equal share of the progress, and extends a path
@@ -94,10 +131,56 @@ void ViewSWF::setup(QList<MovieEntry> movies, const QStringList &info, bool mobi
     m_initialMovie = present(info, 5) ? static_cast<int>(number(info, 5, 0)) : 0;
     m_graphics.clear();
     m_drawing.clear();
+    m_pending.clear();
     m_shape.reset();
     showInitialMovie();
     setImplicitSize(m_rWidth, m_rHeight);
     emit setupChanged();
+}
+
+void ViewSWF::addPending(PendingPath pending)
+{
+    m_pending.push_back(std::move(pending));
+}
+
+void ViewSWF::buildPath(const PendingPath &pending)
+{
+    QPainterPath &path = pending.shape->path;
+    switch (pending.kind) {
+    case PendingPath::Kind::Polyline:
+    case PendingPath::Kind::Smoothed:
+        path.moveTo(pending.points.first());
+        lineThrough(path, pending.kind == PendingPath::Kind::Smoothed
+                              ? PathSmoothing::simplify(pending.points)
+                              : pending.points);
+        break;
+    case PendingPath::Kind::Arrow:
+        drawArrow(*pending.shape, pending.points.at(0), pending.points.at(1), pending.size);
+        break;
+    case PendingPath::Kind::Ellipse:
+        path.addEllipse(pending.box);
+        break;
+    }
+}
+
+void ViewSWF::buildPaths(std::vector<PendingPath> &pending)
+{
+    // Each path belongs to one shape only, so they can be made on several threads at once.
+    if (pending.size() < PARALLEL_PATHS_FROM)
+        std::for_each(pending.begin(), pending.end(), &ViewSWF::buildPath);
+    else
+        QtConcurrent::blockingMap(pending, &ViewSWF::buildPath);
+    pending.clear();
+}
+
+void ViewSWF::buildPaths() const
+{
+    if (m_pathsOnWorker) {
+        m_repaint.waitForFinished();
+        m_pathsOnWorker = false;
+    }
+    if (!m_pending.empty())
+        buildPaths(m_pending);
 }
 
 std::vector<ReplayShapePtr> &ViewSWF::layerShapes(Layer layer)
@@ -107,6 +190,7 @@ std::vector<ReplayShapePtr> &ViewSWF::layerShapes(Layer layer)
 
 const std::vector<ReplayShapePtr> &ViewSWF::shapes(Layer layer) const
 {
+    buildPaths();
     return layer == Layer::Graphics ? m_graphics : m_drawing;
 }
 
@@ -165,7 +249,8 @@ void ViewSWF::newProcess(DrawCommand &command, bool immediate, DrawCommand *addT
         removeShape(command.objectID);
     } else if (type == u"add") {
         // An add of an add would only chase itself: the target must draw something.
-        if (addTarget && addTarget->type != u"add") newProcess(*addTarget, immediate, nullptr);
+        if (addTarget && addTarget->type != u"add")
+            newProcess(*addTarget, immediate, nullptr);
     } else if (type == u"scale") {
         changeScale(command.objectID);
     } else if (type == u"swf") {
@@ -175,12 +260,13 @@ void ViewSWF::newProcess(DrawCommand &command, bool immediate, DrawCommand *addT
 
 void ViewSWF::addLine(DrawCommand &command, bool immediate)
 {
-    if (command.points.isEmpty()) return;
-    m_drawer = command.points.first();
+    if (command.points.isEmpty())
+        return;
+    m_drawer = command.points.constFirst();
     ReplayShapePtr shape = makeShape(Layer::Drawing, command, ReplayShape::Style::Stroke);
     shape->opacity = isTrue(command.highlight) ? 0.5 : 1.0;
-    shape->path.moveTo(m_drawer);
     if (!immediate && command.points.size() > 1) {
+        shape->path.moveTo(m_drawer);
         auto pen = std::make_shared<PolylinePen>();
         pen->points = PathSmoothing::simplify(command.points);
         auto timeline = std::make_unique<ReplayTimeline>();
@@ -192,23 +278,20 @@ void ViewSWF::addLine(DrawCommand &command, bool immediate)
         timeline->setOnComplete([pen, s] {
             s->clear();
             s->path.moveTo(pen->points.first());
-            for (qsizetype i = 1; i < pen->points.size(); ++i)
-                s->path.lineTo(pen->points[i]);
+            lineThrough(s->path, pen->points);
         });
         startAnimation(std::move(timeline), Layer::Drawing);
         return;
     }
     if (command.points.size() == 1) {
         // A lone point becomes a dot of the line's thickness; the command keeps the added points for replays.
-        const QPointF p = command.points.first();
+        const QPointF p = command.points.constFirst();
         command.points.append({QPointF(p.x() - 1, p.y()), QPointF(p.x(), p.y() - 1),
                                QPointF(p.x() + 1, p.y()), QPointF(p.x(), p.y() + 1)});
     }
-    const QList<QPointF> smoothed = PathSmoothing::simplify(command.points);
-    shape->path.reserve(static_cast<int>(smoothed.size()) + 1);
-    for (const QPointF &p : smoothed)
-        shape->path.lineTo(p);
-    m_drawer = smoothed.last();
+    addPending({shape, PendingPath::Kind::Smoothed, command.points, {}, 0});
+    // Smoothing keeps the last point where it is.
+    m_drawer = command.points.constLast();
 }
 
 void ViewSWF::drawDashed(ReplayShape &shape, const QPointF &from, const QPointF &to, qreal size)
@@ -239,8 +322,9 @@ void ViewSWF::drawDashed(ReplayShape &shape, const QPointF &from, const QPointF 
 
 void ViewSWF::addLineDashed(DrawCommand &command, bool immediate)
 {
-    if (command.points.isEmpty()) return;
-    const QPointF start = command.points.first();
+    if (command.points.isEmpty())
+        return;
+    const QPointF start = command.points.constFirst();
     m_drawer = start;
     ReplayShapePtr shape = makeShape(Layer::Drawing, command, ReplayShape::Style::Stroke);
     shape->opacity = isTrue(command.highlight) ? 0.5 : 1.0;
@@ -260,17 +344,18 @@ void ViewSWF::addLineDashed(DrawCommand &command, bool immediate)
         startAnimation(std::move(timeline), Layer::Drawing);
         return;
     }
-    m_drawer = command.points.size() > 1 ? command.points[1] : start;
+    m_drawer = command.points.size() > 1 ? command.points.at(1) : start;
     drawDashed(*shape, start, m_drawer, size);
 }
 
 void ViewSWF::addEraser(DrawCommand &command, bool immediate)
 {
-    if (command.points.isEmpty()) return;
-    m_drawer = command.points.first();
+    if (command.points.isEmpty())
+        return;
+    m_drawer = command.points.constFirst();
     ReplayShapePtr shape = makeShape(Layer::Drawing, command, ReplayShape::Style::Erase);
-    shape->path.moveTo(m_drawer);
     if (!immediate && command.points.size() > 1) {
+        shape->path.moveTo(m_drawer);
         auto pen = std::make_shared<PolylinePen>();
         pen->points = command.points;
         auto timeline = std::make_unique<ReplayTimeline>();
@@ -282,9 +367,8 @@ void ViewSWF::addEraser(DrawCommand &command, bool immediate)
         startAnimation(std::move(timeline), Layer::Drawing);
         return;
     }
-    for (const QPointF &p : command.points)
-        shape->path.lineTo(p);
-    m_drawer = command.points.last();
+    addPending({shape, PendingPath::Kind::Polyline, command.points, {}, 0});
+    m_drawer = command.points.constLast();
 }
 
 void ViewSWF::drawArrow(ReplayShape &shape, const QPointF &from, const QPointF &to, qreal size)
@@ -292,7 +376,8 @@ void ViewSWF::drawArrow(ReplayShape &shape, const QPointF &from, const QPointF &
     shape.clear();
     shape.path.moveTo(from);
     shape.path.lineTo(to);
-    if (from == to) return;
+    if (from == to)
+        return;
     const qreal theta = std::atan2(to.y() - from.y(), to.x() - from.x()) * 180.0 / M_PI;
     const qreal head = 2.5 * size;
     for (const qreal side : {-45.0, 45.0}) {
@@ -304,7 +389,8 @@ void ViewSWF::drawArrow(ReplayShape &shape, const QPointF &from, const QPointF &
 
 void ViewSWF::addArrow(const DrawCommand &command, bool immediate)
 {
-    if (command.points.size() < 2) return;
+    if (command.points.size() < 2)
+        return;
     const Layer layer = figureLayer();
     ReplayShapePtr shape = makeShape(layer, command, ReplayShape::Style::Stroke);
     const QPointF s = command.points[0];
@@ -323,19 +409,20 @@ void ViewSWF::addArrow(const DrawCommand &command, bool immediate)
         return;
     }
     m_drawer = e;
-    drawArrow(*shape, s, e, size);
+    addPending({shape, PendingPath::Kind::Arrow, {s, e}, {}, size});
 }
 
 void ViewSWF::addFigure(const DrawCommand &command, bool immediate, qsizetype corners)
 {
-    if (command.points.isEmpty()) return;
+    if (command.points.isEmpty())
+        return;
     const Layer layer = figureLayer();
     ReplayShapePtr shape = makeShape(
         layer, command, isTrue(command.fill) ? ReplayShape::Style::Fill : ReplayShape::Style::Stroke);
     const QList<QPointF> points = command.points.mid(0, corners);
     m_drawer = points.first();
-    shape->path.moveTo(m_drawer);
     if (!immediate) {
+        shape->path.moveTo(m_drawer);
         // Each side takes its share of the duration; a figure short of points stops at its last one.
         auto timeline = std::make_unique<ReplayTimeline>();
         const double share = command.duration / static_cast<double>(corners - 1);
@@ -352,8 +439,7 @@ void ViewSWF::addFigure(const DrawCommand &command, bool immediate, qsizetype co
         startAnimation(std::move(timeline), layer);
         return;
     }
-    for (const QPointF &p : points)
-        shape->path.lineTo(p);
+    addPending({shape, PendingPath::Kind::Polyline, points, {}, 0});
     m_drawer = points.last();
 }
 
@@ -377,7 +463,7 @@ void ViewSWF::addCircle(const DrawCommand &command, bool immediate)
         return;
     }
     m_circle = box.size();
-    shape->path.addEllipse(box);
+    addPending({shape, PendingPath::Kind::Ellipse, {}, box, 0});
 }
 
 void ViewSWF::removeShape(const QString &name)
@@ -433,10 +519,34 @@ void ViewSWF::showInitialMovie()
 void ViewSWF::clearAllShapes()
 {
     endAnimation();
+    // Freeing thousands of paths, many of them made on other threads, took as long as the rest of a seek:
+    // with a background repaint, its thread frees them once it has painted, not alongside this seek's own
+    // allocations, which would make both wait on the allocator.
+    const size_t graphics = m_graphics.size();
+    const size_t drawing = m_drawing.size();
+    auto dropped = std::make_shared<std::vector<ReplayShapePtr>>(std::move(m_graphics));
+    dropped->insert(dropped->end(), std::make_move_iterator(m_drawing.begin()),
+                    std::make_move_iterator(m_drawing.end()));
+    // A seek usually draws about as many shapes again.
+    m_graphics = {};
+    m_graphics.reserve(graphics);
+    m_drawing = {};
+    m_drawing.reserve(drawing);
+    m_pending.clear();
+    m_shape.reset();
+    if (m_backgroundRepaint && dropped->size() >= PARALLEL_PATHS_FROM)
+        m_dropped.push_back(std::move(dropped));
     removeItems(Layer::Graphics);
     removeItems(Layer::Drawing);
-    m_shape.reset();
     showInitialMovie();
+}
+
+void ViewSWF::dropShapes()
+{
+    if (m_dropped.empty())
+        return;
+    m_repaintPool.start([dropped = std::move(m_dropped)]() mutable { dropped.clear(); });
+    m_dropped.clear();
 }
 
 void ViewSWF::removeItems(Layer layer)
@@ -447,7 +557,8 @@ void ViewSWF::removeItems(Layer layer)
 
 void ViewSWF::pauseTween()
 {
-    if (m_timeline) m_timeline->pause();
+    if (m_timeline)
+        m_timeline->pause();
 }
 
 void ViewSWF::playTween()
@@ -461,9 +572,11 @@ void ViewSWF::playTween()
 
 void ViewSWF::advanceAnimation(double seconds)
 {
-    if (!m_timeline) return;
+    if (!m_timeline)
+        return;
     m_timeline->advance(seconds);
-    if (m_timeline && m_timeline->isFinished()) endAnimation();
+    if (m_timeline && m_timeline->isFinished())
+        endAnimation();
 }
 
 void ViewSWF::dispose()
@@ -471,6 +584,7 @@ void ViewSWF::dispose()
     endAnimation();
     m_graphics.clear();
     m_drawing.clear();
+    m_pending.clear();
     m_shape.reset();
     m_drawer = {};
     m_movies.clear();
@@ -495,7 +609,8 @@ namespace {
 
 void paintMovieAt(QPainter &painter, const movie::Movie *movie, QPointF position, qreal scale)
 {
-    if (!movie) return;
+    if (!movie)
+        return;
     painter.save();
     painter.translate(position);
     painter.scale(scale, scale);
@@ -507,7 +622,8 @@ void paintMovieAt(QPainter &painter, const movie::Movie *movie, QPointF position
 
 void ViewSWF::paintMovie(QPainter &painter) const
 {
-    if (m_movieIndex < 0 || m_movieIndex >= m_movies.size()) return;
+    if (m_movieIndex < 0 || m_movieIndex >= m_movies.size())
+        return;
     paintMovieAt(painter, m_movies[m_movieIndex].swf.get(), m_moviePosition, m_movieScale);
 }
 
@@ -540,7 +656,8 @@ void ViewSWF::ensureCaches(qreal pixelScale)
     auto bake = [&](QImage &image, bool &valid, size_t &baked, const std::vector<ReplayShapePtr> &shapes,
                     bool under) {
         if (!valid) {
-            if (image.size() != pixels) image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            if (image.size() != pixels)
+                image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
             image.fill(under ? Qt::white : Qt::transparent);
             baked = 0;
             if (under) {
@@ -555,8 +672,10 @@ void ViewSWF::ensureCaches(qreal pixelScale)
         }
         // Only shapes above the baked ones are painted; the animated shape, always the topmost, waits.
         size_t end = shapes.size();
-        if (m_live && end > 0 && shapes.back() == m_live) --end;
-        if (baked < end) paintShapes(image, pixelScale, shapes, baked, end);
+        if (m_live && end > 0 && shapes.back() == m_live)
+            --end;
+        if (baked < end)
+            paintShapes(image, pixelScale, shapes, baked, end);
         baked = std::max(baked, end);
     };
     bake(m_under, m_underValid, m_underBaked, m_graphics, true);
@@ -565,26 +684,32 @@ void ViewSWF::ensureCaches(qreal pixelScale)
 
 void ViewSWF::render(QPainter &painter, qreal pixelScale)
 {
-    if (m_rWidth <= 0 || m_rHeight <= 0 || pixelScale <= 0) return;
+    if (m_rWidth <= 0 || m_rHeight <= 0 || pixelScale <= 0)
+        return;
     const QSize pixels(qCeil(m_rWidth * pixelScale), qCeil(m_rHeight * pixelScale));
     const bool stale =
         !m_underValid || !m_drawnValid || pixelScale != m_cacheScale || m_under.size() != pixels;
     if (stale && m_backgroundRepaint && !m_under.isNull() && m_under.size() == m_drawn.size() &&
-        startRepaint(pixelScale)) {
-        // Until the worker has the new picture, frames show the last one.
+        wantsRepaint()) {
+        // Until the worker has the new picture, frames show the last one; it is drawn before the worker
+        // starts, whose threads would otherwise compete with this frame.
         const QRectF last(0, 0, m_rWidth, m_rHeight);
         painter.save();
         painter.drawImage(last, m_under);
         painter.drawImage(last, m_drawn);
         painter.restore();
+        startRepaint(pixelScale);
         return;
     }
+    buildPaths();
     ensureCaches(pixelScale);
+    dropShapes();
     const QRectF target(0, 0, m_under.width() / pixelScale, m_under.height() / pixelScale);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.drawImage(target, m_under);
-    if (m_live && m_liveLayer == Layer::Graphics) m_live->paint(painter);
+    if (m_live && m_liveLayer == Layer::Graphics)
+        m_live->paint(painter);
     if (m_live && m_liveLayer == Layer::Drawing && m_live->style == ReplayShape::Style::Erase) {
         // An eraser in progress cuts into a copy of the layer, never into what lies under the layer.
         if (m_scratch.size() != m_drawn.size() || m_scratch.format() != m_drawn.format())
@@ -598,17 +723,22 @@ void ViewSWF::render(QPainter &painter, qreal pixelScale)
         painter.drawImage(target, m_scratch);
     } else {
         painter.drawImage(target, m_drawn);
-        if (m_live && m_liveLayer == Layer::Drawing) m_live->paint(painter);
+        if (m_live && m_liveLayer == Layer::Drawing)
+            m_live->paint(painter);
     }
     painter.restore();
 }
 
-bool ViewSWF::startRepaint(qreal pixelScale)
+bool ViewSWF::wantsRepaint() const
 {
     // Small boards repaint faster than a hand-over to a worker.
-    size_t count = m_graphics.size() + m_drawing.size();
-    if (count < 256) return false;
-    if (m_repaint.isRunning()) return true;
+    return m_repaint.isRunning() || m_graphics.size() + m_drawing.size() >= 256;
+}
+
+void ViewSWF::startRepaint(qreal pixelScale)
+{
+    if (m_repaint.isRunning())
+        return;
     Repaint job;
     job.generation = m_generation;
     job.scale = pixelScale;
@@ -622,14 +752,20 @@ bool ViewSWF::startRepaint(qreal pixelScale)
     job.underCount = graphics.size();
     job.drawnCount = drawing.size();
     std::shared_ptr<const movie::Movie> movie;
-    if (m_movieIndex >= 0 && m_movieIndex < m_movies.size()) movie = m_movies[m_movieIndex].swf;
+    if (m_movieIndex >= 0 && m_movieIndex < m_movies.size())
+        movie = m_movies[m_movieIndex].swf;
     const QSize pixels(qCeil(m_rWidth * pixelScale), qCeil(m_rHeight * pixelScale));
     const QPointF position = m_moviePosition;
     const qreal movieScale = m_movieScale;
+    // The paths not made yet are made by the worker too; reading a shape's path waits for it meanwhile.
+    std::vector<PendingPath> pending = std::move(m_pending);
+    m_pending.clear();
+    m_pathsOnWorker = !pending.empty();
     m_repaintPending = true;
-    m_repaint.setFuture(
-        QtConcurrent::run(&m_repaintPool, [job, graphics = std::move(graphics), drawing = std::move(drawing),
-                                           movie, pixels, position, movieScale]() mutable {
+    m_repaint.setFuture(QtConcurrent::run(
+        &m_repaintPool, [job, graphics = std::move(graphics), drawing = std::move(drawing), movie, pixels,
+                         position, movieScale, pending = std::move(pending)]() mutable {
+            buildPaths(pending);
             job.under = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
             job.under.fill(Qt::white);
             {
@@ -645,12 +781,13 @@ bool ViewSWF::startRepaint(qreal pixelScale)
             paintShapes(job.drawn, job.scale, drawing, 0, drawing.size());
             return job;
         }));
-    return true;
+    dropShapes();
 }
 
 void ViewSWF::repaintDone()
 {
-    if (!m_repaintPending) return;
+    if (!m_repaintPending)
+        return;
     m_repaintPending = false;
     const Repaint job = m_repaint.result();
     const QSize pixels = job.under.size();
@@ -668,7 +805,8 @@ void ViewSWF::repaintDone()
 
 void ViewSWF::waitForRepaint()
 {
-    if (!m_repaintPending) return;
+    if (!m_repaintPending)
+        return;
     m_repaint.waitForFinished();
     repaintDone();
 }
@@ -676,7 +814,8 @@ void ViewSWF::waitForRepaint()
 QImage ViewSWF::renderImage(qreal scale)
 {
     QImage image(qCeil(m_rWidth * scale), qCeil(m_rHeight * scale), QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) return image;
+    if (image.isNull())
+        return image;
     image.fill(Qt::white);
     QPainter p(&image);
     p.scale(scale, scale);
@@ -700,7 +839,8 @@ void ViewSWF::updateTexture()
 
 void ViewSWF::paint(QPainter *painter)
 {
-    if (m_rWidth <= 0 || m_rHeight <= 0 || width() <= 0 || height() <= 0) return;
+    if (m_rWidth <= 0 || m_rHeight <= 0 || width() <= 0 || height() <= 0)
+        return;
     const qreal pixelScale = textureSize().isEmpty() ? width() / m_rWidth : textureSize().width() / m_rWidth;
     painter->save();
     painter->scale(width() / m_rWidth, height() / m_rHeight);
@@ -711,7 +851,8 @@ void ViewSWF::paint(QPainter *painter)
 void ViewSWF::onFrame()
 {
     updateTexture();
-    if (!m_timeline || m_timeline->isPaused()) return;
+    if (!m_timeline || m_timeline->isPaused())
+        return;
     const double seconds = m_clock.isValid() ? m_clock.restart() / 1000.0 : 0.0;
     m_clock.start();
     advanceAnimation(seconds);
@@ -721,10 +862,12 @@ void ViewSWF::onFrame()
 void ViewSWF::itemChange(ItemChange change, const ItemChangeData &value)
 {
     if (change == ItemSceneChange) {
-        if (m_window) disconnect(m_window, nullptr, this, nullptr);
+        if (m_window)
+            disconnect(m_window, nullptr, this, nullptr);
         m_window = value.window;
         m_backgroundRepaint = m_window != nullptr;
-        if (m_window) connect(m_window, &QQuickWindow::afterAnimating, this, &ViewSWF::onFrame);
+        if (m_window)
+            connect(m_window, &QQuickWindow::afterAnimating, this, &ViewSWF::onFrame);
     }
     QQuickPaintedItem::itemChange(change, value);
 }

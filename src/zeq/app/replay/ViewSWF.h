@@ -51,9 +51,14 @@ public:
     [[nodiscard]] qreal rWidth() const { return m_rWidth; }
     [[nodiscard]] qreal rHeight() const { return m_rHeight; }
     [[nodiscard]] bool mobile() const { return m_mobile; }
+    // The shapes of a layer, bottom first, their paths complete.
     [[nodiscard]] const std::vector<ReplayShapePtr> &shapes(Layer layer) const;
     [[nodiscard]] QPointF pen() const { return m_drawer; }
-    [[nodiscard]] ReplayShapePtr currentShape() const { return m_shape; }
+    [[nodiscard]] ReplayShapePtr currentShape() const
+    {
+        buildPaths();
+        return m_shape;
+    }
     [[nodiscard]] bool hasAnimation() const { return m_timeline != nullptr; }
     [[nodiscard]] bool isAnimationPaused() const { return m_timeline && m_timeline->isPaused(); }
     [[nodiscard]] int movieIndex() const { return m_movieIndex; }
@@ -94,7 +99,7 @@ private:
     void changeScale(const QString &argument);
     void changeSWF(const QString &argument);
     void showInitialMovie();
-    void drawArrow(ReplayShape &shape, const QPointF &from, const QPointF &to, qreal size);
+    static void drawArrow(ReplayShape &shape, const QPointF &from, const QPointF &to, qreal size);
     static void drawDashed(ReplayShape &shape, const QPointF &from, const QPointF &to, qreal size);
     void invalidate(Layer layer);
     void onFrame();
@@ -109,9 +114,27 @@ private:
         quint64 generation = 0;
         qreal scale = 0;
     };
-    [[nodiscard]] bool startRepaint(qreal pixelScale);
+    [[nodiscard]] bool wantsRepaint() const;
+    void startRepaint(qreal pixelScale);
+    // Frees the shapes of past clears on the repaint's thread.
+    void dropShapes();
     void repaintDone();
     [[nodiscard]] std::vector<ReplayShapePtr> &layerShapes(Layer layer);
+    // A shape drawn at once whose path is still to be built from its command.
+    struct PendingPath {
+        enum class Kind { Polyline, Smoothed, Arrow, Ellipse };
+        ReplayShapePtr shape;
+        Kind kind = Kind::Polyline;
+        QList<QPointF> points; // the corners, the points to smooth, or the arrow's two ends
+        QRectF box;            // an ellipse's
+        qreal size = 0;        // an arrow's
+    };
+    void addPending(PendingPath pending);
+    static void buildPath(const PendingPath &pending);
+    static void buildPaths(std::vector<PendingPath> &pending);
+    static constexpr size_t PARALLEL_PATHS_FROM = 64; // fewer are made faster on one thread
+    // Builds every path still pending; waits for one that a background repaint is building.
+    void buildPaths() const;
 
     QList<MovieEntry> m_movies;
     qreal m_rWidth = 0;
@@ -125,6 +148,11 @@ private:
 
     std::vector<ReplayShapePtr> m_graphics;
     std::vector<ReplayShapePtr> m_drawing;
+    // A seek draws thousands of shapes at once: their smoothing and paths wait until they are first read
+    // or painted, and are then made side by side, on a repaint's worker when there is one.
+    mutable std::vector<PendingPath> m_pending;
+    mutable bool m_pathsOnWorker = false; // the running repaint builds paths of shapes in the layers
+    std::vector<std::shared_ptr<std::vector<ReplayShapePtr>>> m_dropped; // cleared, not yet freed
     QPointF m_drawer;
     ReplayShapePtr m_shape;
     std::unique_ptr<ReplayTimeline> m_timeline;
@@ -141,7 +169,7 @@ private:
     quint64 m_generation = 0; // changes whenever a cache is invalidated
     bool m_backgroundRepaint = false;
     QThreadPool m_repaintPool;
-    QFutureWatcher<Repaint> m_repaint;
+    mutable QFutureWatcher<Repaint> m_repaint;
     bool m_repaintPending = false; // a started repaint whose picture has not been taken yet
     bool m_drawnValid = false;
     size_t m_underBaked = 0;

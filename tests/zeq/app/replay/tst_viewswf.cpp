@@ -47,7 +47,8 @@ QList<QLineF> pieces(const QPainterPath &path)
     QList<QLineF> result;
     for (int i = 1; i < path.elementCount(); ++i) {
         const auto e = path.elementAt(i);
-        if (e.type == QPainterPath::LineToElement) result.append(QLineF(path.elementAt(i - 1), e));
+        if (e.type == QPainterPath::LineToElement)
+            result.append(QLineF(path.elementAt(i - 1), e));
     }
     return result;
 }
@@ -81,6 +82,7 @@ private slots:
     void strokesStaySharpWhenScaled();
     void unknownKindDoesNothing();
     void backgroundRepaintShowsLastPictureUntilDone();
+    void manyShapesDrawnAtOncePaintAlike();
     void fromQml();
 };
 
@@ -524,6 +526,36 @@ void TestViewSWF::backgroundRepaintShowsLastPictureUntilDone()
     DrawCommand late = line({{10, 90}, {40, 90}}, 2);
     canvas.newProcess(late, true);
     QVERIFY(isInk(canvas.renderImage(1), 1, {25, 90}));
+}
+
+void TestViewSWF::manyShapesDrawnAtOncePaintAlike()
+{
+    // Hundreds of smoothed lines and erasers drawn at once, as a seek draws them: read back, painted
+    // in the foreground or painted by the background worker, they are the same paths and pictures.
+    auto draw = [](ViewSWF &canvas) {
+        for (int i = 0; i < 400; ++i) {
+            const qreal y = 5 + (i % 90);
+            DrawCommand c =
+                i % 7 == 3 ? command(QStringLiteral("eraser"), {{30, y}, {45, y + 3}, {60, y}}, 3)
+                           : line({{5, y}, {20.0 + i % 13, y + 4}, {40, y - 2}, {70, y + 5}, {95, y}}, 2);
+            canvas.newProcess(c, true);
+        }
+    };
+    ViewSWF front({}, {"100", "100", "1"});
+    draw(front);
+    ViewSWF back({}, {"100", "100", "1"});
+    back.setBackgroundRepaint(true);
+    QImage picture = back.renderImage(2);
+    back.clearAllShapes(); // as a seek does: the next frame hands the repaint to the worker
+    draw(back);
+    picture = back.renderImage(2);
+    const auto &shapes = back.shapes(Layer::Drawing); // waits for their paths
+    QCOMPARE(shapes.size(), front.shapes(Layer::Drawing).size());
+    for (size_t i = 0; i < shapes.size(); ++i)
+        QCOMPARE(shapes[i]->path, front.shapes(Layer::Drawing)[i]->path);
+    QVERIFY(shapes[0]->path.elementCount() > 60);
+    back.waitForRepaint();
+    QCOMPARE(back.renderImage(2), front.renderImage(2));
 }
 
 void TestViewSWF::fromQml()

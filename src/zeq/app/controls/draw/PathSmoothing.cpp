@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace zeq {
 
@@ -15,14 +16,16 @@ qreal PathSmoothing::distance(const QPointF &a, const QPointF &b)
 qreal PathSmoothing::distanceToLine(const QPointF &p, const QPointF &a, const QPointF &b)
 {
     const qreal len = distance(a, b);
-    if (len == 0) return distance(p, a);
+    if (len == 0)
+        return distance(p, a);
     const qreal cross = (b.x() - a.x()) * (p.y() - a.y()) - (b.y() - a.y()) * (p.x() - a.x());
     return std::abs(cross) / len;
 }
 
 QList<QPointF> PathSmoothing::lang(const QList<QPointF> &points, qreal tolerance)
 {
-    if (points.size() <= 2) return points;
+    if (points.size() <= 2)
+        return points;
     QList<QPointF> kept;
     kept.reserve(points.size());
     const qsizetype last = points.size() - 1;
@@ -53,27 +56,50 @@ QPointF PathSmoothing::catmullRomPoint(const QPointF &p0, const QPointF &p1, con
 
 QList<QPointF> PathSmoothing::catmullRom(const QList<QPointF> &points)
 {
-    if (points.size() <= 1) return points;
-    QList<QPointF> samples;
-    samples.reserve(points.size() * 4);
+    if (points.size() <= 1)
+        return points;
     const qsizetype n = points.size();
+    // Per piece: the four coefficients of catmullRomPoint() (the same sums, so the same samples) and the
+    // number of samples, found first so that the samples are written into storage allocated once.
+    struct Piece {
+        QPointF a, b, c, d;
+        qreal step;
+        qsizetype count;
+    };
+    std::vector<Piece> pieces(static_cast<size_t>(n - 1));
+    qsizetype total = 0;
     for (qsizetype i = 0; i + 1 < n; ++i) {
         const QPointF &p0 = points[i > 0 ? i - 1 : 0];
         const QPointF &p1 = points[i];
         const QPointF &p2 = points[i + 1];
         const QPointF &p3 = points[i + 2 < n ? i + 2 : n - 1];
+        Piece &piece = pieces[static_cast<size_t>(i)];
+        piece.a = 2 * p1;
+        piece.b = p2 - p0;
+        piece.c = 2 * p0 - 5 * p1 + 4 * p2 - p3;
+        piece.d = 3 * p1 - p0 - 3 * p2 + p3;
         const QPointF mid = catmullRomPoint(p0, p1, p2, p3, 0.5);
         const qreal length = distance(p1, mid) + distance(mid, p2);
-        samples.append(p1);
+        piece.step = length > 1 ? 1.0 / length : 0;
+        // Counting steps instead of adding them up keeps rounding from adding or losing a sample.
+        piece.count = 1;
         if (length > 1) {
-            const qreal step = 1.0 / length;
-            // Counting steps instead of adding them up keeps rounding from adding or losing a sample.
-            const auto count = static_cast<qsizetype>(std::ceil(length));
-            for (qsizetype k = 1; k < count; ++k) {
-                const qreal t = k * step;
-                if (t >= 1) break;
-                samples.append(catmullRomPoint(p0, p1, p2, p3, t));
-            }
+            const auto steps = static_cast<qsizetype>(std::ceil(length));
+            for (qsizetype k = 1; k < steps && k * piece.step < 1; ++k)
+                ++piece.count;
+        }
+        total += piece.count;
+    }
+    QList<QPointF> samples(total);
+    QPointF *out = samples.data();
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        const Piece &piece = pieces[static_cast<size_t>(i)];
+        *out++ = points[i];
+        for (qsizetype k = 1; k < piece.count; ++k) {
+            const qreal t = k * piece.step;
+            const qreal t2 = t * t;
+            const qreal t3 = t2 * t;
+            *out++ = 0.5 * (piece.a + piece.b * t + piece.c * t2 + piece.d * t3);
         }
     }
     samples.last() = points.last();
@@ -82,7 +108,8 @@ QList<QPointF> PathSmoothing::catmullRom(const QList<QPointF> &points)
 
 QList<QPointF> PathSmoothing::simplify(const QList<QPointF> &points)
 {
-    if (points.size() <= 2) return points;
+    if (points.size() <= 2)
+        return points;
     return catmullRom(lang(points));
 }
 
