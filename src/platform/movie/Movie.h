@@ -22,11 +22,11 @@ public:
     // Bounds of what the movie draws, in stage coordinates (may exceed the stage).
     [[nodiscard]] virtual QRectF bounds() const = 0;
     // Background colour declared by the movie; transparent when it declares none.
-    // An SWF stage is always opaque: without SetBackgroundColor it is white, as in a Flash player.
+    // An SWF stage is always opaque: without SetBackgroundColor it is white, as the reference pictures show.
     [[nodiscard]] virtual QColor backgroundColor() const { return Qt::transparent; }
     // Paints the content at the painter's current transform, without the background.
     // Must be safe to call from any thread once loading has finished.
-    // The painter's Antialiasing hint selects smooth edges (Flash "high" quality) or none ("low");
+    // The painter's Antialiasing hint selects smooth edges ("high" quality) or none ("low");
     // SmoothPixmapTransform allows bitmap smoothing where the movie asks for it.
     virtual void paint(QPainter &painter) const = 0;
 

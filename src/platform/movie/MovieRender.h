@@ -8,7 +8,7 @@
 namespace zeq::movie {
 
 struct RenderOptions {
-    bool antialias = true;       // smooth edges (Flash "high" quality); false draws like "low"
+    bool antialias = true;       // smooth edges ("high" quality); false draws like "low"
     bool smoothBitmaps = true;   // bilinear bitmaps where the movie allows smoothing
     bool withBackground = true;  // fill with backgroundColor() first
 };

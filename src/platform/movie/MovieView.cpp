@@ -21,7 +21,7 @@ MovieView::MovieView(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
     setFlag(ItemHasContents, true);
     setFillColor(Qt::transparent);
-    // Smooth edges (Flash "high" quality) unless a page asks for the "low" look with antialiasing: false.
+    // Smooth edges ("high" quality) unless a page asks for the "low" look with antialiasing: false.
     setAntialiasing(true);
     connect(this, &QQuickItem::antialiasingChanged, this, [this] {
         scheduleRender(true);

@@ -550,7 +550,7 @@ void applyFilter(QImage &img, const Filter &f, double scale)
     case Filter::DropShadow: {
         if (f.passes == 0 && f.blurX <= 1 && f.blurY <= 1 && f.distance == 0)
             break;
-        // Flash moves the shadow by whole pixels.
+        // The reference pictures move the shadow by whole pixels.
         const double dist = f.distance * scale;
         shadowLike(img, f, scale, std::round(std::cos(f.angle) * dist), std::round(std::sin(f.angle) * dist));
         break;

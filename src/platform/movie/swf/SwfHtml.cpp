@@ -257,7 +257,7 @@ void parseHtml(const QString &html, const TextFormat &base, const ParagraphForma
         ++i;
     }
     Q_UNUSED(inParagraph);
-    // A closing </p> at the very end leaves an empty paragraph that Flash does not show as a line.
+    // A closing </p> at the very end leaves an empty paragraph that is not shown as a line.
     if (st.paragraphs.size() > 1 && st.paragraphs.back().items.empty())
         st.paragraphs.pop_back();
 }

@@ -8,7 +8,7 @@
 
 namespace zeq::movie::swf {
 
-// Text of an edit field as paragraphs of characters with their formats: the plain text, or Flash's HTML
+// Text of an edit field as paragraphs of characters with their formats: the plain text, or the movie's HTML
 // subset (p align, font face/size/color/letterSpacing, b, i, u, br, li, textformat, a, span and entities).
 
 struct TextFormat {

@@ -61,7 +61,7 @@ QGradientStops gradientStops(const Gradient &g, const CxForm &cx, bool applyCx)
     if (applyCx)
         for (GradientStop &s : in)
             s.color = cx.apply(s.color);
-    // Ratios must not go backwards. Stops that repeat a ratio each take the next entry of Flash's 256-entry
+    // Ratios must not go backwards. Stops that repeat a ratio each take the next entry of the player's 256-entry
     // colour table as a flat band (no blending between them); a repeat past ratio 255 is never reached.
     float prev = -1;
     for (GradientStop &s : in) {
@@ -377,7 +377,7 @@ void Renderer::drawPlacement(Ctx &c, const Placement &pl) const
     const bool layered =
         !c.mask && c.layers < kMaxNestedLayers && (!pl.filters.empty() || pl.blend != BlendMode::Normal);
     if (!c.inGroup && !c.mask && (pl.blend == BlendMode::Alpha || pl.blend == BlendMode::Erase)) {
-        // Without a layer to act on, Flash shows nothing of an Alpha or Erase object.
+        // Without a layer to act on, nothing of an Alpha or Erase object shows.
         c.p->setWorldTransform(saved);
         return;
     }
@@ -540,7 +540,7 @@ QBrush Renderer::brushFor(const Ctx &c, const FillStyle &f) const
             QLinearGradient lg(-16384, 0, 16384, 0);
             lg.setStops(stops);
             lg.setSpread(spread);
-            lg.setInterpolationMode(QGradient::ComponentInterpolation);  // Flash mixes un-premultiplied colours
+            lg.setInterpolationMode(QGradient::ComponentInterpolation);  // gradients mix un-premultiplied colours
             b = QBrush(lg);
         } else {
             const double focal = f.type == FillStyle::Focal ? std::clamp<double>(g.focal, -0.98, 0.98) * 16384 : 0;
@@ -610,7 +610,7 @@ void Renderer::drawShape(Ctx &c, const ShapeChar &shape) const
                 pen.setCosmetic(true);
                 pen.setWidthF(std::max(1.0, l.width / 20.0 * c.stageScale));
             } else if (l.width * devScale < 1.0) {
-                pen.setCosmetic(true);  // hairline: one device pixel, as Flash draws thin lines
+                pen.setCosmetic(true);  // hairline: one device pixel, as players draw thin lines
                 pen.setWidthF(1.0);
             }
             p.strokePath(sp.path, pen);
@@ -638,7 +638,7 @@ void Renderer::drawEditText(Ctx &c, const EditTextChar &text) const
     if (text.border) {
         const Rgba bg = c.mask ? Rgba{0, 0, 0, 255} : c.cx.apply(Rgba{255, 255, 255, 255});
         const Rgba fg = c.mask ? Rgba{0, 0, 0, 255} : c.cx.apply(Rgba{0, 0, 0, 255});
-        // Flash draws the border as one-pixel lines on the device pixels at the field's left/top edge and at its
+        // The border is drawn as one-pixel lines on the device pixels at the field's left/top edge and at its
         // right/bottom edge (snapped to whole pixels), so the box covers one device pixel more than the field.
         const QTransform dev = deviceTransform(p);
         if (dev.type() <= QTransform::TxScale) {

@@ -224,7 +224,7 @@ struct ResolvedFormat {
             const int g = font->glyphFor(uint(c));
             if (g < 0)
                 return 0;
-            // Flash lays text out in whole twips: each advance is cut to an integer.
+            // Text is laid out in whole twips: each advance is cut to an integer.
             if (size_t(g) < font->advances.size() && font->hasLayout)
                 return std::floor(font->advances[size_t(g)] * scale);
             const QRectF b = font->glyphs[size_t(g)].boundingRect();
@@ -418,7 +418,7 @@ std::unique_ptr<EditTextChar> readDefineEditText(Reader &r, const FontLookup &fo
         for (size_t k = 0; k < p.items.size(); ++k) {
             const char32_t ch = p.items[k].ch;
             const double adv = resolved[size_t(p.items[k].fmt)].advance(ch) + st.formats[size_t(p.items[k].fmt)].letterSpacing;
-            // A character still fits while its ink does (Flash keeps a word whose last advance overhangs).
+            // A character still fits while its ink does (a word is kept whose last advance overhangs).
             if (wordWrap && multiline && ch != U' ' && k > begin
                 && x + resolved[size_t(p.items[k].fmt)].inkRight(ch) > avail) {
                 size_t breakAt = k;
