@@ -2,7 +2,7 @@
 // authors can check a package without a phone.
 #include "LessonPlayback.h"
 #include "LessonScript.h"
-#include "SimpleMovie.h"
+#include "MovieLoader.h"
 #include "ViewSWF.h"
 
 #include <QCommandLineParser>
@@ -83,9 +83,13 @@ int main(int argc, char **argv)
 
     QList<zeq::MovieEntry> movies;
     for (const QString &path : parser.values(movieOption)) {
-        auto movie = zeq::SimpleMovie::load(path, &error);
-        if (!movie) return fail(error);
-        movies.append({path, movie});
+        QByteArray bytes;
+        if (!readFile(path, bytes, error))
+            return fail(error);
+        const auto loaded = zeq::movie::MovieLoader::load(bytes);
+        if (!loaded.ok())
+            return fail(QStringLiteral("cannot load the movie %1: %2").arg(path, loaded.error));
+        movies.append({path, loaded.movie});
     }
 
     zeq::ViewSWF canvas(movies, script->info, script->mobile());

@@ -144,9 +144,9 @@ void TestLessonRender::refusesBadPackages_data()
                                               "1",        "--scale", "0",     out}
                                << "--scale";
     QTest::newRow("no output") << QStringList{"--lesson", m_lesson, "--key", m_key, "--at", "1"} << "output";
-    QTest::newRow("swf movie") << QStringList{"--lesson", m_lesson, "--key", m_key, "--movie",
-                                              swf,        "--at",   "1",     out}
-                               << "SWF";
+    QTest::newRow("truncated swf movie") << QStringList{"--lesson", m_lesson, "--key", m_key, "--movie",
+                                                        swf,        "--at",   "1",     out}
+                                         << "cannot load the movie";
     QTest::newRow("unwritable") << QStringList{"--lesson",
                                                m_lesson,
                                                "--key",
