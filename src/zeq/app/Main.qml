@@ -32,9 +32,16 @@ Window {
         active: Theme.complete && Root.firstScreenSet
         sourceComponent: rootView
         focus: true
+        onLoaded: Root.reportRootCreated()
     }
 
     NativeOverlayLayer {
         objectName: "nativeLayer"
+    }
+
+    // The launch image of iOS devices, top-most until the root view exists.
+    LaunchImageView {
+        objectName: "launchImage"
+        anchors.fill: parent
     }
 }

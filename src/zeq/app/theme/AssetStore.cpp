@@ -34,7 +34,7 @@ AssetStore::AssetStore(double scale, QObject *parent) : QObject(parent), m_scale
         for (const QString &e : r.errors)
             emit error(e);
         if (!rest.isEmpty())
-            m_restWatcher.setFuture(QtConcurrent::run([rest] { return decode(rest); }));
+            m_restWatcher.setFuture(QtConcurrent::run(&pool(), [rest] { return decode(rest); }));
         emit complete();
     });
     connect(&m_restWatcher, &QFutureWatcher<Result>::finished, this, [this] {
@@ -56,6 +56,16 @@ AssetStore::~AssetStore()
 {
     m_watcher.waitForFinished();
     m_restWatcher.waitForFinished();
+}
+
+QThreadPool &AssetStore::pool()
+{
+    static QThreadPool *threads = [] {
+        auto *p = new QThreadPool; // lives for the run
+        p->setMaxThreadCount(2);
+        return p;
+    }();
+    return *threads;
 }
 
 TexturePtr AssetStore::texture(const QString &name) const
@@ -88,7 +98,7 @@ void AssetStore::loadQueue()
     const QList<Entry> entries = m_queue;
     const QStringList first = m_first;
     m_queue.clear();
-    m_watcher.setFuture(QtConcurrent::run([entries, first] { return load(entries, first); }));
+    m_watcher.setFuture(QtConcurrent::run(&pool(), [entries, first] { return load(entries, first); }));
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -53,6 +54,9 @@ public:
     void setScale(double scale) { m_scale = scale; }
     void enqueue(const QString &path) { m_queue.append(Entry{path, m_scale}); }
     [[nodiscard]] const QList<Entry> &queue() const { return m_queue; }
+    // The threads that read and decode assets: their own, apart from the pool that Qt's image code
+    // uses; a test may hold them to look at the app before its assets are in.
+    [[nodiscard]] static QThreadPool &pool();
     // Decodes the queue on a worker thread; complete (or error, then complete) follows on this thread.
     void loadQueue();
     [[nodiscard]] bool loading() const { return m_watcher.isRunning(); }

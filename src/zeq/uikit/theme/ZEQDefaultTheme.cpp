@@ -31,7 +31,7 @@ void ZEQDefaultTheme::start()
 {
     // The fonts are read and registered beside the asset queue (the font database is thread-safe),
     // so neither waits for the other on the UI thread.
-    m_fonts = QtConcurrent::run(&ZEQBaseTheme::registerFonts);
+    m_fonts = QtConcurrent::run(&AssetStore::pool(), &ZEQBaseTheme::registerFonts);
     m_store->loadQueue();
 }
 
