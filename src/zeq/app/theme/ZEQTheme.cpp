@@ -78,12 +78,6 @@ ZEQTheme *ZEQTheme::create(QQmlEngine *, QJSEngine *)
     return g_theme;
 }
 
-void ZEQTheme::initialize()
-{
-    ZEQDefaultTheme::initialize();
-    m_atlas = assets()->textureAtlas(QStringLiteral("texture-atlas@") + factorName(m_factor));
-}
-
 TexturePtr ZEQTheme::getTexture(const QString &key, double scale)
 {
     if (!g_theme)

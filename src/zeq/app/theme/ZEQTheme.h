@@ -56,11 +56,9 @@ public:
     void attachWindow(QQuickWindow *window);
 
 protected:
-    void initialize() override;
 
 private:
     double m_factor;
-    TextureAtlasPtr m_atlas;
     bool m_contextLost = false;
 };
 
