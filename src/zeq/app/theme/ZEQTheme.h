@@ -55,8 +55,6 @@ public:
     // Relays the window's graphics context reports to the static listeners.
     void attachWindow(QQuickWindow *window);
 
-protected:
-
 private:
     double m_factor;
     bool m_contextLost = false;
