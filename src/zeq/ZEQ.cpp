@@ -156,6 +156,7 @@ void ZEQ::showLaunchImage()
     auto &stage = platform::NativeStage::instance();
     stage.showLaunchImage(image);
     m_savedAutoOrients = stage.autoOrients();
+    m_autoOrientsPending = true;
     stage.setAutoOrients(false);
     m_launchImageShown = true;
     Logger::log(this, "launch image", name);
@@ -166,9 +167,16 @@ void ZEQ::onRootCreated()
     if (!m_launchImageShown)
         return;
     m_launchImageShown = false;
-    auto &stage = platform::NativeStage::instance();
-    stage.removeLaunchImage();
-    stage.setAutoOrients(m_savedAutoOrients);
+    platform::NativeStage::instance().removeLaunchImage();
+    restoreAutoOrients();
+}
+
+void ZEQ::restoreAutoOrients()
+{
+    if (!m_autoOrientsPending)
+        return;
+    m_autoOrientsPending = false;
+    platform::NativeStage::instance().setAutoOrients(m_savedAutoOrients);
 }
 
 void ZEQ::startDisplay()
@@ -184,16 +192,22 @@ void ZEQ::startDisplay()
                 m_layer->setWindow(window);
                 if (ZEQTheme *theme = ZEQTheme::instance())
                     theme->attachWindow(window);
+            } else {
+                onRootCreated(); // no window: nothing would ever draw over the launch image
             }
-            onRootCreated();
         });
+        // The launch image stays drawn above the window until the root view exists, or until the
+        // configuration failed and no root view will come.
+        connect(root, &Main::rootCreated, this, &ZEQ::onRootCreated);
+        // The image stays drawn past the start of the services, but the flag is theirs from then on.
+        connect(root, &Main::programStarting, this, &ZEQ::restoreAutoOrients);
+        connect(root, &Main::configurationFailed, this, &ZEQ::onRootCreated);
         m_engine->load(QUrl(QStringLiteral("qrc:/Zeq/app/Main.qml")));
     } else {
         onRootCreated();
     }
     m_layer->start();
     // The root's services start when its theme holder reports complete (Main::createRoot).
-    Q_UNUSED(root);
 }
 
 void ZEQ::onDeactivate()

@@ -50,6 +50,8 @@ public:
     [[nodiscard]] bool launchImageShown() const { return m_launchImageShown; }
     // The root exists: the launch image goes and auto-orientation comes back as it was.
     void onRootCreated();
+    // The saved auto-orientation flag comes back (once), before the app's services set their own.
+    void restoreAutoOrients();
 
     // The launch image file for a screen size in pixels, or empty when the size is not in the table.
     [[nodiscard]] static QString launchImageFile(const QSize &screen);
@@ -69,6 +71,7 @@ private:
     QQmlApplicationEngine *m_engine = nullptr;
     bool m_launchImageShown = false;
     bool m_savedAutoOrients = false;
+    bool m_autoOrientsPending = false;
     QMetaObject::Connection m_activate;
 };
 

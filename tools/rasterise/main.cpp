@@ -1,5 +1,6 @@
 // zeq-rasterise: turns the app's SVG icons into per-density PNG textures, the spinner frames into a
-// strip with its XML map, and the base control skins into one atlas at scale 2.
+// strip with its XML map, the base control skins into one atlas at scale 2, and the launch mark into
+// the demo launch images of every screen size the app knows.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QSvgRenderer>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -87,6 +89,59 @@ bool saveAtlas(const QList<QPair<QString, QImage>> &parts, const QString &pngPat
     return true;
 }
 
+// The launch images looked up on iOS devices, by screen size in pixels.
+struct LaunchImage {
+    int width;
+    int height;
+    const char *file;
+};
+constexpr LaunchImage LAUNCH_IMAGES[] = {
+    {320, 480, "Default~iphone.png"},
+    {640, 960, "Default@2x~iphone.png"},
+    {640, 1136, "Default-568h@2x~iphone.png"},
+    {750, 1334, "Default-375w-667h@2x~iphone.png"},
+    {1242, 2208, "Default-414w-736h@3x~iphone.png"},
+    {1125, 2436, "Default-812h@3x~iphone.png"},
+    {828, 1792, "Default-896h@2x~iphone.png"},
+    {1242, 2688, "Default-1242h@3x~iphone.png"},
+    {768, 1024, "Default-Portrait~ipad.png"},
+    {1536, 2048, "Default-Portrait@2x~ipad.png"},
+    {1668, 2224, "Default-Portrait-834w-1112h@2x~ipad.png"},
+    {1688, 2388, "Default-Portrait-1194h@2x.png"},
+    {2048, 2732, "Default-Portrait-1024w-1366h@2x~ipad.png"},
+    {2208, 1242, "Default-Landscape-414w-736h@3x~iphone.png"},
+    {2436, 1125, "Default-Landscape-812h@3x~iphone.png"},
+    {1792, 828, "Default-Landscape-896h@2x~iphone.png"},
+    {2688, 1242, "Default-Landscape-1242h@3x~iphone.png"},
+    {1024, 768, "Default-Landscape~ipad.png"},
+    {2048, 1536, "Default-Landscape@2x~ipad.png"},
+    {2224, 1668, "Default-Landscape-834w-1112h@2x~ipad.png"},
+    {2388, 1668, "Default-Landscape-1194h@2x.png.png"},
+    {2732, 2048, "Default-Landscape-1024w@2x~ipad.png"},
+};
+
+// A neutral launch image: the stage's white with the mark centred, a third of the shorter side.
+bool renderLaunchImages(const QString &svgPath, const QString &out)
+{
+    QSvgRenderer renderer(svgPath);
+    if (!renderer.isValid()) {
+        std::fprintf(stderr, "zeq-rasterise: cannot read %s\n", qPrintable(svgPath));
+        return false;
+    }
+    for (const LaunchImage &l : LAUNCH_IMAGES) {
+        QImage image(l.width, l.height, QImage::Format_RGB32);
+        image.fill(QColor(0xFF, 0xFF, 0xFF));
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double side = std::min(l.width, l.height) / 3.0;
+        renderer.render(&painter, QRectF((l.width - side) / 2, (l.height - side) / 2, side, side));
+        painter.end();
+        if (!save(image, out + QLatin1Char('/') + QString::fromLatin1(l.file)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -137,6 +192,8 @@ int main(int argc, char *argv[])
         skins.append({skin.completeBaseName(), image});
     }
     if (!saveAtlas(skins, out + "/images/base-skins.png", out + "/images/base-skins.xml"))
+        return 1;
+    if (!renderLaunchImages(assets.filePath("launch/launch.svg"), out))
         return 1;
     return 0;
 }

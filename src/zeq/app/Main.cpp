@@ -151,6 +151,7 @@ QObject *Main::navigatorObject() const
 void Main::startProgram()
 {
     Logger::log(this, "startProgram");
+    emit programStarting();
     platform::Permissions::initialize();
     NativeEvents::initialize();
     SOData::initialize();

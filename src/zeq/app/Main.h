@@ -93,6 +93,8 @@ public:
     void openQuestions(const QVariant &data);
     // The device back key (Escape, Android back): the top screen's back action, if it has one.
     Q_INVOKABLE bool handleBackKey();
+    // The QML root view has been built (the launch image may go).
+    Q_INVOKABLE void reportRootCreated() { emit rootCreated(); }
 
     // Update notice and advertisement, once, a moment after the screens are set up.
     void checkUpdateAndAds();
@@ -151,6 +153,9 @@ public:
     Q_INVOKABLE void closeBottomPopupByButton();
 
 signals:
+    void rootCreated();
+    // startProgram begins: nothing of the app's services runs yet.
+    void programStarting();
     void loadingChanged();
     void alertChanged();
     void calloutChanged();

@@ -12,10 +12,18 @@ Window {
     color: "#FFFFFF"
     title: AppInfo.publisher
 
+    // Becomes true at the first frame drawn with the root; what is not on that frame follows.
+    property bool firstFrameDrawn: false
+    Connections {
+        target: window
+        enabled: root.status === Loader.Ready && !window.firstFrameDrawn
+        function onFrameSwapped() { window.firstFrameDrawn = true }
+    }
+
     // Compiled with the window, while the assets load; built only once they are loaded.
     Component {
         id: rootView
-        RootView {}
+        RootView { warm: window.firstFrameDrawn }
     }
     Loader {
         id: root
@@ -24,9 +32,16 @@ Window {
         active: Theme.complete && Root.firstScreenSet
         sourceComponent: rootView
         focus: true
+        onLoaded: Root.reportRootCreated()
     }
 
     NativeOverlayLayer {
         objectName: "nativeLayer"
+    }
+
+    // The launch image of iOS devices, top-most until the root view exists.
+    LaunchImageView {
+        objectName: "launchImage"
+        anchors.fill: parent
     }
 }

@@ -1,9 +1,13 @@
-// The root: the navigator inside the side drawer, the overlays above it, and the back key.
+// The root: the navigator inside the side drawer, the overlays above it, and the back key. The
+// overlays (Controls pieces) are built in the background once the first frame is drawn; they draw
+// the root's overlay state, which lives in C++, so nothing is lost while they are built.
 import QtQuick
 import Zeq
 
 Item {
     id: view
+    // Set by the window once it has drawn its first frame with this root.
+    property bool warm: false
     focus: true
     Keys.onPressed: event => {
         if (event.key === Qt.Key_Escape || event.key === Qt.Key_Back)
@@ -16,7 +20,11 @@ Item {
             anchors.fill: parent
         }
     }
-    OverlayLayer {
+    Loader {
+        objectName: "overlayLoader"
         anchors.fill: parent
+        active: view.warm
+        asynchronous: true
+        source: "overlays/OverlayLayer.qml"
     }
 }

@@ -1,18 +1,42 @@
 // A home menu button: the tinted icon at 1.25 and the label in the accent colour on the faint skin.
 import QtQuick
-import QtQuick.Controls
 import Zeq
 
-AbstractButton {
+PlainButton {
     id: control
     property string iconKey
+    property font font
     padding: 8
-    spacing: 14
-    implicitHeight: Math.max(50, contentItem.implicitHeight + topPadding + bottomPadding)
+    readonly property real spacing: 14
+    height: Math.max(50, content.implicitHeight + 2 * padding)
     font.family: "Quicksand"
     font.pixelSize: 16
 
-    contentItem: Row {
+    // The skin image nine-sliced with its one-point centre at (w / f, w / f), drawn at the
+    // texture's density and scaled back to points.
+    Item {
+        anchors.fill: parent
+        opacity: control.down ? 0.3 : 0.6
+        BorderImage {
+            readonly property real f: Theme.factor
+            readonly property real c: Theme.textureSize("bg-intro-button").width / Theme.displaySizeFactor
+            source: Theme.source("bg-intro-button")
+            width: parent.width * f
+            height: parent.height * f
+            scale: 1 / f
+            transformOrigin: Item.TopLeft
+            border.left: c * f
+            border.top: c * f
+            border.right: (Theme.textureSize("bg-intro-button").width - c - 1) * f
+            border.bottom: (Theme.textureSize("bg-intro-button").height - c - 1) * f
+        }
+    }
+    Row {
+        id: content
+        x: control.padding
+        y: control.padding
+        width: control.availableWidth
+        height: control.height - 2 * control.padding
         spacing: control.spacing
         ThemeImage {
             id: image
@@ -30,24 +54,6 @@ AbstractButton {
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignLeft
             verticalAlignment: Text.AlignTop
-        }
-    }
-    // The skin image nine-sliced with its one-point centre at (w / f, w / f), drawn at the
-    // texture's density and scaled back to points.
-    background: Item {
-        opacity: control.down ? 0.3 : 0.6
-        BorderImage {
-            readonly property real f: Theme.factor
-            readonly property real c: Theme.textureSize("bg-intro-button").width / Theme.displaySizeFactor
-            source: Theme.source("bg-intro-button")
-            width: parent.width * f
-            height: parent.height * f
-            scale: 1 / f
-            transformOrigin: Item.TopLeft
-            border.left: c * f
-            border.top: c * f
-            border.right: (Theme.textureSize("bg-intro-button").width - c - 1) * f
-            border.bottom: (Theme.textureSize("bg-intro-button").height - c - 1) * f
         }
     }
 }

@@ -1,4 +1,5 @@
-// A picker whose choices open in a drawer sliding up from the bottom, closed by "SEÇ" (0.25 s).
+// A picker whose choices are a spinning wheel in a drawer sliding up from the bottom, closed by
+// "SEÇ" (0.25 s). The row under the band is chosen when the wheel comes to rest or at "SEÇ".
 // timeout is that duration in seconds (0 when the choices open another way); callers that clear the
 // selection after it closes wait timeout * 1000 ms.
 import QtQuick
@@ -24,8 +25,17 @@ Item {
         const item = model[i] !== undefined ? model[i] : model.get(i)
         return textRole ? item[textRole] : String(item)
     }
-    function open() { drawer.open() }
+    function open() {
+        wheel.currentIndex = Math.max(0, picker.selectedIndex)
+        drawer.open()
+    }
     function close() { drawer.close() }
+    function choose() {
+        if (!drawer.opened || wheel.count === 0 || wheel.currentIndex === picker.selectedIndex)
+            return
+        picker.selectedIndex = wheel.currentIndex
+        picker.changed()
+    }
 
     Button {
         objectName: "pickerButton"
@@ -41,7 +51,7 @@ Item {
             wrapMode: Text.WordWrap
             verticalAlignment: Text.AlignVCenter
         }
-        onClicked: drawer.open()
+        onClicked: picker.open()
     }
 
     Drawer {
@@ -75,23 +85,25 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     flat: true
                     text: AppInfo.texts.select
-                    onClicked: drawer.close()
-                }
-            }
-            Repeater {
-                model: picker.model
-                delegate: ItemDelegate {
-                    required property int index
-                    width: column.width
-                    height: Theme.gridSize
-                    text: picker.itemText(index)
-                    font.family: "Quicksand"
-                    highlighted: index === picker.selectedIndex
                     onClicked: {
-                        picker.selectedIndex = index
-                        picker.changed()
+                        picker.choose()
+                        drawer.close()
                     }
                 }
+            }
+            Tumbler {
+                id: wheel
+                objectName: "pickerWheel"
+                width: column.width
+                // The rows as texts, so the wheel needs no role of its own.
+                model: {
+                    const n = picker.model ? (picker.model.length !== undefined ? picker.model.length : picker.model.count) : 0
+                    const texts = []
+                    for (let i = 0; i < n; ++i)
+                        texts.push(picker.itemText(i))
+                    return texts
+                }
+                onMovingChanged: if (!moving) picker.choose()
             }
         }
     }

@@ -30,6 +30,8 @@ UiHarness::UiHarness(const QByteArray &config)
     for (const char *folder : {"textures", "images", "fonts", "sounds"})
         QFile::link(built.filePath(QString::fromLatin1(folder)),
                     QDir(m_dir.path()).filePath(QString::fromLatin1(folder)));
+    for (const QString &launch : built.entryList({QStringLiteral("Default*.png")}, QDir::Files))
+        QFile::link(built.filePath(launch), QDir(m_dir.path()).filePath(launch));
     QFile file(QDir(m_dir.path()).filePath(QStringLiteral("publisher.json")));
     if (file.open(QIODevice::WriteOnly))
         file.write(config);

@@ -18,6 +18,7 @@ using test::UiHarness;
 
 static const char *const kScene =
     "import QtQuick\n"
+    "import QtQuick.Controls\n"
     "import Zeq\n"
     "Window {\n"
     "  width: 360; height: 640; visible: true\n"
@@ -30,7 +31,18 @@ static const char *const kScene =
     "    ZEQPickerList { objectName: 'otherPicker'; bottomDrawer: false }\n"
     "    ZEQAutoComplete { objectName: 'search'; width: parent.width; placeholderText: 'Sınav Ara';"
     " source: ['İstanbul Denemesi', 'Şanlıurfa Denemesi', 'Ankara'] }\n"
+    "    ComboBox { objectName: 'dropDown'; width: parent.width; model: ['A', 'B', 'C', 'D', 'E', 'F'] }\n"
+    "    Slider { objectName: 'slider'; value: 0.3 }\n"
+    "    CheckDelegate { objectName: 'checkRow'; width: parent.width; text: 'Matematik'; detail: '40 soru' "
+    "}\n"
+    "    ItemDelegate { objectName: 'drillRow'; width: parent.width; text: 'Sonuçlar'; drillDown: true }\n"
+    "    Row {\n"
+    "      MediaToggleButton { objectName: 'playPause'; offKey: 'play'; onKey: 'pause' }\n"
+    "      MediaToggleButton { objectName: 'mute'; offGlyph: '\\u266A'; onGlyph: '\\u2013' }\n"
+    "      ZEQSeekBar { objectName: 'seek'; width: 200; position: 0.25 }\n"
+    "    }\n"
     "  }\n"
+    "  ZEQToast { objectName: 'toast'; message: 'Kaydedildi'; actions: ['GERİ AL']; timeout: 0 }\n"
     "}\n";
 
 class TstUikit : public QObject {
@@ -78,6 +90,85 @@ private slots:
         QTRY_VERIFY(find("picker")->property("opened").toBool());
         QVERIFY(UiHarness::click(m_window, find("pickerSelect")));
         QTRY_VERIFY(!find("picker")->property("opened").toBool());
+    }
+
+    // The choices spin on a wheel; "SEÇ" takes the row under the band.
+    void pickerWheelChooses()
+    {
+        QQuickItem *picker = find("picker");
+        QSignalSpy changed(picker, SIGNAL(changed()));
+        QObject *drawer = m_window->findChild<QObject *>("pickerDrawer");
+        QVERIFY(drawer);
+        QTRY_VERIFY(!drawer->property("visible").toBool()); // the previous case's drawer has gone
+        QVERIFY(UiHarness::click(m_window, find("pickerButton")));
+        QTRY_VERIFY(picker->property("opened").toBool());
+        QQuickItem *wheel = find("pickerWheel");
+        QVERIFY(wheel && wheel->isVisible());
+        QCOMPARE(wheel->property("count").toInt(), 2);
+        wheel->setProperty("currentIndex", 1);
+        QVERIFY(UiHarness::save(m_window, "picker-wheel"));
+        QVERIFY(UiHarness::click(m_window, find("pickerSelect")));
+        QTRY_VERIFY(!drawer->property("visible").toBool());
+        QCOMPARE(picker->property("selectedIndex").toInt(), 1);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(find("pickerButton")->property("text").toString(), QString("AYT"));
+        // Opening again and closing without a move changes nothing.
+        QMetaObject::invokeMethod(picker, "open");
+        QTRY_VERIFY(picker->property("opened").toBool());
+        QCOMPARE(wheel->property("currentIndex").toInt(), 1);
+        QVERIFY(UiHarness::click(m_window, find("pickerSelect")));
+        QTRY_VERIFY(!drawer->property("visible").toBool());
+        QCOMPARE(changed.count(), 1);
+    }
+
+    void dropDownShowsAtMostFourRows()
+    {
+        QQuickItem *box = find("dropDown");
+        QVERIFY(UiHarness::click(m_window, box));
+        QTRY_VERIFY(find("dropDownList") && find("dropDownList")->isVisible());
+        QTRY_VERIFY(find("dropDownList")->height() > 0);
+        QVERIFY(find("dropDownList")->height() <= 4 * 50);
+        QVERIFY(find("dropDownList")->property("contentHeight").toDouble() >= 6 * 50);
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(!find("dropDownList") || !find("dropDownList")->isVisible());
+    }
+
+    void rowsSlidersAndMediaControls()
+    {
+        QQuickItem *check = find("checkRow");
+        QVERIFY(check->height() >= 50);
+        QQuickItem *mark = find("checkMark");
+        QCOMPARE(mark->opacity(), 0.0); // a spacer while not checked
+        QVERIFY(UiHarness::click(m_window, check));
+        QVERIFY(check->property("checked").toBool());
+        QCOMPARE(mark->opacity(), 1.0);
+        QVERIFY(find("drillDownArrow")->isVisible());
+        QVERIFY(find("slider")->height() >= 50);
+        QQuickItem *play = find("playPause");
+        QVERIFY(UiHarness::click(m_window, play));
+        QVERIFY(play->property("checked").toBool());
+        QQuickItem *seek = find("seek");
+        QSignalSpy moved(seek, SIGNAL(moved(double)));
+        QTest::mouseClick(m_window, Qt::LeftButton, {},
+                          seek->mapToScene(QPointF(seek->width() * 0.75, seek->height() / 2)).toPoint());
+        QCOMPARE(moved.count(), 1);
+        QVERIFY(std::abs(moved.first().at(0).toDouble() - 0.75) < 0.02);
+        QCOMPARE(find("seekPlayed")->width(), seek->width() * 0.25);
+    }
+
+    void toastShowsItsActions()
+    {
+        QObject *toast = m_window->findChild<QObject *>("toast");
+        QVERIFY(toast);
+        QSignalSpy action(toast, SIGNAL(actionTriggered(int)));
+        QMetaObject::invokeMethod(toast, "open");
+        QTRY_VERIFY(toast->property("opened").toBool());
+        QVERIFY(find("toastText")->isVisible());
+        QVERIFY(UiHarness::save(m_window, "controls-toast"));
+        QVERIFY(UiHarness::click(m_window, find("toastAction0")));
+        QCOMPARE(action.count(), 1);
+        QCOMPARE(action.first().at(0).toInt(), 0);
+        QTRY_VERIFY(!toast->property("visible").toBool());
     }
 
     void searchFoldsTurkishAndEmptiesOnPick()

@@ -128,6 +128,38 @@ private slots:
         QVERIFY(ZEQTheme::getFrameAnimation("none", 60).frames.isEmpty());
     }
 
+    // Only the first set is decoded before complete; the rest follows in the background, and one of
+    // them asked for before that is decoded at once.
+    void firstTexturesCompleteBeforeTheRest_data()
+    {
+        QTest::addColumn<bool>("askEarly");
+        QTest::newRow("asked before the background pass") << true;
+        QTest::newRow("after the background pass") << false;
+    }
+    void firstTexturesCompleteBeforeTheRest()
+    {
+        QFETCH(bool, askEarly);
+        AssetStore store(3);
+        store.setFirst({"logo@3"});
+        store.enqueue(m_app.filePath("textures/3"));
+        QSignalSpy complete(&store, &AssetStore::complete);
+        QSignalSpy rest(&store, &AssetStore::backgroundComplete);
+        store.loadQueue();
+        QVERIFY(complete.wait(5000));
+        QVERIFY(store.textureNames().contains("close@3"));
+        QVERIFY(store.textureNames().contains("logo@3"));
+        QVERIFY(store.textureAtlas("spinner@3")); // atlases are never left for later
+        if (!askEarly)
+            QVERIFY(rest.count() == 1 || rest.wait(5000));
+        const TexturePtr close = store.texture("close@3");
+        QVERIFY(close);
+        QCOMPARE(close->image.width(), 72);
+        QCOMPARE(close->scale, 3.0);
+        QCOMPARE(store.texture("close@3").get(), close.get()); // decoded once
+        QVERIFY(rest.count() == 1 || rest.wait(5000));
+        QCOMPARE(store.texture("close@3").get(), close.get());
+    }
+
     void missingFoldersStillComplete()
     {
         QTemporaryDir empty;

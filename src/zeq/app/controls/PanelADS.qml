@@ -28,12 +28,21 @@ Rectangle {
         anchors.fill: parent
         active: ad.panel && ad.panel.video && !ad.panel.cleared
         sourceComponent: Item {
+            objectName: "adVideoHolder"
+            property alias player: player
             MediaPlayer {
                 id: player
                 source: ad.panel ? ad.panel.url : ""
                 videoOutput: output
                 audioOutput: AudioOutput {}
-                onMediaStatusChanged: if (mediaStatus === MediaPlayer.EndOfMedia && ad.panel) ad.panel.videoComplete()
+                // The video plays on its own once loaded: a play() made while it still loads is
+                // dropped by the backend, so it is asked for again when loading ends.
+                onMediaStatusChanged: {
+                    if (mediaStatus === MediaPlayer.LoadedMedia && playbackState !== MediaPlayer.PlayingState)
+                        play()
+                    else if (mediaStatus === MediaPlayer.EndOfMedia && ad.panel)
+                        ad.panel.videoComplete()
+                }
                 Component.onCompleted: play()
             }
             VideoOutput {

@@ -1,12 +1,11 @@
 // The side drawer around the navigator: an empty left panel 70% of the stage wide, opening above the
 // content, not by gesture; nothing of this app opens it.
 import QtQuick
-import QtQuick.Controls
 
 Item {
     id: container
     default property alias content: holder.data
-    // The drawer is built the first time it opens; the start does not pay for it.
+    // The drawer (a Controls pop-up) is built the first time it opens; the start does not pay for it.
     readonly property var drawer: drawerLoader.item
     function openDrawer() {
         drawerLoader.active = true
@@ -20,12 +19,7 @@ Item {
     Loader {
         id: drawerLoader
         active: false
-        sourceComponent: Drawer {
-            objectName: "sideDrawer"
-            edge: Qt.LeftEdge
-            width: container.width * 0.7
-            height: container.height
-            interactive: false
-        }
+        source: "SideDrawer.qml"
+        onLoaded: item.width = Qt.binding(() => container.width * 0.7)
     }
 }

@@ -1,7 +1,7 @@
 // The home menu: logo band with the share button, the feature buttons, the footer image and the
-// bottom button (login, or the greeting that opens the bottom panel).
+// bottom button (login, or the greeting that opens the bottom panel). Qt Quick primitives only: the
+// first frame of the app shows this screen.
 import QtQuick
-import QtQuick.Controls
 import Zeq
 
 Item {
@@ -14,18 +14,16 @@ Item {
     HeaderBand {
         id: band
         width: parent.width
-        AbstractButton {
+        PlainButton {
             id: shareButton
             objectName: "shareButton"
             anchors.right: parent.right
             anchors.rightMargin: 8
             anchors.verticalCenter: band.logo.verticalCenter
-            implicitWidth: 44
-            implicitHeight: 44
+            width: 44
+            height: 44
             scale: down ? 0.8 : 1
-            contentItem: Item {
-                ThemeImage { key: "share"; tint: AppInfo.accent; anchors.centerIn: parent }
-            }
+            ThemeImage { key: "share"; tint: AppInfo.accent; anchors.centerIn: parent }
             onClicked: page.screen.share()
         }
     }
@@ -39,18 +37,18 @@ Item {
         width: parent.width
         contentHeight: column.height + 28
         clip: true
-        ScrollBar.vertical: ScrollBar {}
 
         Column {
             id: column
             y: 14
             width: list.width
             spacing: 2
-            Label {
+            Text {
                 width: parent.width * 0.85
                 anchors.horizontalCenter: parent.horizontalCenter
                 bottomPadding: 12
                 text: AppInfo.texts.introLine
+                font.family: "Quicksand"
                 font.pixelSize: 12
                 color: "#6D6D6D"
                 horizontalAlignment: Text.AlignHCenter
@@ -71,6 +69,8 @@ Item {
         }
     }
 
+    ScrollThumb { flickable: list; parent: list }
+
     ThemeImage {
         id: footer
         objectName: "footerImage"
@@ -80,15 +80,18 @@ Item {
         anchors.bottomMargin: 8
     }
 
-    AbstractButton {
+    PlainButton {
         id: bottomButton
         objectName: "bottomButton"
         anchors.bottom: parent.bottom
         width: parent.width
-        implicitHeight: Math.max(50, label.implicitHeight + 24)
-        background: Rectangle { color: AppInfo.accent; opacity: bottomButton.down ? 0.85 : 1 }
-        contentItem: Text {
+        height: Math.max(50, label.implicitHeight + 24)
+        Rectangle { anchors.fill: parent; color: AppInfo.accent; opacity: bottomButton.down ? 0.85 : 1 }
+        Text {
             id: label
+            anchors.fill: parent
+            leftPadding: 12
+            rightPadding: 12
             text: page.screen ? page.screen.bottomLabel : ""
             font.family: "Quicksand"
             font.pixelSize: 14
@@ -101,13 +104,17 @@ Item {
         onClicked: page.screen.bottomAction()
     }
 
-    ConfirmAlert {
-        objectName: "logoutConfirm"
+    // Built when asked for: the confirmation is a Controls piece the first frame does not need.
+    Loader {
         anchors.fill: parent
-        visible: page.screen ? page.screen.confirmingLogout : false
-        message: AppInfo.texts.logoutQuestion
-        onAnswered: yes => page.screen.answerLogout(yes)
+        active: page.screen ? page.screen.confirmingLogout : false
+        source: "../controls/ConfirmAlert.qml"
+        onLoaded: {
+            item.objectName = "logoutConfirm"
+            item.message = AppInfo.texts.logoutQuestion
+            item.answered.connect(yes => page.screen.answerLogout(yes))
+        }
     }
 
-    Component.onCompleted: if (screen) screen.bottomButton = bottomButton
+    Component.onCompleted: { if (screen) screen.bottomButton = bottomButton }
 }

@@ -22,25 +22,83 @@ AssetStore::AssetStore(double scale, QObject *parent) : QObject(parent), m_scale
 {
     connect(&m_watcher, &QFutureWatcher<Result>::finished, this, [this] {
         Result r = m_watcher.result();
-        m_textures.insert(r.textures);
+        QHash<QString, Entry> rest;
+        {
+            QMutexLocker lock(&m_mutex);
+            m_textures.insert(r.textures);
+            m_deferred.insert(r.deferred);
+            rest = m_deferred;
+        }
         m_atlases.insert(r.atlases);
         m_sounds.insert(r.sounds);
         for (const QString &e : r.errors)
             emit error(e);
+        if (!rest.isEmpty())
+            m_restWatcher.setFuture(QtConcurrent::run(&pool(), [rest] { return decode(rest); }));
         emit complete();
+    });
+    connect(&m_restWatcher, &QFutureWatcher<Result>::finished, this, [this] {
+        Result r = m_restWatcher.result();
+        {
+            QMutexLocker lock(&m_mutex);
+            for (auto it = r.textures.cbegin(); it != r.textures.cend(); ++it) {
+                if (m_deferred.remove(it.key()))
+                    m_textures.insert(it.key(), it.value());
+            }
+        }
+        for (const QString &e : r.errors)
+            emit error(e);
+        emit backgroundComplete();
     });
 }
 
 AssetStore::~AssetStore()
 {
     m_watcher.waitForFinished();
+    m_restWatcher.waitForFinished();
+}
+
+QThreadPool &AssetStore::pool()
+{
+    static QThreadPool *threads = [] {
+        auto *p = new QThreadPool; // lives for the run
+        p->setMaxThreadCount(2);
+        return p;
+    }();
+    return *threads;
+}
+
+TexturePtr AssetStore::texture(const QString &name) const
+{
+    QMutexLocker lock(&m_mutex);
+    if (TexturePtr t = m_textures.value(name))
+        return t;
+    const auto it = m_deferred.constFind(name);
+    if (it == m_deferred.cend())
+        return nullptr;
+    // Wanted before the background pass reached it: decode it now, once.
+    QImage image;
+    TexturePtr t;
+    if (image.load(it->path))
+        t = std::make_shared<Texture>(Texture{image, it->scale});
+    m_deferred.erase(it);
+    if (t)
+        m_textures.insert(name, t);
+    return t;
+}
+
+QStringList AssetStore::textureNames() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_textures.keys() + m_deferred.keys();
 }
 
 void AssetStore::loadQueue()
 {
     const QList<Entry> entries = m_queue;
+    const QStringList first = m_first;
     m_queue.clear();
-    m_watcher.setFuture(QtConcurrent::run([entries] { return load(entries); }));
+    m_watcher.setFuture(QtConcurrent::run(&pool(), [entries, first] { return load(entries, first); }));
 }
 
 namespace {
@@ -79,7 +137,7 @@ bool readAtlas(const QString &xmlPath, double scale, AssetStore::Result &out)
     return true;
 }
 
-void loadFile(const QFileInfo &info, double scale, AssetStore::Result &out)
+void loadFile(const QFileInfo &info, double scale, const QStringList &first, AssetStore::Result &out)
 {
     const QString suffix = info.suffix().toLower();
     const QString name = info.completeBaseName();
@@ -88,6 +146,10 @@ void loadFile(const QFileInfo &info, double scale, AssetStore::Result &out)
     } else if (suffix == QLatin1String("png") || suffix == QLatin1String("jpg")) {
         if (QFileInfo::exists(info.dir().filePath(name + QStringLiteral(".xml"))))
             return; // loaded with its map
+        if (!first.isEmpty() && !first.contains(name)) {
+            out.deferred.insert(name, AssetStore::Entry{info.filePath(), scale});
+            return;
+        }
         QImage image;
         if (!image.load(info.filePath())) {
             out.errors.append(QStringLiteral("cannot decode ") + info.filePath());
@@ -102,7 +164,20 @@ void loadFile(const QFileInfo &info, double scale, AssetStore::Result &out)
 
 } // namespace
 
-AssetStore::Result AssetStore::load(const QList<Entry> &entries)
+AssetStore::Result AssetStore::decode(const QHash<QString, Entry> &textures)
+{
+    Result out;
+    for (auto it = textures.cbegin(); it != textures.cend(); ++it) {
+        QImage image;
+        if (image.load(it->path))
+            out.textures.insert(it.key(), std::make_shared<Texture>(Texture{image, it->scale}));
+        else
+            out.errors.append(QStringLiteral("cannot decode ") + it->path);
+    }
+    return out;
+}
+
+AssetStore::Result AssetStore::load(const QList<Entry> &entries, const QStringList &first)
 {
     Result out;
     for (const Entry &e : entries) {
@@ -117,7 +192,7 @@ AssetStore::Result AssetStore::load(const QList<Entry> &entries)
         else
             files = {info};
         for (const QFileInfo &f : files)
-            loadFile(f, e.scale, out);
+            loadFile(f, e.scale, first, out);
     }
     return out;
 }

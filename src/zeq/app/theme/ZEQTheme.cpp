@@ -16,10 +16,31 @@ QString factorName(double factor)
     return QString::number(factor, 'g', 4);
 }
 
+// The textures of the home screen, the first one shown: decoded before "complete"; the others
+// follow in the background so that they do not hold up the first frame.
+const QStringList &firstKeys()
+{
+    static const QStringList keys = {"logo",
+                                     "share",
+                                     "velmor",
+                                     "bg-intro-button",
+                                     "intro-icon-button-1",
+                                     "intro-icon-button-2",
+                                     "intro-icon-button-3",
+                                     "intro-icon-button-4",
+                                     "intro-icon-button-5",
+                                     "intro-icon-button-6"};
+    return keys;
+}
+
 // The store with the app's own folders queued at the content scale factor, before the base atlas.
 AssetStore *makeStore(const QString &appDir, QObject *owner)
 {
     auto *store = new AssetStore(ZEQBaseTheme::contentScaleFactor(), owner);
+    QStringList first;
+    for (const QString &key : firstKeys())
+        first.append(key + QLatin1Char('@') + factorName(store->scale()));
+    store->setFirst(first);
     const QString dir = appDir.endsWith(QLatin1Char('/')) ? appDir : appDir + QLatin1Char('/');
     store->enqueue(dir + QStringLiteral("sounds"));
     store->enqueue(dir + QStringLiteral("textures/") + factorName(store->scale()));
@@ -55,12 +76,6 @@ ZEQTheme *ZEQTheme::create(QQmlEngine *, QJSEngine *)
 {
     QJSEngine::setObjectOwnership(g_theme, QJSEngine::CppOwnership);
     return g_theme;
-}
-
-void ZEQTheme::initialize()
-{
-    ZEQDefaultTheme::initialize();
-    m_atlas = assets()->textureAtlas(QStringLiteral("texture-atlas@") + factorName(m_factor));
 }
 
 TexturePtr ZEQTheme::getTexture(const QString &key, double scale)

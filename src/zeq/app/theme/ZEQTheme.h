@@ -55,12 +55,8 @@ public:
     // Relays the window's graphics context reports to the static listeners.
     void attachWindow(QQuickWindow *window);
 
-protected:
-    void initialize() override;
-
 private:
     double m_factor;
-    TextureAtlasPtr m_atlas;
     bool m_contextLost = false;
 };
 

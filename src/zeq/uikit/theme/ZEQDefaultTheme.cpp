@@ -2,6 +2,8 @@
 
 #include "tools/Logger.h"
 
+#include <QtConcurrent>
+
 namespace zeq {
 
 ZEQDefaultTheme::ZEQDefaultTheme(const QString &basePath, AssetStore *store, QObject *parent)
@@ -19,10 +21,17 @@ ZEQDefaultTheme::ZEQDefaultTheme(const QString &basePath, AssetStore *store, QOb
     connect(m_store, &AssetStore::complete, this, &ZEQDefaultTheme::onQueueComplete);
 }
 
-ZEQDefaultTheme::~ZEQDefaultTheme() = default;
+ZEQDefaultTheme::~ZEQDefaultTheme()
+{
+    if (m_fonts.isValid())
+        m_fonts.waitForFinished();
+}
 
 void ZEQDefaultTheme::start()
 {
+    // The fonts are read and registered beside the asset queue (the font database is thread-safe),
+    // so neither waits for the other on the UI thread.
+    m_fonts = QtConcurrent::run(&AssetStore::pool(), &ZEQBaseTheme::registerFonts);
     m_store->loadQueue();
 }
 
@@ -36,7 +45,10 @@ void ZEQDefaultTheme::onQueueComplete()
 
 void ZEQDefaultTheme::initialize()
 {
-    registerFonts();
+    if (m_fonts.isValid())
+        m_fonts.waitForFinished();
+    else
+        (void)registerFonts();
 }
 
 void ZEQDefaultTheme::dispose()

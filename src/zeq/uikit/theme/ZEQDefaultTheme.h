@@ -3,6 +3,8 @@
 #include "ZEQBaseTheme.h"
 #include "app/theme/AssetStore.h"
 
+#include <QFuture>
+
 namespace zeq {
 
 // Loads the base control-skin atlas (always at scale 2) with the rest of the queue and raises
@@ -38,6 +40,7 @@ private:
     QString m_basePath;
     AssetStore *m_store = nullptr;
     TextureAtlasPtr m_baseAtlas;
+    QFuture<bool> m_fonts;
     bool m_complete = false;
 };
 

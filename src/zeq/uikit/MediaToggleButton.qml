@@ -1,0 +1,43 @@
+// Play/pause, full-screen and mute buttons: a transparent 34 x 34 skin with a two-state icon (the
+// theme's keys, or a drawn glyph where the theme has none), toggling on a tap.
+import QtQuick
+import Zeq
+
+PlainButton {
+    id: control
+    property bool checked: false
+    // Theme keys of the two states; empty keys fall back to the glyphs.
+    property string offKey
+    property string onKey
+    property string offGlyph
+    property string onGlyph
+    property color tint: "#424242"
+    signal toggled()
+    width: 50
+    height: 50
+    onClicked: {
+        checked = !checked
+        toggled()
+    }
+
+    Rectangle {
+        anchors.centerIn: parent
+        width: 34
+        height: 34
+        radius: 4
+        color: control.down ? Qt.rgba(0, 0, 0, 0.15) : "transparent"
+    }
+    ThemeImage {
+        anchors.centerIn: parent
+        visible: key.length > 0
+        key: control.checked ? control.onKey : control.offKey
+        tint: control.tint
+    }
+    Text {
+        anchors.centerIn: parent
+        visible: (control.checked ? control.onKey : control.offKey).length === 0
+        text: control.checked ? control.onGlyph : control.offGlyph
+        font.pixelSize: 20
+        color: control.tint
+    }
+}

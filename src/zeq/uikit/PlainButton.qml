@@ -1,0 +1,21 @@
+// A button from Qt Quick primitives: a touch area with a pressed state and a click. The screens of
+// the first frame use it, so they do not wait for the Controls module.
+import QtQuick
+
+Item {
+    id: control
+    property string text
+    readonly property bool down: area.pressed
+    property real padding: 0
+    readonly property real availableWidth: width - 2 * padding
+    signal clicked()
+    activeFocusOnTab: true
+    Keys.onSpacePressed: control.clicked()
+
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        enabled: control.enabled
+        onClicked: control.clicked()
+    }
+}

@@ -1,0 +1,33 @@
+// Seek bar: a split track without thumb, the played part dark and the rest light, 50 high to touch.
+// position is 0..1; moved gives the position the user asked for.
+import QtQuick
+
+Item {
+    id: bar
+    property real position: 0
+    signal moved(real position)
+    implicitWidth: 162
+    implicitHeight: 50
+
+    Rectangle {
+        id: track
+        anchors.verticalCenter: parent.verticalCenter
+        width: parent.width
+        height: 6
+        radius: 3
+        color: "#E0E0E0"
+        Rectangle {
+            objectName: "seekPlayed"
+            width: Math.max(0, Math.min(1, bar.position)) * parent.width
+            height: parent.height
+            radius: 3
+            color: "#424242"
+        }
+    }
+    MouseArea {
+        anchors.fill: parent
+        function ask(x) { bar.moved(Math.max(0, Math.min(1, x / Math.max(1, width)))) }
+        onPressed: mouse => ask(mouse.x)
+        onPositionChanged: mouse => { if (pressed) ask(mouse.x) }
+    }
+}

@@ -1,0 +1,141 @@
+// The launch image of an iPhone, drawn above everything offscreen while the app starts, gone once
+// the root view exists, with auto-orientation off meanwhile and restored afterwards.
+#include "UiHarness.h"
+#include "ZEQ.h"
+#include "app/Main.h"
+#include "app/theme/AssetStore.h"
+#include "device/AppPaths.h"
+#include "device/DeviceInfo.h"
+#include "net/Reachability.h"
+#include "stage/NativeStage.h"
+
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickStyle>
+#include <QSemaphore>
+#include <QTest>
+#include <QThreadPool>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(ZeqPlugin)
+Q_IMPORT_QML_PLUGIN(ZeqStylePlugin)
+
+using namespace zeq;
+using test::UiHarness;
+
+class TstLaunchImage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        UiHarness::installWarningHandler();
+        platform::Reachability::setForced(false);
+    }
+    void cleanupTestCase()
+    {
+        Main::destroy();
+        platform::DeviceInfo::resetFacts();
+        platform::Reachability::setForced(std::nullopt);
+        platform::AppPaths::setInstallDir({});
+        platform::AppPaths::setDataDir({});
+    }
+
+    void shownAboveEverythingUntilTheRootExists_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("iPhone X") << QSize(1125, 2436) << "Default-812h@3x~iphone.png";
+        QTest::newRow("iPhone 6") << QSize(750, 1334) << "Default-375w-667h@2x~iphone.png";
+    }
+    void shownAboveEverythingUntilTheRootExists()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QString, file);
+        const QJsonObject config{{"BASE", "http://127.0.0.1:9/api.php"},
+                                 {"COLOR", "0x325E81"},
+                                 {"PUBLISHER", "Demo"},
+                                 {"APP", "com.example.demo"},
+                                 {"PREFIX", "demo"},
+                                 {"VERSION", "1.0.4"},
+                                 {"INKREEL_APP_BUNDLE", "none"},
+                                 {"BASE_INKREEL_VIDEO", "none"},
+                                 {"BASE_WEBVIEW_EXAM", "none"}};
+        UiHarness harness(QJsonDocument(config).toJson());
+        QTemporaryDir data;
+        platform::AppPaths::setInstallDir(harness.installDir());
+        platform::AppPaths::setDataDir(data.path());
+        QVERIFY(QFile::exists(platform::AppPaths::installFile(file)));
+        platform::DeviceFacts facts = platform::DeviceInfo::runtimeFacts();
+        facts.manufacturer = "Apple iOS";
+        facts.screen = screen;
+        platform::DeviceInfo::setFacts(facts);
+        auto &stage = platform::NativeStage::instance();
+        stage.setAutoOrients(true);
+
+        // Holding the asset threads keeps the root from being built while the launch image is
+        // looked at.
+        QThreadPool *pool = &AssetStore::pool();
+        const int threads = pool->maxThreadCount();
+        QSemaphore release;
+        for (int i = 0; i < threads; ++i)
+            pool->start([&release] { release.acquire(); });
+
+        // Each change of the auto-orientation flag, with whether the launch image was up then.
+        QList<QPair<bool, bool>> flags;
+        auto watch = connect(&stage, &platform::NativeStage::autoOrientsChanged, this, [&] {
+            flags.append({stage.autoOrients(), !stage.launchImage().isNull()});
+        });
+        auto entry = std::make_unique<ZEQ>();
+        QVERIFY(entry->launchImageShown());
+        QVERIFY(!stage.autoOrients());
+        QTRY_VERIFY(entry->layer().window());
+        QQuickWindow *window = entry->layer().window();
+        QQuickItem *launch = UiHarness::find(window, "launchImage");
+        QVERIFY(launch);
+        QVERIFY(launch->isVisible());
+        QVERIFY(launch->z() > UiHarness::find(window, "nativeLayer")->z());
+        QVERIFY(!UiHarness::find(window, "screenIntro"));
+        // What is drawn is the launch image: the white stage with the mark in the middle.
+        QImage shot = window->grabWindow();
+        QVERIFY(UiHarness::save(window, "launch-image-" + QString::number(screen.width())));
+        // The mark is a third of the shorter side; a point left of its middle is on its square.
+        const int side = std::min(shot.width(), shot.height()) / 3;
+        const QColor mark = shot.pixelColor(shot.width() / 2 - side / 4, shot.height() / 2);
+        QCOMPARE(mark.name(), QColor(0x32, 0x5E, 0x81).name());
+        QCOMPARE(shot.pixelColor(2, 2).name(), QColor(Qt::white).name());
+
+        release.release(threads);
+        QTRY_VERIFY_WITH_TIMEOUT(UiHarness::find(window, "screenIntro") &&
+                                     UiHarness::find(window, "screenIntro")->isVisible(),
+                                 10000);
+        QTRY_VERIFY(!entry->launchImageShown());
+        QVERIFY(stage.launchImage().isNull());
+        QVERIFY(!launch->isVisible());
+        // Off while the image is up, restored before the app's services start (the orientation
+        // service then turns it off on its own).
+        const QList<QPair<bool, bool>> expected = {{false, true}, {true, true}, {false, true}};
+        QCOMPARE(flags, expected);
+        // The home screen is what shows now, not the mark.
+        shot = window->grabWindow();
+        QVERIFY(shot.pixelColor(shot.width() / 2 - side / 4, shot.height() / 2).name() != mark.name());
+        disconnect(watch);
+
+        entry.reset();
+        Main::destroy();
+        const QStringList warnings = UiHarness::qmlWarnings();
+        UiHarness::qmlWarnings().clear();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("ZeqStyle"));
+    TstLaunchImage test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_launch_image.moc"

@@ -1,0 +1,182 @@
+// The video advertisement in the real app offscreen: a small Motion-JPEG file made here plays (its
+// duration is known and its position moves, with an audio output attached), and the panel closes
+// by its close button when the ad allows one, or at the end of the video when it does not.
+#include "AviWriter.h"
+#include "ScriptedServer.h"
+#include "UiHarness.h"
+#include "ZEQ.h"
+#include "app/Main.h"
+#include "device/AppPaths.h"
+#include "net/Reachability.h"
+#include "system/ExternalBrowser.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QQuickStyle>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(ZeqPlugin)
+Q_IMPORT_QML_PLUGIN(ZeqStylePlugin)
+
+using namespace zeq;
+using test::ScriptedServer;
+using test::UiHarness;
+
+namespace {
+// frames pictures at 10 per second, each a colour band that moves, as JPEG in an AVI.
+QByteArray makeVideo(int frames)
+{
+    std::vector<QByteArray> jpegs;
+    for (int i = 0; i < frames; ++i) {
+        QImage picture(160, 120, QImage::Format_RGB32);
+        picture.fill(QColor(0x0277BD));
+        QPainter(&picture).fillRect(i * 16 % 160, 0, 16, 120, QColor(0xFDD835));
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "JPEG", 80);
+        jpegs.push_back(jpeg);
+    }
+    return server::mjpegAvi(jpegs, 160, 120, 10);
+}
+} // namespace
+
+class TstVideoAd : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ScriptedServer> m_server;
+    std::unique_ptr<UiHarness> m_harness;
+    std::unique_ptr<QTemporaryDir> m_data;
+    std::unique_ptr<ZEQ> m_entry;
+    int m_videos = 0;
+
+    QQuickWindow *window() const { return m_entry ? m_entry->layer().window() : nullptr; }
+    QQuickItem *find(const QString &name) const { return UiHarness::find(window(), name); }
+    bool visible(const QString &name) const
+    {
+        QQuickItem *item = find(name);
+        return item && item->isVisible();
+    }
+    QObject *player() const
+    {
+        QQuickItem *holder = find("adVideoHolder");
+        return holder ? holder->property("player").value<QObject *>() : nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        UiHarness::installWarningHandler();
+        platform::Reachability::setForced(true);
+        platform::ExternalBrowser::setHandler([](const QUrl &) {});
+        m_server = std::make_unique<ScriptedServer>();
+        const QJsonObject config{{"BASE", m_server->url("/api.php")},
+                                 {"COLOR", "0x325E81"},
+                                 {"PUBLISHER", "Demo Yayınları"},
+                                 {"APP", "com.example.demo"},
+                                 {"PREFIX", "demo"},
+                                 {"VERSION", "1.0.4"},
+                                 {"INKREEL_APP_BUNDLE", "none"},
+                                 {"BASE_INKREEL_VIDEO", "none"},
+                                 {"BASE_WEBVIEW_EXAM", "none"}};
+        m_harness = std::make_unique<UiHarness>(QJsonDocument(config).toJson());
+        m_data = std::make_unique<QTemporaryDir>();
+        platform::AppPaths::setInstallDir(m_harness->installDir());
+        platform::AppPaths::setDataDir(m_data->path());
+        Main::setNoticeDelay(60 * 60 * 1000); // asked for by each case
+    }
+
+    // The notices are asked for once per run: every case starts the app anew.
+    void init()
+    {
+        m_entry = std::make_unique<ZEQ>();
+        QTRY_VERIFY_WITH_TIMEOUT(window() && visible("screenIntro"), 10000);
+    }
+
+    void cleanup()
+    {
+        m_entry.reset();
+        Main::destroy();
+        const QStringList warnings = UiHarness::qmlWarnings();
+        UiHarness::qmlWarnings().clear();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
+    void cleanupTestCase()
+    {
+        platform::ExternalBrowser::setHandler({});
+        platform::Reachability::setForced(std::nullopt);
+        platform::AppPaths::setInstallDir({});
+        platform::AppPaths::setDataDir({});
+    }
+
+    void playsAndClosesByItsRule_data()
+    {
+        QTest::addColumn<QVariant>("pass");
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<bool>("closable");
+        QTest::newRow("pass true: the close button, before the end") << QVariant(true) << 60 << true;
+        QTest::newRow("pass 1: the close button") << QVariant(1) << 60 << true;
+        QTest::newRow("pass false: only the end closes it") << QVariant(false) << 15 << false;
+        QTest::newRow("no pass: only the end closes it") << QVariant() << 15 << false;
+    }
+    void playsAndClosesByItsRule()
+    {
+        QFETCH(QVariant, pass);
+        QFETCH(int, frames);
+        QFETCH(bool, closable);
+        const QString file = m_data->filePath(QStringLiteral("ad-%1.avi").arg(++m_videos));
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(makeVideo(frames));
+        }
+        // Both notices ask the same server: the update notice of this reply shows an alert too.
+        QJsonObject reply{{"status", true}, {"type", "video"}, {"url", QUrl::fromLocalFile(file).toString()}};
+        if (pass.isValid())
+            reply.insert("pass", QJsonValue::fromVariant(pass));
+        m_server->setDefault(ScriptedServer::json(QJsonDocument(reply).toJson()));
+        Main::instance()->checkUpdateAndAds();
+        QTRY_VERIFY(visible("panelAds"));
+        Main::hideAlert(); // the update notice of the same reply
+        QTRY_VERIFY(player());
+        QObject *media = player();
+        QVERIFY(media->property("audioOutput").value<QObject *>()); // without one the backend stalls
+        QTRY_VERIFY_WITH_TIMEOUT(media->property("duration").toLongLong() > 0, 10000);
+        QVERIFY(std::abs(media->property("duration").toLongLong() - frames * 100) <= 200);
+        QTRY_VERIFY2_WITH_TIMEOUT(media->property("position").toLongLong() > 200,
+                                  qPrintable(QStringLiteral("state %1 status %2 error %3 pos %4")
+                                                 .arg(media->property("playbackState").toInt())
+                                                 .arg(media->property("mediaStatus").toInt())
+                                                 .arg(media->property("errorString").toString())
+                                                 .arg(media->property("position").toLongLong())),
+                                  4000);
+        QCOMPARE(visible("adClose"), closable);
+        QCOMPARE(Main::instance()->popUps().size(), 1);
+        if (closable) {
+            QVERIFY(UiHarness::save(window(), "video-ad"));
+            QVERIFY(UiHarness::click(window(), find("adClose")));
+            QTRY_VERIFY(!find("panelAds"));
+        } else {
+            // A touch where the close button would be does nothing; the end of the video closes it.
+            QTest::mouseClick(window(), Qt::LeftButton, {}, QPoint(window()->width() - 25, 25));
+            QVERIFY(visible("panelAds"));
+            QTRY_VERIFY_WITH_TIMEOUT(!find("panelAds"), 10000);
+        }
+        QCOMPARE(Main::instance()->popUps().size(), 0);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("ZeqStyle"));
+    TstVideoAd test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_video_ad.moc"
