@@ -13,7 +13,8 @@ LessonPlayback::LessonPlayback(ReplayTarget &canvas, std::vector<DrawCommand> &c
 qsizetype LessonPlayback::findById(const QString &name) const
 {
     for (size_t i = 0; i < m_commands.size(); ++i) {
-        if (m_commands[i].id == name) return static_cast<qsizetype>(i);
+        if (m_commands[i].id == name)
+            return static_cast<qsizetype>(i);
     }
     return -1;
 }
@@ -23,7 +24,8 @@ void LessonPlayback::fire(DrawCommand &command, bool seeking)
     command.status = true;
     if (command.type == u"add") {
         const qsizetype target = findById(command.objectID);
-        if (target < 0) return;
+        if (target < 0)
+            return;
         DrawCommand &found = m_commands[static_cast<size_t>(target)];
         found.status = true;
         m_canvas.newProcess(command, true, &found);
@@ -39,8 +41,10 @@ void LessonPlayback::report(double time)
         ++m_firstUnfired;
     for (size_t i = m_firstUnfired; i < m_commands.size(); ++i) {
         DrawCommand &command = m_commands[i];
-        if (command.startTime > time) break;
-        if (!command.status) fire(command, false);
+        if (command.startTime > time)
+            break;
+        if (!command.status)
+            fire(command, false);
     }
 }
 
@@ -69,7 +73,8 @@ double LessonPlayback::seek(double target)
 
 double LessonPlayback::seekTime(double x, double barWidth, double duration)
 {
-    if (!(barWidth > 0) || !std::isfinite(x) || !std::isfinite(duration)) return 0;
+    if (!(barWidth > 0) || !std::isfinite(x) || !std::isfinite(duration))
+        return 0;
     // A touch that ends beyond either end of the bar means its start or its end.
     return std::clamp(x / barWidth, 0.0, 1.0) * std::max(0.0, duration);
 }
@@ -80,7 +85,8 @@ void LessonPlayback::playTo(double time, double frameStep)
     for (DrawCommand &command : m_commands)
         command.status = false;
     m_firstUnfired = 0;
-    if (!(frameStep > 0)) frameStep = 1.0 / 60.0;
+    if (!(frameStep > 0))
+        frameStep = 1.0 / 60.0;
     double now = 0;
     double animationEnd = 0; // no animation runs past this time
     report(now);
@@ -90,7 +96,8 @@ void LessonPlayback::playTo(double time, double frameStep)
             const double next = m_commands[m_firstUnfired].startTime;
             if (next > now + frameStep) {
                 const double frames = std::floor((std::min(next, time) - now) / frameStep);
-                if (frames >= 1) now += (frames - 1) * frameStep;
+                if (frames >= 1)
+                    now += (frames - 1) * frameStep;
             }
         } else if (now >= animationEnd && m_firstUnfired >= m_commands.size()) {
             break;

@@ -17,14 +17,16 @@ namespace {
 
 void setError(QString *error, const QString &text)
 {
-    if (error) *error = text;
+    if (error)
+        *error = text;
 }
 
 bool parsePosition(const QString &text, qsizetype &out)
 {
     bool ok = false;
     const qlonglong value = text.trimmed().toLongLong(&ok);
-    if (!ok || value < 0) return false;
+    if (!ok || value < 0)
+        return false;
     out = static_cast<qsizetype>(value);
     return true;
 }
@@ -35,18 +37,22 @@ std::optional<double> number(QStringView text)
     text = text.trimmed();
     // Numbers are short ASCII texts: parse them from a stack buffer without going through QString.
     char buffer[64];
-    if (text.isEmpty() || text.size() >= qsizetype(sizeof buffer)) return std::nullopt;
+    if (text.isEmpty() || text.size() >= qsizetype(sizeof buffer))
+        return std::nullopt;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t ch = text[i].unicode();
-        if (ch > 0x7F) return std::nullopt;
+        if (ch > 0x7F)
+            return std::nullopt;
         buffer[i] = static_cast<char>(ch);
     }
     const char *begin = buffer;
     const char *end = buffer + text.size();
-    if (*begin == '+') ++begin;
+    if (*begin == '+')
+        ++begin;
     double value = 0;
     const auto [ptr, ec] = std::from_chars(begin, end, value);
-    if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
+    if (ec != std::errc() || ptr != end || !std::isfinite(value))
+        return std::nullopt;
     return value;
 }
 
@@ -64,7 +70,8 @@ std::optional<quint32> colorNumber(QStringView text)
         ok = d && *d >= 0;
         value = ok ? static_cast<quint64>(*d) : 0;
     }
-    if (!ok) return std::nullopt;
+    if (!ok)
+        return std::nullopt;
     return static_cast<quint32>(value & 0xFFFFFF);
 }
 
@@ -74,11 +81,14 @@ template <size_t N> std::optional<std::array<double, N>> numbers(QStringView tex
     std::array<double, N> values{};
     qsizetype start = 0;
     for (size_t i = 0; i < N; ++i) {
-        if (start > text.size()) return std::nullopt;
+        if (start > text.size())
+            return std::nullopt;
         qsizetype bar = text.indexOf(u'|', start);
-        if (bar < 0) bar = text.size();
+        if (bar < 0)
+            bar = text.size();
         const auto v = number(text.mid(start, bar - start));
-        if (!v) return std::nullopt;
+        if (!v)
+            return std::nullopt;
         values[i] = *v;
         start = bar + 1;
     }
@@ -87,10 +97,14 @@ template <size_t N> std::optional<std::array<double, N>> numbers(QStringView tex
 
 qsizetype pointsNeeded(const QString &type)
 {
-    if (type == u"line" || type == u"eraser") return 1;
-    if (type == u"arrow") return 2;
-    if (type == u"triangle") return 4;
-    if (type == u"rectangle") return 5;
+    if (type == u"line" || type == u"eraser")
+        return 1;
+    if (type == u"arrow")
+        return 2;
+    if (type == u"triangle")
+        return 4;
+    if (type == u"rectangle")
+        return 5;
     return 0;
 }
 
@@ -105,24 +119,28 @@ std::optional<DrawCommand> readCommand(QXmlStreamReader &xml)
     DrawCommand c;
     const QXmlStreamAttributes a = xml.attributes();
     const auto t1 = number(a.value(QLatin1String("t1")));
-    if (!t1) return std::nullopt;
+    if (!t1)
+        return std::nullopt;
     c.startTime = *t1 / 1000.0;
     if (a.hasAttribute(QLatin1String("t2"))) {
         const auto t2 = number(a.value(QLatin1String("t2")));
-        if (!t2 || *t2 < 0) return std::nullopt;
+        if (!t2 || *t2 < 0)
+            return std::nullopt;
         c.duration = *t2 / 1000.0;
     }
     c.type = a.value(QLatin1String("act")).toString();
     c.id = a.value(QLatin1String("name")).toString();
     if (a.hasAttribute(QLatin1String("color"))) {
         const auto color = colorNumber(a.value(QLatin1String("color")));
-        if (!color) return std::nullopt;
+        if (!color)
+            return std::nullopt;
         c.color = *color;
     }
     c.highlight = a.value(QLatin1String("hl")).toString();
     if (a.hasAttribute(QLatin1String("thc"))) {
         const auto size = number(a.value(QLatin1String("thc")));
-        if (!size || *size < 0) return std::nullopt;
+        if (!size || *size < 0)
+            return std::nullopt;
         c.size = *size;
     }
     c.dashed = a.value(QLatin1String("dashed")).toString();
@@ -154,8 +172,10 @@ std::optional<DrawCommand> readCommand(QXmlStreamReader &xml)
             xml.skipCurrentElement();
         }
     }
-    if (!valid || c.points.size() < needed || (c.type == u"circle" && !hasRect)) return std::nullopt;
-    if (usesObjectID(c.type) && !hasId) return std::nullopt;
+    if (!valid || c.points.size() < needed || (c.type == u"circle" && !hasRect))
+        return std::nullopt;
+    if (usesObjectID(c.type) && !hasId)
+        return std::nullopt;
     return c;
 }
 
@@ -253,7 +273,8 @@ std::optional<LessonScript> LessonScriptReader::parse(const QString &scriptText,
             else
                 ++script.skippedCommands;
             // readCommand stops at the end of the element only when it read it fully.
-            if (!xml.isEndElement() || xml.name() != u"obj") xml.skipCurrentElement();
+            if (!xml.isEndElement() || xml.name() != u"obj")
+                xml.skipCurrentElement();
         } else {
             xml.skipCurrentElement();
         }
@@ -285,7 +306,8 @@ std::optional<LessonScript> LessonScriptReader::read(const QByteArray &lessonFil
                                                      QString *error)
 {
     const auto text = unscramble(lessonFile, keyReply, error);
-    if (!text) return std::nullopt;
+    if (!text)
+        return std::nullopt;
     return parse(*text, error);
 }
 

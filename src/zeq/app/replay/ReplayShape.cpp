@@ -8,7 +8,8 @@ namespace zeq {
 
 void ReplayShape::paint(QPainter &painter) const
 {
-    if (path.isEmpty()) return;
+    if (path.isEmpty())
+        return;
     painter.save();
     switch (style) {
     case Style::Stroke:

@@ -19,7 +19,8 @@ double ReplayTimeline::totalDuration() const
 
 void ReplayTimeline::advance(double seconds)
 {
-    if (m_paused || m_finished) return;
+    if (m_paused || m_finished)
+        return;
     m_time += std::max(0.0, seconds);
     while (m_current < m_steps.size()) {
         Step &step = m_steps[m_current];
@@ -33,7 +34,8 @@ void ReplayTimeline::advance(double seconds)
         // Copy: the update may end this timeline (and the vector with it) from inside.
         Update update = step.update;
         update(1.0);
-        if (m_finished) return;
+        if (m_finished)
+            return;
     }
     m_finished = true;
     if (m_onComplete) {

@@ -33,7 +33,8 @@ const char *const SAMPLE_SCRIPT = R"(<?xml version="1.0" encoding="utf-8"?>
 QString writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return {};
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
     f.write(bytes);
     return path;
 }
@@ -47,7 +48,8 @@ Run render(const QStringList &args)
 {
     QProcess p;
     p.start(QStringLiteral(ZEQ_LESSON_RENDER), args);
-    if (!p.waitForFinished(60000)) return {-1, QStringLiteral("timed out")};
+    if (!p.waitForFinished(60000))
+        return {-1, QStringLiteral("timed out")};
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             QString::fromUtf8(p.readAllStandardError())};
 }
@@ -144,9 +146,9 @@ void TestLessonRender::refusesBadPackages_data()
                                               "1",        "--scale", "0",     out}
                                << "--scale";
     QTest::newRow("no output") << QStringList{"--lesson", m_lesson, "--key", m_key, "--at", "1"} << "output";
-    QTest::newRow("truncated swf movie") << QStringList{"--lesson", m_lesson, "--key", m_key, "--movie",
-                                                        swf,        "--at",   "1",     out}
-                                         << "cannot load the movie";
+    QTest::newRow("truncated swf movie")
+        << QStringList{"--lesson", m_lesson, "--key", m_key, "--movie", swf, "--at", "1", out}
+        << "cannot load the movie";
     QTest::newRow("unwritable") << QStringList{"--lesson",
                                                m_lesson,
                                                "--key",

@@ -13,7 +13,8 @@ namespace zeq {
 void BandPainter::paint(QImage &image, qreal pixelScale, size_t begin, size_t end, const Bounds &bounds,
                         const Paint &paint)
 {
-    if (begin >= end || image.isNull()) return;
+    if (begin >= end || image.isNull())
+        return;
     const int threads = std::clamp(QThread::idealThreadCount(), 1, 8);
     if (end - begin < PARALLEL_FROM || threads == 1 || image.height() < 64) {
         QPainter p(&image);
@@ -37,7 +38,8 @@ void BandPainter::paint(QImage &image, qreal pixelScale, size_t begin, size_t en
     QtConcurrent::blockingMap(bands, [&](int band) {
         const int top = band * bandHeight;
         const int height = std::min(bandHeight, image.height() - top);
-        if (height <= 0) return;
+        if (height <= 0)
+            return;
         // A view onto the band's rows of the same pixels.
         QImage part(bits + top * stride, image.width(), height, stride, image.format());
         const QRectF area(0, top, image.width(), height);
@@ -46,7 +48,8 @@ void BandPainter::paint(QImage &image, qreal pixelScale, size_t begin, size_t en
         p.translate(0, -top);
         p.scale(pixelScale, pixelScale);
         for (size_t i = begin; i < end; ++i) {
-            if (pixels[i - begin].intersects(area)) paint(i, p);
+            if (pixels[i - begin].intersects(area))
+                paint(i, p);
         }
     });
 }

@@ -65,7 +65,8 @@ bool DrawArea::touchDown(const QPointF &p)
     m_current = std::make_shared<ShapeObject>();
     m_current->setData(m_tool);
     m_current->points = {p};
-    if (isFreehand()) m_current->drawing.moveTo(p);
+    if (isFreehand())
+        m_current->drawing.moveTo(p);
     m_layer.push_back(m_current);
     update();
     return true;
@@ -73,7 +74,8 @@ bool DrawArea::touchDown(const QPointF &p)
 
 void DrawArea::touchMove(const QPointF &q)
 {
-    if (!m_drawing || !m_current || !inside(q)) return;
+    if (!m_drawing || !m_current || !inside(q))
+        return;
     moveShape(q);
     update();
 }
@@ -99,7 +101,8 @@ void DrawArea::moveShape(const QPointF &q)
         s.drawing = QPainterPath();
         const QRectF box(p0, QSizeF(q.x() - p0.x(), q.y() - p0.y()));
         // An ellipse without any extent draws nothing, so a drag back onto the start point leaves nothing.
-        if (box.width() != 0 || box.height() != 0) s.drawing.addEllipse(box.normalized());
+        if (box.width() != 0 || box.height() != 0)
+            s.drawing.addEllipse(box.normalized());
     } else if (s.type == Tool::TRIANGLE) {
         moveTriangle(q);
     }
@@ -109,16 +112,19 @@ void DrawArea::moveTriangle(const QPointF &q)
 {
     ShapeObject &s = *m_current;
     const QPointF p0 = s.points.first();
-    if (q == p0) return;
+    if (q == p0)
+        return;
     const qreal h = PathSmoothing::distance(p0, q) / 2;
     QPointF a;
     QPointF b;
     if (std::abs(q.x() - p0.x()) >= std::abs(q.y() - p0.y())) {
-        if (!(q.y() + h < m_viewport.height() && q.y() - h > 0)) return;
+        if (!(q.y() + h < m_viewport.height() && q.y() - h > 0))
+            return;
         a = {q.x(), q.y() - h};
         b = {q.x(), q.y() + h};
     } else {
-        if (!(q.x() + h < m_viewport.width() && q.x() - h > 0)) return;
+        if (!(q.x() + h < m_viewport.width() && q.x() - h > 0))
+            return;
         a = {q.x() - h, q.y()};
         b = {q.x() + h, q.y()};
     }
@@ -132,17 +138,21 @@ void DrawArea::moveTriangle(const QPointF &q)
 
 void DrawArea::touchUp(const QPointF &q)
 {
-    if (!m_drawing) return;
+    if (!m_drawing)
+        return;
     setDrawingState(false);
-    if (!m_current) return;
-    if (isFreehand()) touchMoveForRelease(q);
+    if (!m_current)
+        return;
+    if (isFreehand())
+        touchMoveForRelease(q);
     finishStroke();
     update();
 }
 
 void DrawArea::touchMoveForRelease(const QPointF &q)
 {
-    if (inside(q)) moveShape(q);
+    if (inside(q))
+        moveShape(q);
 }
 
 void DrawArea::finishStroke()
@@ -199,7 +209,8 @@ void DrawArea::removeItems()
 
 void DrawArea::clearBoard()
 {
-    if (m_drawing) setDrawingState(false);
+    if (m_drawing)
+        setDrawingState(false);
     m_current.reset();
     removeItems();
     m_board = std::make_shared<BoardData>();
@@ -210,7 +221,8 @@ void DrawArea::clearBoard()
 
 void DrawArea::undo()
 {
-    if (!m_board || m_board->cache.isEmpty()) return;
+    if (!m_board || m_board->cache.isEmpty())
+        return;
     const QString id = m_board->cache.takeLast();
     const ShapePtr shape = m_board->shapes.take(id);
     if (shape) {
@@ -234,7 +246,8 @@ void DrawArea::setData(const BoardPtr &board)
     QList<std::pair<qlonglong, ShapePtr>> strokes;
     if (board) {
         for (auto it = board->shapes.cbegin(); it != board->shapes.cend(); ++it) {
-            if (it.value()) strokes.append({it.key().toLongLong(), it.value()});
+            if (it.value())
+                strokes.append({it.key().toLongLong(), it.value()});
         }
     }
     std::stable_sort(strokes.begin(), strokes.end(),
@@ -262,7 +275,8 @@ void DrawArea::dispose()
 
 void DrawArea::setDrawingState(bool drawing)
 {
-    if (m_drawing == drawing) return;
+    if (m_drawing == drawing)
+        return;
     m_drawing = drawing;
     emit drawingChanged();
 }
@@ -278,7 +292,8 @@ void DrawArea::invalidateCache()
 void DrawArea::renderLayer(QPainter &painter, qreal pixelScale)
 {
     const QSize pixels(qCeil(m_viewport.width() * pixelScale), qCeil(m_viewport.height() * pixelScale));
-    if (pixels.isEmpty()) return;
+    if (pixels.isEmpty())
+        return;
     if (!m_cacheValid || m_cacheScale != pixelScale || m_cache.size() != pixels) {
         m_cache = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         m_cache.fill(Qt::transparent);
@@ -288,7 +303,8 @@ void DrawArea::renderLayer(QPainter &painter, qreal pixelScale)
         std::vector<ShapeObject *> finished;
         finished.reserve(m_layer.size());
         for (const ShapePtr &shape : m_layer) {
-            if (shape != m_current) finished.push_back(shape.get());
+            if (shape != m_current)
+                finished.push_back(shape.get());
         }
         BandPainter::paint(
             m_cache, pixelScale, 0, finished.size(),
@@ -300,7 +316,8 @@ void DrawArea::renderLayer(QPainter &painter, qreal pixelScale)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.drawImage(QRectF(0, 0, pixels.width() / pixelScale, pixels.height() / pixelScale), m_cache);
     // The stroke in progress, an eraser included, goes straight onto the layer's own target.
-    if (m_current) m_current->paint(painter);
+    if (m_current)
+        m_current->paint(painter);
     painter.restore();
 }
 
@@ -309,7 +326,8 @@ QImage DrawArea::renderImage(qreal pixelScale)
     QImage image(qCeil(m_viewport.width() * pixelScale), qCeil(m_viewport.height() * pixelScale),
                  QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    if (image.isNull()) return image;
+    if (image.isNull())
+        return image;
     QPainter p(&image);
     p.scale(pixelScale, pixelScale);
     renderLayer(p, pixelScale);
@@ -331,7 +349,8 @@ void DrawArea::updateRenderScale()
     const qreal sy = std::hypot(y.x() - o.x(), y.y() - o.y());
     qreal scale = std::max(sx, sy) * (m_window ? m_window->effectiveDevicePixelRatio() : 1.0);
     scale = std::clamp(scale, 0.05, 16.0);
-    if (std::abs(scale - m_renderScale) < 1e-3 && textureSize() == (size() * scale).toSize()) return;
+    if (std::abs(scale - m_renderScale) < 1e-3 && textureSize() == (size() * scale).toSize())
+        return;
     m_renderScale = scale;
     setTextureSize((size() * scale).toSize());
     invalidateCache();
@@ -340,17 +359,20 @@ void DrawArea::updateRenderScale()
 void DrawArea::itemChange(ItemChange change, const ItemChangeData &value)
 {
     if (change == ItemSceneChange) {
-        if (m_window) disconnect(m_window, nullptr, this, nullptr);
+        if (m_window)
+            disconnect(m_window, nullptr, this, nullptr);
         m_window = value.window;
         // An ancestor's zoom is not signalled to us: look at our scene scale on every frame.
-        if (m_window) connect(m_window, &QQuickWindow::afterAnimating, this, &DrawArea::updateRenderScale);
+        if (m_window)
+            connect(m_window, &QQuickWindow::afterAnimating, this, &DrawArea::updateRenderScale);
     }
     QQuickPaintedItem::itemChange(change, value);
 }
 
 void DrawArea::mousePressEvent(QMouseEvent *event)
 {
-    if (!touchDown(event->position())) event->ignore();
+    if (!touchDown(event->position()))
+        event->ignore();
 }
 
 void DrawArea::mouseMoveEvent(QMouseEvent *event)
@@ -381,7 +403,8 @@ void DrawArea::touchUngrabEvent()
 void DrawArea::touchEvent(QTouchEvent *event)
 {
     const auto &points = event->points();
-    if (points.isEmpty()) return;
+    if (points.isEmpty())
+        return;
     if (event->type() == QEvent::TouchBegin) {
         const QEventPoint &first = points.first();
         if (!touchDown(first.position())) {
@@ -392,7 +415,8 @@ void DrawArea::touchEvent(QTouchEvent *event)
         return;
     }
     for (const QEventPoint &point : points) {
-        if (point.id() != m_touchId) continue;
+        if (point.id() != m_touchId)
+            continue;
         if (point.state() == QEventPoint::Released || event->type() == QEvent::TouchEnd) {
             touchUp(point.position());
             m_touchId = -1;

@@ -28,7 +28,8 @@ qreal ShapeObject::distanceTwoPoints(qreal x1, qreal y1, qreal x2, qreal y2)
 
 void ShapeObject::smooth()
 {
-    if (points.size() <= 3) return;
+    if (points.size() <= 3)
+        return;
     const QList<QPointF> samples = simplify(points);
     QPainterPath path;
     path.moveTo(samples.first());
@@ -39,7 +40,8 @@ void ShapeObject::smooth()
 
 void ShapeObject::paint(QPainter &painter) const
 {
-    if (drawing.isEmpty()) return;
+    if (drawing.isEmpty())
+        return;
     QPen pen(QColor::fromRgb(color), size, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.save();
     if (blend) {
@@ -56,7 +58,8 @@ void ShapeObject::paint(QPainter &painter) const
 
 QRectF ShapeObject::drawnBounds() const
 {
-    if (drawing.isEmpty()) return {};
+    if (drawing.isEmpty())
+        return {};
     const qreal half = size / 2;
     return drawing.boundingRect().adjusted(-half, -half, half, half);
 }

@@ -17,7 +17,8 @@ qreal StrokeRenderer::deviceScale(const QPainter &painter)
 QPolygonF StrokeRenderer::reduce(const QPolygonF &polyline, qreal tolerance)
 {
     const qsizetype n = polyline.size();
-    if (n <= 2) return polyline;
+    if (n <= 2)
+        return polyline;
     std::vector<char> keep(static_cast<size_t>(n), 0);
     keep.front() = keep.back() = 1;
     std::vector<std::pair<qsizetype, qsizetype>> pending{{0, n - 1}};
@@ -47,7 +48,8 @@ QPolygonF StrokeRenderer::reduce(const QPolygonF &polyline, qreal tolerance)
     QPolygonF out;
     out.reserve(n);
     for (qsizetype i = 0; i < n; ++i) {
-        if (keep[static_cast<size_t>(i)]) out.append(polyline[i]);
+        if (keep[static_cast<size_t>(i)])
+            out.append(polyline[i]);
     }
     return out;
 }
@@ -77,7 +79,8 @@ QList<QPolygonF> StrokeRenderer::polylines(const QPainter &painter, const QPaint
         }
         sub.append(QPointF(e.x, e.y));
     }
-    if (!sub.isEmpty()) result.append(sub);
+    if (!sub.isEmpty())
+        result.append(sub);
     return result;
 }
 
@@ -87,14 +90,16 @@ void StrokeRenderer::strokePath(QPainter &painter, const QPainterPath &path)
     const qreal tolerance = scale > 0 ? TOLERANCE_PIXELS / scale : 0;
     for (const QPolygonF &sub : polylines(painter, path)) {
         // A pen only placed, with no piece drawn from it, leaves nothing.
-        if (sub.size() >= 2) painter.drawPolyline(reduce(sub, tolerance));
+        if (sub.size() >= 2)
+            painter.drawPolyline(reduce(sub, tolerance));
     }
 }
 
 void StrokeRenderer::fillPath(QPainter &painter, const QPainterPath &path)
 {
     for (const QPolygonF &sub : polylines(painter, path)) {
-        if (sub.size() >= 3) painter.drawPolygon(sub, Qt::OddEvenFill);
+        if (sub.size() >= 3)
+            painter.drawPolygon(sub, Qt::OddEvenFill);
     }
 }
 

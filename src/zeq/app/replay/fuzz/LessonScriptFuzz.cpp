@@ -16,7 +16,8 @@ class NullCanvas : public zeq::ReplayTarget {
 public:
     void newProcess(zeq::DrawCommand &command, bool, zeq::DrawCommand *addTarget) override
     {
-        if (command.type == u"add" && !addTarget) __builtin_trap();
+        if (command.type == u"add" && !addTarget)
+            __builtin_trap();
     }
     void clearAllShapes() override {}
     void advanceAnimation(double) override {}
@@ -26,7 +27,8 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size < 2) return 0;
+    if (size < 2)
+        return 0;
     const QByteArray lesson(reinterpret_cast<const char *>(data + 2), static_cast<qsizetype>(size - 2));
     const QByteArray key = QStringLiteral(R"({"crypt_key":"%1|%2"})").arg(data[0]).arg(data[1]).toUtf8();
     QString error;
@@ -34,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // The same bytes read as a plain script, then played and sought through.
     auto script = zeq::LessonScriptReader::parse(QString::fromUtf8(lesson), &error);
-    if (!script) return 0;
+    if (!script)
+        return 0;
     NullCanvas canvas;
     zeq::LessonPlayback playback(canvas, script->commands);
     playback.report(1e9);
