@@ -164,7 +164,7 @@ void MediaGenerator::picture(const QString &path, int width, int height, const Q
     if (exists(path))
         return;
     const int titleSize = std::max(14, width / 12);
-    const QString svg =
+    QString svg =
         QStringLiteral(
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\">\n"
@@ -187,7 +187,9 @@ void MediaGenerator::picture(const QString &path, int width, int height, const Q
             .arg(escaped(title))
             .arg(height / 2 + titleSize + 8)
             .arg(std::max(10, titleSize / 2))
-            .arg(escaped(line));
+            .arg(escaped(line))
+            // The SVG renderer takes no percentages for a text position: centre in pixels.
+            .replace(QStringLiteral("x=\"50%\""), QStringLiteral("x=\"%1\"").arg(width / 2));
     write(path, renderSvgToPng(svg.toUtf8()));
 }
 
