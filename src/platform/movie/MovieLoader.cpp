@@ -4,7 +4,9 @@
 #include "SvgMovie.h"
 #include "SwfMovie.h"
 
+#include <QFutureWatcher>
 #include <QObject>
+#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -104,13 +106,25 @@ QFuture<LoadResult> MovieLoader::loadAsync(const QByteArray &data, const MovieLi
 void MovieLoader::loadAsync(const QByteArray &data, QObject *context, std::function<void(LoadResult)> done,
                             const MovieLimits &limits, QThreadPool *pool)
 {
-    // Qt drops the continuation if the context goes first and runs it in the context's thread; the second hop
-    // makes sure the result always arrives later through the event loop, never inside this call.
-    loadAsync(data, limits, pool).then(context, [context, done = std::move(done)](LoadResult r) mutable {
+    if (!context)
+        return;
+    if (QThread::currentThread() != context->thread()) {
+        // The watcher below must live in the context's thread: start over there.
         QMetaObject::invokeMethod(
-            context, [done = std::move(done), r = std::move(r)]() mutable { done(std::move(r)); },
+            context, [data, context, done = std::move(done), limits, pool]() mutable {
+                loadAsync(data, context, std::move(done), limits, pool);
+            },
             Qt::QueuedConnection);
+        return;
+    }
+    // A watcher owned by the context: Qt delivers its signal through the event loop (never inside this call)
+    // and drops it with the context if that goes first.
+    auto *watcher = new QFutureWatcher<LoadResult>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, done = std::move(done)] {
+        watcher->deleteLater();
+        done(watcher->result());
     });
+    watcher->setFuture(loadAsync(data, limits, pool));
 }
 
 } // namespace zeq::movie

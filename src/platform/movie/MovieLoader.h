@@ -34,7 +34,8 @@ public:
     // Loads on a worker thread of `pool` (the global pool when null).
     [[nodiscard]] static QFuture<LoadResult> loadAsync(const QByteArray &data, const MovieLimits &limits = {},
                                                        QThreadPool *pool = nullptr);
-    // Loads on a worker thread and calls `done` on the thread of `context` (not at all if it is destroyed first).
+    // Loads on a worker thread and calls `done` on the thread of `context`, always later through its event loop
+    // (not at all if the context is destroyed first).
     static void loadAsync(const QByteArray &data, QObject *context, std::function<void(LoadResult)> done,
                           const MovieLimits &limits = {}, QThreadPool *pool = nullptr);
 };

@@ -84,18 +84,21 @@ void MovieView::setSource(const QUrl &url)
         return;
     }
     setStatus(Status::Loading);
-    QPointer<MovieView> self(this);
-    auto done = [self, gen](LoadResult r) {
-        if (!self || gen != self->m_loadGeneration)
-            return;  // gone, or a newer source was set meanwhile
+    // Read and decode on a worker; the watcher (owned by this view) reports back through the event loop.
+    auto *watcher = new QFutureWatcher<LoadResult>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, gen] {
+        watcher->deleteLater();
+        if (gen != m_loadGeneration)
+            return;  // a newer source was set meanwhile
+        LoadResult r = watcher->result();
         if (!r.ok()) {
-            self->setMovie(nullptr);
-            self->setStatus(Status::Error, r.error);
+            setMovie(nullptr);
+            setStatus(Status::Error, r.error);
             return;
         }
-        self->setMovie(std::move(r.movie));
-    };
-    QtConcurrent::run([path] {
+        setMovie(std::move(r.movie));
+    });
+    watcher->setFuture(QtConcurrent::run([path] {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             return LoadResult{nullptr, QStringLiteral("cannot read %1: %2").arg(path, f.errorString())};
@@ -103,11 +106,7 @@ void MovieView::setSource(const QUrl &url)
         if (f.size() > limits.maxInputBytes)
             return LoadResult{nullptr, QStringLiteral("file exceeds the limit of %1 bytes").arg(limits.maxInputBytes)};
         return MovieLoader::load(f.readAll(), limits);
-    }).then(this, [this, done](LoadResult r) {
-        // Back on the UI thread (Qt drops this if the view is gone), then once more through the event loop so
-        // that the result never arrives inside setSource().
-        QMetaObject::invokeMethod(this, [done, r = std::move(r)] { done(r); }, Qt::QueuedConnection);
-    });
+    }));
 }
 
 void MovieView::setMovie(std::shared_ptr<const Movie> movie)

@@ -67,6 +67,7 @@ private slots:
     void deepZoomCachesWhatIsSeen();
     void loadsFromFile();
     void refusesRemoteAndBadFiles();
+    void destroyedWhileLoading();
 
 private:
     QImage grab();
@@ -249,6 +250,21 @@ void TestMovieView::refusesRemoteAndBadFiles()
     QTRY_COMPARE(m_movieView->status(), MovieView::Status::Error);
     QVERIFY(!m_movieView->errorString().isEmpty());
     QVERIFY(!m_movieView->movie());
+}
+
+void TestMovieView::destroyedWhileLoading()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("q.swf"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(twoHalves());
+    f.close();
+    m_movieView->setSource(QUrl::fromLocalFile(path));
+    m_movieView->setMovie(MovieLoader::load(twoHalves()).movie);  // a render in flight too
+    m_view.reset();  // the view and its pending work go at once
+    m_movieView = nullptr;
+    QTest::qWait(200);
 }
 
 QTEST_MAIN(TestMovieView)

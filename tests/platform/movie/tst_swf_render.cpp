@@ -4,6 +4,7 @@
 #include "MovieRender.h"
 #include "SwfWriter.h"
 
+#include <QPainter>
 #include <QtTest>
 
 using namespace zeq::movie;
@@ -119,6 +120,7 @@ private slots:
     void scriptsIgnored();
     void scaleKeepsVectorsSharp();
     void antialiasingFollowsPainter();
+    void highDensityImages();
 };
 
 void TestSwfRender::filledShape()
@@ -768,6 +770,38 @@ void TestSwfRender::antialiasingFollowsPainter()
     };
     QCOMPARE(greys(render(swf, false)), 0);
     QVERIFY(greys(render(swf, true)) > 50);
+}
+
+void TestSwfRender::highDensityImages()
+{
+    // Painting into a QImage with a device pixel ratio of 2 gives the same pixels as a plain image at scale 2,
+    // offscreen layers (a blurred, multiplied object) included.
+    SwfWriter w = movie();
+    w.place(square(w, QRect(0, 0, 100, 100), QColor(255, 255, 0)), 1);
+    PlaceOptions o;
+    o.blendMode = 3;
+    o.filters = filterList({zeq::swf::test::blurFilter(3, 3, 1)});
+    w.place(square(w, QRect(30, 30, 40, 40), QColor(0, 255, 255)), 2, o);
+    w.showFrame();
+    const LoadResult r = MovieLoader::load(w.finish());
+    QVERIFY(r.ok());
+    QImage hd(200, 200, QImage::Format_ARGB32_Premultiplied);
+    hd.setDevicePixelRatio(2);
+    hd.fill(r.movie->backgroundColor());
+    {
+        QPainter p(&hd);
+        r.movie->paint(p);
+    }
+    hd.setDevicePixelRatio(1);
+    RenderOptions opts;
+    opts.antialias = false;
+    opts.smoothBitmaps = false;
+    const QImage plain = renderScaled(*r.movie, 2.0, opts);
+    CHECK_PX(hd, 100, 100, Qt::green, 1);
+    CHECK_PX(hd, 20, 20, QColor(255, 255, 0), 0);
+    for (int y = 0; y < 200; y += 7)
+        for (int x = 0; x < 200; x += 7)
+            QVERIFY2(near(hd.pixel(x, y), plain.pixel(x, y), 2), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
 }
 
 QTEST_MAIN(TestSwfRender)

@@ -31,13 +31,22 @@ constexpr qint64 kMaxLayerPixels = 4096ll * 4096;
 constexpr qint64 kMaxFilterLayerPixels = 2048ll * 2048;  // filters cost many passes over every pixel
 constexpr int kMaxNestedLayers = 6;  // deeper filtered, blended or masked objects are drawn plainly
 
+// Logical to device pixels; Qt folds a device's pixel ratio into it.
 QTransform deviceTransform(const QPainter &p)
 {
-    const qreal dpr = p.device() ? p.device()->devicePixelRatio() : 1.0;
-    QTransform t = p.combinedTransform();
-    if (dpr != 1.0)
-        t *= QTransform::fromScale(dpr, dpr);
-    return t;
+    return p.deviceTransform();
+}
+
+// The device's area in device pixels (images and pixmaps report pixels, windows and widgets logical units).
+QRect deviceRect(const QPainter &p)
+{
+    const QPaintDevice *d = p.device();
+    if (!d)
+        return {};
+    if (d->devType() == QInternal::Image || d->devType() == QInternal::Pixmap)
+        return QRect(0, 0, d->width(), d->height());
+    const qreal dpr = d->devicePixelRatio();
+    return QRect(0, 0, int(std::ceil(d->width() * dpr)), int(std::ceil(d->height() * dpr)));
 }
 
 QColor toColor(Rgba c)
@@ -167,14 +176,12 @@ void Renderer::paint(QPainter &painter) const
         painter.restore();
         return;
     }
-    const qreal dpr = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
-    if (painter.device())
-        c.target = QRect(0, 0, int(painter.device()->width() * dpr), int(painter.device()->height() * dpr));
+    c.target = deviceRect(painter);
     if (painter.hasClipping()) {
         const QRectF clip = painter.clipBoundingRect();
         c.target &= dev.mapRect(clip).toAlignedRect();
     }
-    if (painter.device() && painter.device()->devType() == QInternal::Image && dpr == 1.0) {
+    if (painter.device() && painter.device()->devType() == QInternal::Image) {
         auto *img = static_cast<QImage *>(painter.device());
         if (img->format() == QImage::Format_ARGB32_Premultiplied)
             c.image = img;
@@ -467,7 +474,7 @@ void Renderer::composite(Ctx &c, const QImage &layer, QPoint at, BlendMode mode)
     default: break;
     }
     p.setCompositionMode(cm);
-    p.drawImage(QPointF(at.x() / dpr, at.y() / dpr), layer);
+    p.drawImage(QPointF(at), layer);  // the world scale of 1/dpr undoes the device's own: `at` is in device pixels
     p.restore();
 }
 

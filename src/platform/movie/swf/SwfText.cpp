@@ -13,6 +13,10 @@
 namespace zeq::movie::swf {
 namespace {
 
+// Glyph outlines go into paths of about this many elements: QPainter fills many small paths much faster than
+// one large one, and glyphs never overlap in a way that needs them in one path.
+constexpr int kMaxRunElements = 100;
+
 QString decodeString(const QByteArray &bytes, int swfVersion)
 {
     return swfVersion >= 6 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
@@ -181,20 +185,26 @@ std::unique_ptr<TextChar> readDefineText(Reader &r, int tagCode, const FontLooku
         if (flags & 0x08)
             height = r.u16();
         const int count = r.u8();
-        if (text->runs.empty() || !(text->runs.back().color == color)) {
+        if (text->runs.empty() || !(text->runs.back().color == color)
+            || text->runs.back().path.elementCount() > kMaxRunElements) {
             TextRun run;
             run.color = color;
             run.path.setFillRule(Qt::WindingFill);
             text->runs.push_back(run);
         }
-        QPainterPath &path = text->runs.back().path;
         for (int i = 0; i < count && r.ok(); ++i) {
             const quint32 index = r.ub(glyphBits);
             const qint32 advance = r.sb(advanceBits);
             if (font && index < font->glyphs.size() && !font->glyphs[index].isEmpty()) {
+                if (text->runs.back().path.elementCount() > kMaxRunElements) {
+                    TextRun run;
+                    run.color = color;
+                    run.path.setFillRule(Qt::WindingFill);
+                    text->runs.push_back(run);
+                }
                 const double s = height / font->emSize;
                 QTransform t(s, 0, 0, s, x, y);
-                path.addPath(t.map(font->glyphs[index]));
+                text->runs.back().path.addPath(t.map(font->glyphs[index]));
             }
             x += advance;
         }
@@ -468,7 +478,7 @@ std::unique_ptr<EditTextChar> readDefineEditText(Reader &r, const FontLookup &fo
     double y = bounds.top() + gutter;
     std::vector<TextRun> runs;
     auto runFor = [&](const Rgba &c) -> QPainterPath & {
-        if (runs.empty() || !(runs.back().color == c)) {
+        if (runs.empty() || !(runs.back().color == c) || runs.back().path.elementCount() > kMaxRunElements) {
             TextRun run;
             run.color = c;
             run.path.setFillRule(Qt::WindingFill);
