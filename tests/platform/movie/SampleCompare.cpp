@@ -10,9 +10,9 @@
 
 namespace zeq::movie::test {
 
-SampleSpec readSample(const QString &dir)
+SampleInfo readSample(const QString &dir)
 {
-    SampleSpec s;
+    SampleInfo s;
     s.dir = dir;
     s.name = QDir(dir).dirName();
     s.reference = dir + QStringLiteral("/output.expected.png");

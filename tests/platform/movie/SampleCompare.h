@@ -7,7 +7,7 @@
 // Reading the reference samples (../shared/swf-samples/<name>/) and comparing renders with their pictures.
 namespace zeq::movie::test {
 
-struct SampleSpec {
+struct SampleInfo {
     QString name;
     QString dir;
     QSize viewport;      // from viewport_dimensions, or invalid
@@ -21,7 +21,7 @@ struct CompareResult {
     [[nodiscard]] double fraction() const { return total ? double(differing) / double(total) : 1.0; }
 };
 
-[[nodiscard]] SampleSpec readSample(const QString &dir);
+[[nodiscard]] SampleInfo readSample(const QString &dir);
 // Both images are composited over `background` first; pixels outside the common area count as differing.
 [[nodiscard]] CompareResult compareImages(const QImage &a, const QImage &b, int tolerance, QColor background,
                                           QImage *diff = nullptr);

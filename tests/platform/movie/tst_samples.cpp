@@ -58,24 +58,24 @@ void TestSamples::samples_data()
 void TestSamples::samples()
 {
     QFETCH(QString, dir);
-    const test::SampleSpec spec = test::readSample(dir);
+    const test::SampleInfo sample = test::readSample(dir);
     QFile f(dir + QStringLiteral("/test.swf"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     const LoadResult res = MovieLoader::load(f.readAll());
     QVERIFY2(res.ok(), qPrintable(res.error));
     RenderOptions opts;
-    opts.antialias = !spec.lowQuality;
-    opts.smoothBitmaps = !spec.lowQuality;
-    const QImage mine = spec.viewport.isValid() ? renderFitted(*res.movie, spec.viewport, opts)
+    opts.antialias = !sample.lowQuality;
+    opts.smoothBitmaps = !sample.lowQuality;
+    const QImage mine = sample.viewport.isValid() ? renderFitted(*res.movie, sample.viewport, opts)
                                                 : renderScaled(*res.movie, 1.0, opts);
-    const QImage ref(spec.reference);
+    const QImage ref(sample.reference);
     QVERIFY2(!ref.isNull(), "reference picture missing");
     QImage diff;
     const test::CompareResult cmp =
         test::compareImages(mine, ref, 24, res.movie->backgroundColor(), m_dump.isEmpty() ? nullptr : &diff);
     const bool match = cmp.fraction() <= 0.02;
-    (match ? m_matching : m_failing) << spec.name;
-    qInfo("%s %-70s %6.2f%% differ", match ? "MATCH" : "DIFF ", qPrintable(spec.name), cmp.fraction() * 100);
+    (match ? m_matching : m_failing) << sample.name;
+    qInfo("%s %-70s %6.2f%% differ", match ? "MATCH" : "DIFF ", qPrintable(sample.name), cmp.fraction() * 100);
     if (!m_dump.isEmpty()) {
         // Mine, the reference and the differences side by side.
         const int w = diff.width(), h = diff.height();
@@ -88,11 +88,11 @@ void TestSamples::samples()
         p.drawImage(w + 4, 0, ref);
         p.drawImage(2 * w + 8, 0, diff);
         p.end();
-        sheet.save(m_dump + u'/' + spec.name + QStringLiteral(".png"));
+        sheet.save(m_dump + u'/' + sample.name + QStringLiteral(".png"));
     }
-    if (m_known.contains(spec.name))
+    if (m_known.contains(sample.name))
         QVERIFY2(match, qPrintable(QStringLiteral("%1 matched before and now differs in %2% of its pixels")
-                                       .arg(spec.name)
+                                       .arg(sample.name)
                                        .arg(cmp.fraction() * 100, 0, 'f', 2)));
 }
 

@@ -212,6 +212,33 @@ inline QRgb scaleRgb(QRgb c, float k)
                  int(qAlpha(c) * k + 0.5f));
 }
 
+// The 256 premultiplied colours of a gradient filter's stops, for the shade strength 0..255.
+void gradientTable(const Filter &f, QRgb (&lut)[256])
+{
+    const auto &st = f.gradient;
+    for (int i = 0; i < 256; ++i) {
+        const float t = i / 255.f;
+        Rgba c{0, 0, 0, 0};
+        if (!st.empty()) {
+            if (t <= st.front().pos)
+                c = st.front().color;
+            else if (t >= st.back().pos)
+                c = st.back().color;
+            else
+                for (size_t k = 1; k < st.size(); ++k)
+                    if (t <= st[k].pos) {
+                        const float span = std::max(1e-6f, st[k].pos - st[k - 1].pos);
+                        const float u = (t - st[k - 1].pos) / span;
+                        auto l = [&](int p, int q) { return quint8(std::lround(p + (q - p) * u)); };
+                        c = Rgba{l(st[k - 1].color.r, st[k].color.r), l(st[k - 1].color.g, st[k].color.g),
+                                 l(st[k - 1].color.b, st[k].color.b), l(st[k - 1].color.a, st[k].color.a)};
+                        break;
+                    }
+        }
+        lut[i] = premul(c.r / 255.f, c.g / 255.f, c.b / 255.f, c.a / 255.f);
+    }
+}
+
 void shadowLike(QImage &img, const Filter &f, double scale, double dx, double dy)
 {
     const int w = img.width(), h = img.height();
@@ -269,30 +296,8 @@ void bevel(QImage &img, const Filter &f, double scale)
     const float strength = float(f.strength);
     const bool gradient = f.type == Filter::GradientBevel;
     QRgb lut[256];
-    if (gradient) {
-        const auto &st = f.gradient;
-        for (int i = 0; i < 256; ++i) {
-            const float t = i / 255.f;
-            Rgba c{0, 0, 0, 0};
-            if (!st.empty()) {
-                if (t <= st.front().pos)
-                    c = st.front().color;
-                else if (t >= st.back().pos)
-                    c = st.back().color;
-                else
-                    for (size_t k = 1; k < st.size(); ++k)
-                        if (t <= st[k].pos) {
-                            const float span = std::max(1e-6f, st[k].pos - st[k - 1].pos);
-                            const float u = (t - st[k - 1].pos) / span;
-                            auto l = [&](int p, int q) { return quint8(std::lround(p + (q - p) * u)); };
-                            c = Rgba{l(st[k - 1].color.r, st[k].color.r), l(st[k - 1].color.g, st[k].color.g),
-                                     l(st[k - 1].color.b, st[k].color.b), l(st[k - 1].color.a, st[k].color.a)};
-                            break;
-                        }
-            }
-            lut[i] = premul(c.r / 255.f, c.g / 255.f, c.b / 255.f, c.a / 255.f);
-        }
-    }
+    if (gradient)
+        gradientTable(f, lut);
     const Rgba hi = f.highlight, sh = f.color;
     const Plane toward = shifted(b, dx, dy, 0.f);   // B(p - d)
     const Plane away = shifted(b, -dx, -dy, 0.f);   // B(p + d)
@@ -343,28 +348,7 @@ void gradientGlow(QImage &img, const Filter &f, double scale)
     const double dist = f.distance * scale;
     const double dx = std::cos(f.angle) * dist, dy = std::sin(f.angle) * dist;
     QRgb lut[256];
-    for (int i = 0; i < 256; ++i) {
-        const float t = i / 255.f;
-        Rgba c{0, 0, 0, 0};
-        const auto &st = f.gradient;
-        if (!st.empty()) {
-            if (t <= st.front().pos)
-                c = st.front().color;
-            else if (t >= st.back().pos)
-                c = st.back().color;
-            else
-                for (size_t k = 1; k < st.size(); ++k)
-                    if (t <= st[k].pos) {
-                        const float span = std::max(1e-6f, st[k].pos - st[k - 1].pos);
-                        const float u = (t - st[k - 1].pos) / span;
-                        auto l = [&](int p, int q) { return quint8(std::lround(p + (q - p) * u)); };
-                        c = Rgba{l(st[k - 1].color.r, st[k].color.r), l(st[k - 1].color.g, st[k].color.g),
-                                 l(st[k - 1].color.b, st[k].color.b), l(st[k - 1].color.a, st[k].color.a)};
-                        break;
-                    }
-        }
-        lut[i] = premul(c.r / 255.f, c.g / 255.f, c.b / 255.f, c.a / 255.f);
-    }
+    gradientTable(f, lut);
     if (dx != 0 || dy != 0)
         s = shifted(s, dx, dy, f.inner ? 1.f : 0.f);
     for (int y = 0; y < h; ++y) {
