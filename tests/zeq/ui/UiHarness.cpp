@@ -1,5 +1,7 @@
 #include "UiHarness.h"
 
+#include <QJsonDocument>
+
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -23,6 +25,22 @@ void handler(QtMsgType type, const QMessageLogContext &context, const QString &m
         g_previous(type, context, message);
 }
 } // namespace
+
+QByteArray UiHarness::publisherJson(const QString &base, const QJsonObject &changes)
+{
+    QJsonObject config{{"BASE", base},
+                       {"COLOR", "0x325E81"},
+                       {"PUBLISHER", "Demo"},
+                       {"APP", "com.example.demo"},
+                       {"PREFIX", "demo"},
+                       {"VERSION", "1.0.4"},
+                       {"INKREEL_APP_BUNDLE", "none"},
+                       {"BASE_INKREEL_VIDEO", "none"},
+                       {"BASE_WEBVIEW_EXAM", "none"}};
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        config.insert(it.key(), it.value());
+    return QJsonDocument(config).toJson();
+}
 
 UiHarness::UiHarness(const QByteArray &config)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QJsonObject>
 #include <QPointF>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -19,6 +20,8 @@ public:
     ~UiHarness();
 
     [[nodiscard]] QString installDir() const { return m_dir.path(); }
+    // A publisher.json with every key, the optional features off; `changes` replaces keys.
+    [[nodiscard]] static QByteArray publisherJson(const QString &base, const QJsonObject &changes = {});
     [[nodiscard]] static QStringList &qmlWarnings();
     static void installWarningHandler();
 

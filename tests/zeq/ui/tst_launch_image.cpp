@@ -53,16 +53,7 @@ private slots:
     {
         QFETCH(QSize, screen);
         QFETCH(QString, file);
-        const QJsonObject config{{"BASE", "http://127.0.0.1:9/api.php"},
-                                 {"COLOR", "0x325E81"},
-                                 {"PUBLISHER", "Demo"},
-                                 {"APP", "com.example.demo"},
-                                 {"PREFIX", "demo"},
-                                 {"VERSION", "1.0.4"},
-                                 {"INKREEL_APP_BUNDLE", "none"},
-                                 {"BASE_INKREEL_VIDEO", "none"},
-                                 {"BASE_WEBVIEW_EXAM", "none"}};
-        UiHarness harness(QJsonDocument(config).toJson());
+        UiHarness harness(UiHarness::publisherJson("http://127.0.0.1:9/api.php"));
         QTemporaryDir data;
         platform::AppPaths::setInstallDir(harness.installDir());
         platform::AppPaths::setDataDir(data.path());

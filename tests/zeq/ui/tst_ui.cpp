@@ -76,16 +76,11 @@ private slots:
             QMetaObject::invokeMethod(sheet, &platform::ShareSheet::completed, Qt::QueuedConnection);
         });
         m_server = std::make_unique<ScriptedServer>();
-        const QJsonObject config{{"BASE", m_server->url("/api.php")},
-                                 {"COLOR", "0x325E81"},
-                                 {"PUBLISHER", "Demo Yayınları"},
-                                 {"APP", "com.example.demo"},
-                                 {"PREFIX", "demo"},
-                                 {"VERSION", "1.0.4"},
-                                 {"INKREEL_APP_BUNDLE", "com.example.solutions"},
-                                 {"BASE_INKREEL_VIDEO", "http://127.0.0.1:9/lessons"},
-                                 {"BASE_WEBVIEW_EXAM", "http://127.0.0.1:9/web"}};
-        m_harness = std::make_unique<UiHarness>(QJsonDocument(config).toJson());
+        m_harness = std::make_unique<UiHarness>(UiHarness::publisherJson(
+            m_server->url("/api.php"), {{"PUBLISHER", "Demo Yayınları"},
+                                        {"INKREEL_APP_BUNDLE", "com.example.solutions"},
+                                        {"BASE_INKREEL_VIDEO", "http://127.0.0.1:9/lessons"},
+                                        {"BASE_WEBVIEW_EXAM", "http://127.0.0.1:9/web"}}));
         m_data = std::make_unique<QTemporaryDir>();
         platform::AppPaths::setInstallDir(m_harness->installDir());
         platform::AppPaths::setDataDir(m_data->path());

@@ -74,16 +74,8 @@ private slots:
         platform::Reachability::setForced(true);
         platform::ExternalBrowser::setHandler([](const QUrl &) {});
         m_server = std::make_unique<ScriptedServer>();
-        const QJsonObject config{{"BASE", m_server->url("/api.php")},
-                                 {"COLOR", "0x325E81"},
-                                 {"PUBLISHER", "Demo Yayınları"},
-                                 {"APP", "com.example.demo"},
-                                 {"PREFIX", "demo"},
-                                 {"VERSION", "1.0.4"},
-                                 {"INKREEL_APP_BUNDLE", "none"},
-                                 {"BASE_INKREEL_VIDEO", "none"},
-                                 {"BASE_WEBVIEW_EXAM", "none"}};
-        m_harness = std::make_unique<UiHarness>(QJsonDocument(config).toJson());
+        m_harness = std::make_unique<UiHarness>(
+            UiHarness::publisherJson(m_server->url("/api.php"), {{"PUBLISHER", "Demo Yayınları"}}));
         m_data = std::make_unique<QTemporaryDir>();
         platform::AppPaths::setInstallDir(m_harness->installDir());
         platform::AppPaths::setDataDir(m_data->path());
