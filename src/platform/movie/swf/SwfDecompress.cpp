@@ -11,45 +11,25 @@ namespace {
 
 constexpr qsizetype kChunk = 64 * 1024;
 
-// Output grows in chunks up to the cap; the declared length only sets the first allocation.
-bool inflateZlib(const uchar *in, qsizetype inSize, qint64 expected, qint64 cap, QByteArray &out, QString &error)
+// The declared length only sets the first allocation (at most 16 MiB); the output then doubles up to the cap.
+void firstAllocation(QByteArray &out, qint64 expected, qint64 cap)
 {
-    z_stream zs;
-    std::memset(&zs, 0, sizeof zs);
-    if (inflateInit(&zs) != Z_OK) {
-        error = QStringLiteral("zlib initialisation failed");
-        return false;
-    }
     out.resize(qsizetype(std::clamp<qint64>(expected, kChunk, std::min<qint64>(cap + 1, 16 << 20))));
-    zs.next_in = const_cast<Bytef *>(in);
-    zs.avail_in = uInt(std::min<qsizetype>(inSize, std::numeric_limits<uInt>::max()));
-    qsizetype produced = 0;
-    bool ok = true;
-    for (;;) {
-        if (produced == out.size()) {
-            if (produced > cap)
-                break;
-            out.resize(qsizetype(std::min<qint64>(qint64(out.size()) * 2, cap + 1)));
-        }
-        zs.next_out = reinterpret_cast<Bytef *>(out.data() + produced);
-        zs.avail_out = uInt(out.size() - produced);
-        const int rc = inflate(&zs, Z_NO_FLUSH);
-        produced = out.size() - qsizetype(zs.avail_out);
-        if (rc == Z_STREAM_END)
-            break;
-        if (rc == Z_BUF_ERROR && zs.avail_in == 0)
-            break;  // truncated stream: keep what came out
-        if (rc != Z_OK && rc != Z_BUF_ERROR) {
-            if (produced == 0) {
-                error = QStringLiteral("corrupt zlib data (%1)").arg(QString::fromLatin1(zs.msg ? zs.msg : "?"));
-                ok = false;
-            }
-            break;  // corrupt later on: the tags decide whether frame 1 is complete
-        }
-        if (produced > cap)
-            break;
-    }
-    inflateEnd(&zs);
+}
+
+// Grows a full buffer; false once more than the cap has come out.
+bool makeRoom(QByteArray &out, qsizetype produced, qint64 cap)
+{
+    if (produced < out.size())
+        return true;
+    if (produced > cap)
+        return false;
+    out.resize(qsizetype(std::min<qint64>(qint64(out.size()) * 2, cap + 1)));
+    return true;
+}
+
+bool finish(QByteArray &out, qsizetype produced, qint64 cap, bool ok, QString &error)
+{
     if (ok && produced > cap) {
         error = QStringLiteral("decompressed size exceeds the limit of %1 bytes").arg(cap);
         return false;
@@ -58,7 +38,49 @@ bool inflateZlib(const uchar *in, qsizetype inSize, qint64 expected, qint64 cap,
     return ok;
 }
 
-bool inflateLzma(const uchar *in, qsizetype inSize, qint64 expected, qint64 cap, QByteArray &out, QString &error)
+// Output grows in chunks up to the cap; the declared length only sets the first allocation.
+bool inflateZlib(const uchar *in, qsizetype inSize, qint64 expected, qint64 cap, QByteArray &out,
+                 QString &error)
+{
+    z_stream zs;
+    std::memset(&zs, 0, sizeof zs);
+    if (inflateInit(&zs) != Z_OK) {
+        error = QStringLiteral("zlib initialisation failed");
+        return false;
+    }
+    firstAllocation(out, expected, cap);
+    zs.next_in = const_cast<Bytef *>(in);
+    zs.avail_in = uInt(std::min<qsizetype>(inSize, std::numeric_limits<uInt>::max()));
+    qsizetype produced = 0;
+    bool ok = true;
+    for (;;) {
+        if (!makeRoom(out, produced, cap))
+            break;
+        zs.next_out = reinterpret_cast<Bytef *>(out.data() + produced);
+        zs.avail_out = uInt(out.size() - produced);
+        const int rc = inflate(&zs, Z_NO_FLUSH);
+        produced = out.size() - qsizetype(zs.avail_out);
+        if (rc == Z_STREAM_END)
+            break;
+        if (rc == Z_BUF_ERROR && zs.avail_in == 0)
+            break; // truncated stream: keep what came out
+        if (rc != Z_OK && rc != Z_BUF_ERROR) {
+            if (produced == 0) {
+                error =
+                    QStringLiteral("corrupt zlib data (%1)").arg(QString::fromLatin1(zs.msg ? zs.msg : "?"));
+                ok = false;
+            }
+            break; // corrupt later on: the tags decide whether frame 1 is complete
+        }
+        if (produced > cap)
+            break;
+    }
+    inflateEnd(&zs);
+    return finish(out, produced, cap, ok, error);
+}
+
+bool inflateLzma(const uchar *in, qsizetype inSize, qint64 expected, qint64 cap, QByteArray &out,
+                 QString &error)
 {
     // ZWS: u32 compressed length (ignored), 5 property bytes, raw LZMA stream.
     if (inSize < 9) {
@@ -84,11 +106,11 @@ bool inflateLzma(const uchar *in, qsizetype inSize, qint64 expected, qint64 cap,
             error = QStringLiteral("invalid LZMA properties");
             return false;
         }
-        quint32 dict = quint32(props[1]) | (quint32(props[2]) << 8) | (quint32(props[3]) << 16)
-            | (quint32(props[4]) << 24);
+        quint32 dict = quint32(props[1]) | (quint32(props[2]) << 8) | (quint32(props[3]) << 16) |
+                       (quint32(props[4]) << 24);
         // References cannot reach further back than the output is long, so a dictionary beyond the output is
-        // never needed: size it by the declared length (with room for a small lie) within the output cap, so that
-        // a hostile dictionary size allocates nothing big.
+        // never needed: size it by the declared length (with room for a small lie) within the output cap, so
+        // that a hostile dictionary size allocates nothing big.
         const qint64 byDeclared = std::max<qint64>(expected, 0) + (1 << 20);
         const quint64 maxDict = quint64(std::max<qint64>(std::min(cap, byDeclared), 4096));
         dict = quint32(std::min<quint64>(std::max<quint32>(dict, LZMA_DICT_SIZE_MIN), maxDict));
@@ -104,17 +126,14 @@ bool inflateLzma(const uchar *in, qsizetype inSize, qint64 expected, qint64 cap,
         error = QStringLiteral("LZMA initialisation failed");
         return false;
     }
-    out.resize(qsizetype(std::clamp<qint64>(expected, kChunk, std::min<qint64>(cap + 1, 16 << 20))));
+    firstAllocation(out, expected, cap);
     strm.next_in = in + 9;
     strm.avail_in = size_t(inSize - 9);
     qsizetype produced = 0;
     bool ok = true;
     for (;;) {
-        if (produced == out.size()) {
-            if (produced > cap)
-                break;
-            out.resize(qsizetype(std::min<qint64>(qint64(out.size()) * 2, cap + 1)));
-        }
+        if (!makeRoom(out, produced, cap))
+            break;
         strm.next_out = reinterpret_cast<uint8_t *>(out.data() + produced);
         strm.avail_out = size_t(out.size() - produced);
         const lzma_ret rc = lzma_code(&strm, strm.avail_in ? LZMA_RUN : LZMA_FINISH);
@@ -123,13 +142,13 @@ bool inflateLzma(const uchar *in, qsizetype inSize, qint64 expected, qint64 cap,
             break;
         if (rc == LZMA_OK) {
             if (strm.avail_in == 0 && strm.avail_out != 0)
-                break;  // no end marker: the input simply ends
+                break; // no end marker: the input simply ends
             if (produced > cap)
                 break;
             continue;
         }
         if (rc == LZMA_BUF_ERROR)
-            break;  // truncated
+            break; // truncated
         if (produced == 0) {
             error = QStringLiteral("corrupt LZMA data");
             ok = false;
@@ -137,12 +156,7 @@ bool inflateLzma(const uchar *in, qsizetype inSize, qint64 expected, qint64 cap,
         break;
     }
     lzma_end(&strm);
-    if (ok && produced > cap) {
-        error = QStringLiteral("decompressed size exceeds the limit of %1 bytes").arg(cap);
-        return false;
-    }
-    out.resize(produced);
-    return ok;
+    return finish(out, produced, cap, ok, error);
 }
 
 } // namespace
