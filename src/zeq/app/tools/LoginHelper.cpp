@@ -3,6 +3,7 @@
 #include "SOData.h"
 #include "User.h"
 #include "app/Main.h"
+#include "app/exam/AnswerOutbox.h"
 #include "app/consts/Server.h"
 #include "app/consts/Texts.h"
 #include "tools/ZEQJSON.h"
@@ -75,6 +76,8 @@ void LoginHelper::onComplete(const QJsonValue &value)
         User::password = m_digest;
         SOData::saveloginData(true);
     }
+    // Answers a killed run left unconfirmed go out for this user now.
+    AnswerOutbox::instance().resume();
     emit complete();
 }
 
