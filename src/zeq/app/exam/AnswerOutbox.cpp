@@ -55,8 +55,12 @@ AnswerOutbox::~AnswerOutbox()
 AnswerOutbox &AnswerOutbox::instance()
 {
     static QPointer<AnswerOutbox> outbox;
+    const QString path = platform::AppPaths::dataFile(JOURNAL_FILE);
+    // The data folder moves only in tests; the outbox follows it rather than write into a stale one.
+    if (outbox && outbox->journal().path() != path)
+        delete outbox.data();
     if (!outbox)
-        outbox = new AnswerOutbox(platform::AppPaths::dataFile(JOURNAL_FILE), QCoreApplication::instance());
+        outbox = new AnswerOutbox(path, QCoreApplication::instance());
     return *outbox;
 }
 
