@@ -122,6 +122,8 @@ void AnswerOutbox::saveTempAnswer(const QString &examId, const QString &question
         return;
     }
     const Entry entry{User::id, examId, questionId, answer};
+    // Answers are only chosen while the exam runs, so a screen that did not say so still gets retries.
+    m_running.insert(runKey(entry.user, examId));
     m_journal.put(entry);
     enqueue(entry);
 }

@@ -41,7 +41,7 @@ public:
     void beginExam(const QString &examId);
     // The exam is over for this screen: no more retries; unconfirmed answers stay in the journal.
     void endExam(const QString &examId);
-    // An answer change of the signed-in user; "" takes the answer back.
+    // An answer change of the signed-in user; "" takes the answer back. The exam counts as running.
     void saveTempAnswer(const QString &examId, const QString &questionId, const QString &answer);
     // Time up: the answer sheet sent once in the background; an accepted one clears the exam's answers.
     void sendAnswerSheet(const QString &examId, const QString &answerJson);

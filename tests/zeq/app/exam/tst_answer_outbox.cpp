@@ -236,25 +236,40 @@ private slots:
         QVERIFY(logged);
     }
 
-    void noRetryOnceTheExamIsNotRunning()
+    void noRetryOnceTheExamIsOver()
     {
         auto outbox = makeOutbox();
         QSignalSpy failed(outbox.get(), &AnswerOutbox::failed);
         outbox->beginExam("5");
-        outbox->endExam("5");
-        m_server->setDefault(httpError(500));
+        ScriptedServer::Reply slowFailure = httpError(500);
+        slowFailure.delayMs = 200;
+        m_server->enqueue(slowFailure);
         outbox->saveTempAnswer("5", "11", "C");
+        QVERIFY(m_server->waitForRequests(1));
+        outbox->endExam("5"); // time up while the answer travels
         QTRY_COMPARE(failed.count(), 1);
         QCOMPARE(outbox->busyCount(), 0);
         QCOMPARE(m_server->requestCount(), 1);
         QCOMPARE(onDisk(), (QList<AnswerJournal::Entry>{{"7", "5", "11", "C"}}));
 
         // Running again (the exam rejoined), what the journal holds goes out.
-        m_server->setDefault(ScriptedServer::json(R"({"status":true})"));
         QSignalSpy confirmed(outbox.get(), &AnswerOutbox::confirmed);
         outbox->beginExam("5");
         QTRY_COMPARE(confirmed.count(), 1);
+        QCOMPARE(m_server->requestCount(), 2);
         QVERIFY(onDisk().isEmpty());
+    }
+
+    void failuresAfterARestartWaitForTheExam()
+    {
+        writeJournal(R"({"entries":[{"user":"7","exam":"5","question":"11","answer":"A"}]})");
+        auto outbox = makeOutbox();
+        QSignalSpy failed(outbox.get(), &AnswerOutbox::failed);
+        m_server->enqueue(httpError(502));
+        outbox->resume();
+        QTRY_COMPARE(failed.count(), 1);
+        QCOMPARE(outbox->busyCount(), 0); // one try per sign-in while the exam is not on screen
+        QCOMPARE(outbox->unconfirmed("5").value("11"), QString("A"));
     }
 
     void journalSurvivesARestart()
