@@ -31,7 +31,8 @@ void AnswerJournal::load()
     }
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject() || !doc.object().value(kEntries).isArray()) {
+    if (error.error != QJsonParseError::NoError || !doc.isObject() ||
+        !doc.object().value(kEntries).isArray()) {
         Logger::log(kLogName, "journal malformed; starting empty");
         return;
     }
@@ -39,7 +40,8 @@ void AnswerJournal::load()
     for (const QJsonValue &item : doc.object().value(kEntries).toArray()) {
         const QJsonObject o = item.toObject();
         const QJsonValue user = o.value(QStringLiteral("user")), exam = o.value(QStringLiteral("exam")),
-                         question = o.value(QStringLiteral("question")), answer = o.value(QStringLiteral("answer"));
+                         question = o.value(QStringLiteral("question")),
+                         answer = o.value(QStringLiteral("answer"));
         if (!user.isString() || !exam.isString() || !question.isString() || !answer.isString() ||
             user.toString().isEmpty() || exam.toString().isEmpty() || question.toString().isEmpty()) {
             ++skipped;

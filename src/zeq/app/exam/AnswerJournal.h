@@ -27,7 +27,8 @@ public:
     // counts as empty (it is replaced at the next change). Malformed entries are skipped.
     void load();
     [[nodiscard]] const QList<Entry> &entries() const { return m_entries; }
-    [[nodiscard]] std::optional<Entry> find(const QString &user, const QString &exam, const QString &question) const;
+    [[nodiscard]] std::optional<Entry> find(const QString &user, const QString &exam,
+                                            const QString &question) const;
 
     // Each returns false when the file could not be written (the change is kept in memory).
     bool put(const Entry &entry);

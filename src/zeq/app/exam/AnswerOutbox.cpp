@@ -39,7 +39,8 @@ void release(QPointer<ZEQJSON> &request)
 
 } // namespace
 
-AnswerOutbox::AnswerOutbox(const QString &journalPath, QObject *parent) : QObject(parent), m_journal(journalPath)
+AnswerOutbox::AnswerOutbox(const QString &journalPath, QObject *parent)
+    : QObject(parent), m_journal(journalPath)
 {
     m_journal.load();
 }

@@ -18,7 +18,7 @@ namespace zeq {
 
 // One question of an exam or a review, as the test screen is given it.
 struct QuestionRecord {
-    QJsonValue id; // number or text, sent back as received
+    QJsonValue id;      // number or text, sent back as received
     QString serverName; // the movie's address
     // As received: the correct option's text (review) and the chosen option's text; kept for the
     // record passed on whole, the positions below are what the screen works with.

@@ -7,10 +7,14 @@ namespace zeq {
 
 namespace {
 
-const QStringList kOwnFields = {QStringLiteral("id"),          QStringLiteral("name"),
-                                QStringLiteral("total_user"),  QStringLiteral("questions"),
-                                QStringLiteral("options"),     QStringLiteral("is_duration"),
-                                QStringLiteral("real_duration"), QStringLiteral("preview"),
+const QStringList kOwnFields = {QStringLiteral("id"),
+                                QStringLiteral("name"),
+                                QStringLiteral("total_user"),
+                                QStringLiteral("questions"),
+                                QStringLiteral("options"),
+                                QStringLiteral("is_duration"),
+                                QStringLiteral("real_duration"),
+                                QStringLiteral("preview"),
                                 QStringLiteral("show_answer")};
 
 // The answer choices: a non-empty array of texts.
@@ -67,8 +71,9 @@ QString TestData::completeWithJoin(const ExamRecord &exam, const QJsonObject &jo
     if (!readOptions(joinReply, &joinOptions, &error))
         return QStringLiteral("join ") + error;
     RecordReader r(joinReply, QStringLiteral("join reply"));
-    const double minutes = r.number(QStringLiteral("duration"),
-                                    exam.isDuration ? RecordReader::Need::Required : RecordReader::Need::Optional);
+    const double minutes =
+        r.number(QStringLiteral("duration"),
+                 exam.isDuration ? RecordReader::Need::Required : RecordReader::Need::Optional);
     const QJsonValue startDateTime = joinReply.value(QStringLiteral("start_date_time"));
     if (!r.ok())
         return r.error();
@@ -120,8 +125,9 @@ ReadResult<TestData> TestData::fromJson(const QJsonValue &value)
     data.name = r.text(QStringLiteral("name"));
     data.totalUser = r.number(QStringLiteral("total_user"));
     data.isDuration = r.flag(QStringLiteral("is_duration"));
-    data.realDuration = r.number(QStringLiteral("real_duration"),
-                                 data.isDuration ? RecordReader::Need::Required : RecordReader::Need::Optional);
+    data.realDuration =
+        r.number(QStringLiteral("real_duration"),
+                 data.isDuration ? RecordReader::Need::Required : RecordReader::Need::Optional);
     data.preview = r.flag(QStringLiteral("preview"));
     data.showAnswer = r.flag(QStringLiteral("show_answer"));
     if (!r.ok())
@@ -176,7 +182,8 @@ QString TestData::answerSheet() const
 {
     QJsonArray sheet;
     for (const QuestionRecord &q : questions)
-        sheet.append(QJsonObject{{QStringLiteral("question_id"), q.id}, {QStringLiteral("answer"), chosenText(q)}});
+        sheet.append(
+            QJsonObject{{QStringLiteral("question_id"), q.id}, {QStringLiteral("answer"), chosenText(q)}});
     return QString::fromUtf8(QJsonDocument(sheet).toJson(QJsonDocument::Compact));
 }
 

@@ -18,10 +18,10 @@ struct TestData {
     QString name;
     double totalUser = 0;
     QList<QuestionRecord> questions; // server order, at least one
-    QStringList options; // one answer button each, in this order
+    QStringList options;             // one answer button each, in this order
     bool isDuration = false;
     double realDuration = 0; // minutes
-    bool preview = false; // review mode
+    bool preview = false;    // review mode
     bool showAnswer = false;
     // Fields carried along unread (result_type, start_date_time, infinite, and any the server adds).
     QJsonObject carried;
@@ -34,8 +34,8 @@ struct TestData {
     // against the options. Returns the reason when the reply cannot be used, else an empty text.
     [[nodiscard]] QString completeWithJoin(const ExamRecord &exam, const QJsonObject &joinReply);
     // Review: the result reply gives options and total_user, the questions-and-answers reply the rest.
-    [[nodiscard]] static ReadResult<TestData> forReview(const ExamRecord &exam, const QJsonObject &resultReply,
-                                                        const QJsonObject &questionsReply);
+    [[nodiscard]] static ReadResult<TestData>
+    forReview(const ExamRecord &exam, const QJsonObject &resultReply, const QJsonObject &questionsReply);
     // A whole test data record; answers are resolved against its options.
     [[nodiscard]] static ReadResult<TestData> fromJson(const QJsonValue &value);
     // The record passed on whole: every carried and unknown field, questions as received with their

@@ -3,9 +3,9 @@
 #include "SOData.h"
 #include "User.h"
 #include "app/Main.h"
-#include "app/exam/AnswerOutbox.h"
 #include "app/consts/Server.h"
 #include "app/consts/Texts.h"
+#include "app/exam/AnswerOutbox.h"
 #include "tools/ZEQJSON.h"
 
 #include <QJsonObject>

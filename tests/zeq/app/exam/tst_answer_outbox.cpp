@@ -118,8 +118,10 @@ private slots:
         const auto &r = m_server->requests().at(0);
         QCOMPARE(r.method, QByteArray("POST"));
         QCOMPARE(r.query.queryItemValue("process"), QString("exam_save_temp_answer"));
-        QCOMPARE(r.form, (QList<QPair<QString, QString>>{
-                             {"id", "7"}, {"token", kToken}, {"exam_id", "5"}, {"question_id", "11"}, {"answer", "B"}}));
+        QCOMPARE(
+            r.form,
+            (QList<QPair<QString, QString>>{
+                {"id", "7"}, {"token", kToken}, {"exam_id", "5"}, {"question_id", "11"}, {"answer", "B"}}));
         QVERIFY(m_server->requests().at(1).hasField("answer"));
         QCOMPARE(m_server->requests().at(1).field("answer"), QString());
         QVERIFY(onDisk().isEmpty());
@@ -144,7 +146,7 @@ private slots:
         QCOMPARE(answersFor("11"), (QStringList{"A", "C"})); // B was replaced before it left
         QCOMPARE(answersFor("12"), QStringList{"D"});
         QCOMPARE(m_server->requests().at(1).field("question_id"), QString("12"));
-        QCOMPARE(confirmedOnArrival.at(1), 0); // q12 went out while q11 "A" was still in flight
+        QCOMPARE(confirmedOnArrival.at(1), 0);  // q12 went out while q11 "A" was still in flight
         QVERIFY(confirmedOnArrival.at(2) >= 1); // q11 "C" only after "A" came back
         QCOMPARE(confirmed.at(0).at(2).toString(), QString("D"));
         QVERIFY(onDisk().isEmpty());
@@ -284,8 +286,10 @@ private slots:
         }
         QCOMPARE(onDisk().size(), 2);
         QFile journal(journalPath());
-        QCOMPARE(journal.permissions() & (QFile::ReadOther | QFile::ReadGroup | QFile::WriteOther), QFile::Permissions{});
-        QVERIFY(!QString::fromUtf8(journal.open(QIODevice::ReadOnly) ? journal.readAll() : "").contains(kToken));
+        QCOMPARE(journal.permissions() & (QFile::ReadOther | QFile::ReadGroup | QFile::WriteOther),
+                 QFile::Permissions{});
+        QVERIFY(
+            !QString::fromUtf8(journal.open(QIODevice::ReadOnly) ? journal.readAll() : "").contains(kToken));
 
         // An entry of another user stays for that user.
         AnswerJournal other(journalPath());
@@ -324,7 +328,8 @@ private slots:
     {
         QTest::addColumn<ScriptedServer::Reply>("reply");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("accepted") << ScriptedServer::json(R"({"status":true,"success_message":"ok"})") << true;
+        QTest::newRow("accepted") << ScriptedServer::json(R"({"status":true,"success_message":"ok"})")
+                                  << true;
         QTest::newRow("refused") << ScriptedServer::refusal("Bu sınava daha önce katıldınız.") << false;
         QTest::newRow("HTTP 500") << httpError(500) << false;
     }

@@ -139,8 +139,8 @@ private slots:
         QTest::newRow("status as text") << QJsonValue(with(e, "status", "1")) << "field status";
         QTest::newRow("status fraction") << QJsonValue(with(e, "status", 1.5)) << "field status";
         QTest::newRow("status unknown") << QJsonValue(with(e, "status", 3)) << "unknown status";
-        QTest::newRow("duration missing for a countdown") << QJsonValue(with(e, "duration", {}))
-                                                          << "lacks field duration";
+        QTest::newRow("duration missing for a countdown")
+            << QJsonValue(with(e, "duration", {})) << "lacks field duration";
         QTest::newRow("duration text") << QJsonValue(with(e, "duration", "40")) << "field duration";
         QTest::newRow("total_user text") << QJsonValue(with(e, "total_user", "12")) << "field total_user";
         QTest::newRow("calc object") << QJsonValue(with(e, "calc", QJsonObject{})) << "field calc";
@@ -182,15 +182,17 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("missing") << QByteArray(R"({"status":true})") << "lacks questions";
         QTest::newRow("null") << QByteArray(R"({"status":true,"questions":null})") << "lacks questions";
-        QTest::newRow("not an array") << QByteArray(R"({"status":true,"questions":{"id":1}})") << "not an array";
+        QTest::newRow("not an array")
+            << QByteArray(R"({"status":true,"questions":{"id":1}})") << "not an array";
         QTest::newRow("text") << QByteArray(R"({"status":true,"questions":"[]"})") << "not an array";
         QTest::newRow("empty") << QByteArray(R"({"status":true,"questions":[]})") << "no questions";
-        QTest::newRow("record not an object") << QByteArray(R"({"questions":[5]})") << "question 0 is not an object";
+        QTest::newRow("record not an object")
+            << QByteArray(R"({"questions":[5]})") << "question 0 is not an object";
         QTest::newRow("no server_name")
             << QByteArray(R"({"questions":[{"id":1,"server_name":"http:\/\/h/1.swf"},{"id":2}]})")
             << "question 1 lacks field server_name";
-        QTest::newRow("empty server_name") << QByteArray(R"({"questions":[{"id":1,"server_name":""}]})")
-                                           << "empty server_name";
+        QTest::newRow("empty server_name")
+            << QByteArray(R"({"questions":[{"id":1,"server_name":""}]})") << "empty server_name";
         QTest::newRow("no id") << QByteArray(R"({"questions":[{"server_name":"http:\/\/h/1.swf"}]})")
                                << "lacks field id";
         QTest::newRow("solution not an object")
@@ -240,8 +242,8 @@ private slots:
         QCOMPARE(data.questions.size(), 2);
 
         const ExamRecord exam = *ExamRecord::fromJson(openExam()).value;
-        const QString error = data.completeWithJoin(
-            exam, obj(R"({"status":true,"options":["A","B","C","D","E"],"duration":0.5,
+        const QString error =
+            data.completeWithJoin(exam, obj(R"({"status":true,"options":["A","B","C","D","E"],"duration":0.5,
                           "start_date_time":"01.12.2026 10:00:00"})"));
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(data.idText(), QString("5"));
@@ -270,15 +272,15 @@ private slots:
         QTest::addColumn<bool>("isDuration");
         QTest::addColumn<QString>("reason");
         QTest::newRow("no options") << QByteArray(R"({"duration":40})") << true << "lacks options";
-        QTest::newRow("options a text") << QByteArray(R"({"options":"ABCDE","duration":40})") << true
-                                        << "not an array";
-        QTest::newRow("option a number") << QByteArray(R"({"options":["A",2],"duration":40})") << true
-                                         << "not a text";
+        QTest::newRow("options a text")
+            << QByteArray(R"({"options":"ABCDE","duration":40})") << true << "not an array";
+        QTest::newRow("option a number")
+            << QByteArray(R"({"options":["A",2],"duration":40})") << true << "not a text";
         QTest::newRow("no option") << QByteArray(R"({"options":[],"duration":40})") << true << "no options";
-        QTest::newRow("no duration for a countdown") << QByteArray(R"({"options":["A"]})") << true
-                                                     << "lacks field duration";
-        QTest::newRow("duration text") << QByteArray(R"({"options":["A"],"duration":"40"})") << false
-                                       << "field duration";
+        QTest::newRow("no duration for a countdown")
+            << QByteArray(R"({"options":["A"]})") << true << "lacks field duration";
+        QTest::newRow("duration text")
+            << QByteArray(R"({"options":["A"],"duration":"40"})") << false << "field duration";
     }
     void joinReplyInvalid()
     {
@@ -287,17 +289,20 @@ private slots:
         QFETCH(QString, reason);
         ExamRecord exam = *ExamRecord::fromJson(openExam()).value;
         exam.isDuration = isDuration;
-        TestData data = *TestData::fromQuestionsReply(obj(R"({"questions":[{"id":1,"server_name":"http:\/\/h/1"}]})"))
-                             .value;
+        TestData data =
+            *TestData::fromQuestionsReply(obj(R"({"questions":[{"id":1,"server_name":"http:\/\/h/1"}]})"))
+                 .value;
         const QString error = data.completeWithJoin(exam, QJsonDocument::fromJson(reply).object());
         QVERIFY2(error.contains(reason), qPrintable(error));
     }
 
     void noDurationNeededWithoutCountdown()
     {
-        ExamRecord exam = *ExamRecord::fromJson(with(with(openExam(), "is_duration", false), "duration", {})).value;
-        TestData data = *TestData::fromQuestionsReply(obj(R"({"questions":[{"id":1,"server_name":"http:\/\/h/1"}]})"))
-                             .value;
+        ExamRecord exam =
+            *ExamRecord::fromJson(with(with(openExam(), "is_duration", false), "duration", {})).value;
+        TestData data =
+            *TestData::fromQuestionsReply(obj(R"({"questions":[{"id":1,"server_name":"http:\/\/h/1"}]})"))
+                 .value;
         QVERIFY(data.completeWithJoin(exam, obj(R"({"options":["A","B"]})")).isEmpty());
         QVERIFY(!data.isDuration);
     }
@@ -305,9 +310,9 @@ private slots:
     void reviewData()
     {
         const ExamRecord exam = *ExamRecord::fromJson(with(openExam(), "infinite", 1)).value;
-        const auto r = TestData::forReview(
-            exam, obj(R"({"status":true,"options":["A","B","C"],"total_user":40})"),
-            obj(R"({"status":true,"show_answer":"1","questions":[
+        const auto r =
+            TestData::forReview(exam, obj(R"({"status":true,"options":["A","B","C"],"total_user":40})"),
+                                obj(R"({"status":true,"show_answer":"1","questions":[
                 {"id":1,"server_name":"http:\/\/h/1","answer":"B","selectedAnswerIndex":"C","subject":1,
                  "solution":{"type":"video","url":"http:\/\/h/v.mp4"}},
                 {"id":2,"server_name":"http:\/\/h/2","answer":"Z","selectedAnswerIndex":null}]})"));
@@ -336,7 +341,8 @@ private slots:
 
     void passedOnWholeKeepsUnknownFields()
     {
-        const QJsonObject in = obj(R"({"id":5,"name":"N","total_user":2,"options":["A","B"],"is_duration":true,
+        const QJsonObject in =
+            obj(R"({"id":5,"name":"N","total_user":2,"options":["A","B"],"is_duration":true,
             "real_duration":40,"start_date_time":"x","future_field":{"k":1},
             "questions":[{"id":1,"server_name":"http:\/\/h/1","selectedAnswerIndex":"B","future_q":[1]}]})");
         const auto first = TestData::fromJson(in);
