@@ -65,6 +65,25 @@ private slots:
         QCOMPARE(t->time(), 91.0);
     }
 
+    void appClockCountsOnTheBootClock()
+    {
+#if defined(Q_OS_LINUX)
+        // The boot-time clock also runs while the device sleeps; the app's clock moves exactly with it.
+        QVERIFY(JynTimer::bootClock() >= 0);
+        const qint64 b0 = JynTimer::bootClock();
+        const qint64 a0 = JynTimer::appClock();
+        const qint64 b1 = JynTimer::bootClock();
+        QTest::qWait(20);
+        const qint64 b2 = JynTimer::bootClock();
+        const qint64 a1 = JynTimer::appClock();
+        const qint64 b3 = JynTimer::bootClock();
+        QVERIFY(a1 - a0 >= b2 - b1);
+        QVERIFY(a1 - a0 <= b3 - b0);
+#else
+        QSKIP("the boot-time clock is read on Linux and Android");
+#endif
+    }
+
     void tickerAnnouncesWhileRunning()
     {
         JynTimer t; // the real clock and ticker

@@ -2,6 +2,7 @@
 #include "ScriptedServer.h"
 #include "app/Main.h"
 #include "app/consts/Server.h"
+#include "app/exam/AnswerOutbox.h"
 #include "app/tools/LocalStore.h"
 #include "app/tools/LoginHelper.h"
 #include "app/tools/PasswordDigest.h"
@@ -138,6 +139,30 @@ private slots:
         QCOMPARE(m_server->requests().first().field("password"), digest); // not hashed again
         QCOMPARE(User::mail, QString("eski@example.com"));
         QCOMPARE(User::password, digest);
+    }
+
+    void signInSendsAnswersLeftByAKilledRun()
+    {
+        {
+            QFile journal(platform::AppPaths::dataFile(AnswerOutbox::JOURNAL_FILE));
+            QVERIFY(journal.open(QIODevice::WriteOnly));
+            journal.write(R"({"entries":[{"user":"7","exam":"5","question":"11","answer":"C"},
+                                        {"user":"9","exam":"5","question":"11","answer":"A"}]})");
+        }
+        Server::EXAM_SAVE_TEMP_ANSWER = m_server->url("/api.php?process=exam_save_temp_answer");
+        m_server->enqueue(ScriptedServer::json(R"({"status":true,"id":7,"token":"t3","name":"N"})"));
+        LoginHelper helper;
+        QSignalSpy done(&helper, &LoginHelper::complete);
+        helper.tryLogin("ayse@example.com", passwordDigest("x"), LoginHelper::MANUAL);
+        QTRY_COMPARE(done.count(), 1);
+        QVERIFY(m_server->waitForRequests(2));
+        const auto &sent = m_server->requests().at(1);
+        QCOMPARE(sent.query.queryItemValue("process"), QString("exam_save_temp_answer"));
+        QCOMPARE(sent.field("id"), QString("7"));
+        QCOMPARE(sent.field("token"), QString("t3"));
+        QCOMPARE(sent.field("answer"), QString("C"));
+        QTRY_COMPARE(AnswerOutbox::instance().journal().entries().size(), 1); // user 9's answer waits
+        QCOMPARE(m_server->requestCount(), 2);
     }
 
     void refusedLoginKeepsSavedLogin()

@@ -5,10 +5,32 @@
 
 #include <cmath>
 
+#if defined(Q_OS_LINUX) || defined(Q_OS_ANDROID)
+#include <time.h>
+#endif
+
 namespace zeq {
+
+qint64 JynTimer::bootClock()
+{
+#if defined(Q_OS_LINUX) || defined(Q_OS_ANDROID)
+    timespec ts{};
+    if (clock_gettime(CLOCK_BOOTTIME, &ts) == 0)
+        return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
+#endif
+    return -1;
+}
 
 qint64 JynTimer::appClock()
 {
+    // The boot-time clock goes on while the device sleeps; the monotonic one stops, and a countdown on
+    // it would outlast the server's deadline.
+    static const qint64 bootOrigin = bootClock();
+    if (bootOrigin >= 0) {
+        const qint64 now = bootClock();
+        if (now >= 0)
+            return now - bootOrigin;
+    }
     static QElapsedTimer clock = [] {
         QElapsedTimer t;
         t.start();

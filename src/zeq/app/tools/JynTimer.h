@@ -9,12 +9,12 @@ class QTimer;
 
 namespace zeq {
 
-// A pausable elapsed-time counter on the app's monotonic clock, announcing itself once a second while
+// A pausable elapsed-time counter on the app's clock, announcing itself once a second while
 // running. The elapsed time is recomputed from the clock on every tick, so late ticks never make it drift.
 class JynTimer : public QObject {
     Q_OBJECT
 public:
-    // Milliseconds of the monotonic clock; tests inject their own.
+    // Milliseconds of the app's clock; tests inject their own.
     using Clock = std::function<qint64()>;
 
     explicit JynTimer(QObject *parent = nullptr);
@@ -30,8 +30,11 @@ public:
 
     double hours = 0, minutes = 0, seconds = 0, milliseconds = 0;
 
-    // The app's monotonic clock: milliseconds since the app started.
+    // The app's clock: milliseconds since the app started, counting while the device sleeps where the
+    // system offers such a clock (the boot-time clock on Linux and Android), else the monotonic clock.
     [[nodiscard]] static qint64 appClock();
+    // Milliseconds of the boot-time clock, or -1 where there is none.
+    [[nodiscard]] static qint64 bootClock();
     // Drives one tick now, as the ticker does (tests).
     void tick();
 

@@ -5,6 +5,7 @@
 #include "app/Main.h"
 #include "app/consts/Server.h"
 #include "app/consts/Texts.h"
+#include "app/exam/AnswerOutbox.h"
 #include "tools/ZEQJSON.h"
 
 #include <QJsonObject>
@@ -75,6 +76,8 @@ void LoginHelper::onComplete(const QJsonValue &value)
         User::password = m_digest;
         SOData::saveloginData(true);
     }
+    // Answers a killed run left unconfirmed go out for this user now.
+    AnswerOutbox::instance().resume();
     emit complete();
 }
 

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "AnswerJournal.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+#include <map>
+#include <memory>
+
+class QTimer;
+
+namespace zeq {
+
+class ZEQJSON;
+
+// The app's outbox of temporary answers: sends at most one per question at a time, a newer choice
+// replacing an unsent older one, retries failures while the exam runs, and keeps what the server has
+// not confirmed in a journal so it is sent at the next sign-in of the same user. Silent to the user.
+class AnswerOutbox : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString JOURNAL_FILE = QStringLiteral("answer-outbox.json");
+
+    // A journal at `journalPath`, read at once.
+    explicit AnswerOutbox(const QString &journalPath, QObject *parent = nullptr);
+    ~AnswerOutbox() override;
+
+    // The app's outbox, with its journal in the data folder; lives as long as the application.
+    [[nodiscard]] static AnswerOutbox &instance();
+
+    // Pause after the first failure, doubled after each further one up to the longest.
+    void setRetryPauses(int firstMs, int longestMs);
+    // The pause after `currentMs` (0: no failure yet).
+    [[nodiscard]] static int nextPause(int currentMs, int firstMs, int longestMs);
+
+    // The exam runs: failed answers of it are retried (also those left by an earlier run).
+    void beginExam(const QString &examId);
+    // The exam is over for this screen: no more retries; unconfirmed answers stay in the journal.
+    void endExam(const QString &examId);
+    // An answer change of the signed-in user; "" takes the answer back. The exam counts as running.
+    void saveTempAnswer(const QString &examId, const QString &questionId, const QString &answer);
+    // Time up: the answer sheet sent once in the background; an accepted one clears the exam's answers.
+    void sendAnswerSheet(const QString &examId, const QString &answerJson);
+    // The server accepted the exam's answer sheet: its temporary answers are no longer needed.
+    void answerSheetAccepted(const QString &examId);
+    // After a sign-in: sends the journal's answers of the signed-in user.
+    void resume();
+
+    // Unconfirmed answers of the signed-in user for one exam, question id to answer text.
+    [[nodiscard]] QHash<QString, QString> unconfirmed(const QString &examId) const;
+    [[nodiscard]] const AnswerJournal &journal() const { return m_journal; }
+    // Questions with an answer in flight, waiting or waiting for a retry.
+    [[nodiscard]] int busyCount() const { return int(m_slots.size()); }
+
+signals:
+    // For observers and tests; the user sees nothing of these.
+    void confirmed(const QString &examId, const QString &questionId, const QString &answer);
+    void refused(const QString &examId, const QString &questionId, const QString &answer);
+    void failed(const QString &examId, const QString &questionId, const QString &answer);
+    void sheetFinished(const QString &examId, bool accepted);
+
+private:
+    using Entry = AnswerJournal::Entry;
+    // One question's traffic.
+    struct Slot {
+        std::optional<Entry> inFlight;
+        std::optional<Entry> waiting;
+        QPointer<ZEQJSON> request;
+        QTimer *retry = nullptr;
+        int pauseMs = 0;
+    };
+
+    [[nodiscard]] static QString keyOf(const Entry &e);
+    void enqueue(const Entry &entry);
+    void kick(const QString &key);
+    void onReply(const QString &key, bool ok, bool refused);
+    void forget(const QString &key);
+    void clearExam(const QString &user, const QString &examId);
+    [[nodiscard]] bool signedInAs(const QString &user) const;
+
+    AnswerJournal m_journal;
+    std::map<QString, Slot> m_slots;
+    QSet<QString> m_running; // user + exam of the exams now on screen
+    QList<QPointer<ZEQJSON>> m_sheets;
+    int m_firstPauseMs = 1000;
+    int m_longestPauseMs = 30000;
+};
+
+} // namespace zeq
