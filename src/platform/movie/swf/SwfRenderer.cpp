@@ -7,6 +7,7 @@
 #include <QRadialGradient>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace zeq::movie::swf {
@@ -23,6 +24,8 @@ struct Renderer::Ctx {
     int layers = 0;          // offscreen layers open around this drawing (each costs a picture's memory)
     QRect target;            // device area that can show anything
     QImage *image = nullptr;  // the device as an image, when blending needs its pixels
+    qint64 *filterWork = nullptr;  // filter work the whole render has left
+    RenderReport *report = nullptr;
 };
 
 namespace {
@@ -30,6 +33,11 @@ namespace {
 constexpr qint64 kMaxLayerPixels = 4096ll * 4096;
 constexpr qint64 kMaxFilterLayerPixels = 2048ll * 2048;  // filters cost many passes over every pixel
 constexpr int kMaxNestedLayers = 6;  // deeper filtered, blended or masked objects are drawn plainly
+// Filter work of one whole render: many filtered objects of a few passes each fit (about 50 full passes over the
+// device at any scale, at least four of a phone screen); past it, further objects are drawn without filters, so a
+// movie of hundreds of wide blurs costs a fraction of a second instead of minutes.
+constexpr qint64 kMinRenderFilterWork = 4 * kLayerFilterWork;
+constexpr qint64 kRenderFilterWorkPerPixel = 50;
 
 // Logical to device pixels; Qt folds a device's pixel ratio into it.
 QTransform deviceTransform(const QPainter &p)
@@ -64,72 +72,73 @@ double linearToSrgb(double v)
     return v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
 }
 
+// The players' 256-entry colour table: a walk over the records in file order with a current pair (s, s + 1) that
+// moves on by at most one record per entry, once the entry is past both of the pair's ratios. Nothing is clamped,
+// sorted or dropped, so repeated and falling ratios show as the players show them.
+std::array<QRgb, 256> gradientTable(const std::vector<GradientStop> &records, bool linearRGB)
+{
+    std::array<QRgb, 256> table{};
+    const int n = int(records.size());
+    auto ratio = [&](int i) { return int(std::lround(records[size_t(i)].pos * 255)); };
+    // Linear light at 8 bits per channel, as the players keep it.
+    auto toLinear = [](int v) { return double(std::lround(srgbToLinear(v / 255.0) * 255)); };
+    auto toSrgb = [](double v) { return int(std::lround(linearToSrgb(std::clamp(v, 0.0, 255.0) / 255) * 255)); };
+    int s = 0;
+    for (int t = 0; t < 256; ++t) {
+        if (s + 1 < n && t > ratio(s) && t > ratio(s + 1))
+            ++s;
+        const int next = std::min(s + 1, n - 1);
+        const int r0 = ratio(s), r1 = ratio(next);
+        double f = 0;
+        if (t <= r0 || r0 == r1)
+            f = 0;
+        else if (t > r1)
+            f = 1;
+        else
+            f = double(t - r0) / (r1 - r0);
+        const Rgba a = records[size_t(s)].color, b = records[size_t(next)].color;
+        auto mix = [f](double x, double y) { return x + (y - x) * f; };
+        int cr, cg, cb;
+        if (linearRGB) {
+            cr = toSrgb(mix(toLinear(a.r), toLinear(b.r)));
+            cg = toSrgb(mix(toLinear(a.g), toLinear(b.g)));
+            cb = toSrgb(mix(toLinear(a.b), toLinear(b.b)));
+        } else {
+            cr = int(std::lround(mix(a.r, b.r)));
+            cg = int(std::lround(mix(a.g, b.g)));
+            cb = int(std::lround(mix(a.b, b.b)));
+        }
+        table[size_t(t)] = qRgba(cr, cg, cb, int(std::lround(mix(a.a, b.a))));
+    }
+    return table;
+}
+
+// Gradient stops that show the colour table as the players sample it: entry t (of 0..255) starts at
+// round(t / 255 * 256) / 256 of the gradient square, each entry a flat band.
 QGradientStops gradientStops(const Gradient &g, const CxForm &cx, bool applyCx)
 {
-    std::vector<GradientStop> in = g.stops;
+    std::vector<GradientStop> records = g.stops;
     if (applyCx)
-        for (GradientStop &s : in)
+        for (GradientStop &s : records)
             s.color = cx.apply(s.color);
-    // Ratios must not go backwards. Stops that repeat a ratio each take the next entry of the player's 256-entry
-    // colour table as a flat band (no blending between them); a repeat past ratio 255 is never reached.
-    float prev = -1;
-    for (GradientStop &s : in) {
-        if (s.pos < prev)
-            s.pos = prev;
-        prev = s.pos;
-    }
+    const std::array<QRgb, 256> table = gradientTable(records, g.linearRGB);
     QGradientStops stops;
-    auto add = [&](double pos, const QColor &c) {
-        if (!stops.isEmpty() && pos <= stops.last().first)
-            pos = stops.last().first + 1e-6;
-        if (pos > 1 + 1e-9)
-            return;
-        stops.append(QGradientStop(std::clamp(pos, 0.0, 1.0), c));
-    };
-    int repeat = 0;
-    for (size_t i = 0; i < in.size(); ++i) {
-        if (i > 0 && in[i].pos <= in[i - 1].pos) {
-            // The first of the run keeps its entry; the k-th repeat owns entry k after it.
-            if (repeat++ == 0)
-                add(in[i].pos + 1 / 255.0, toColor(in[i - 1].color));
-            const double end = in[i].pos + (repeat + 1) / 255.0;
-            if (end > 1 + 1e-9)
-                break;
-            add(stops.last().first + 1e-6, toColor(in[i].color));
-            add(end, toColor(in[i].color));
-            // Later stops start from the end of the band.
+    stops.reserve(512);
+    auto color = [](QRgb c) { return QColor(qRed(c), qGreen(c), qBlue(c), qAlpha(c)); };
+    stops.append(QGradientStop(0.0, color(table[0])));
+    for (int i = 1; i < 256; ++i) {
+        if (table[size_t(i)] == table[size_t(i - 1)])
             continue;
-        }
-        if (repeat > 0) {
-            const float bandEnd = float(in[i - 1].pos + (repeat + 1) / 255.0);
-            for (size_t k = i; k < in.size(); ++k)
-                in[k].pos = std::max(in[k].pos, bandEnd);
-            in[i - 1].pos = bandEnd;
-            repeat = 0;
-        }
-        const GradientStop &b = in[i];
-        if (g.linearRGB && i > 0 && b.pos > in[i - 1].pos) {
-            // Interpolation in linear RGB: extra stops converted back to sRGB.
-            const GradientStop &a = in[i - 1];
-            constexpr int kSub = 32;
-            for (int k = 1; k < kSub; ++k) {
-                const double t = double(k) / kSub;
-                auto ch = [&](int ca, int cb) {
-                    const double la = srgbToLinear(ca / 255.0), lb = srgbToLinear(cb / 255.0);
-                    return int(std::lround(linearToSrgb(la + (lb - la) * t) * 255));
-                };
-                const QColor c(ch(a.color.r, b.color.r), ch(a.color.g, b.color.g), ch(a.color.b, b.color.b),
-                               int(std::lround(a.color.a + (b.color.a - a.color.a) * t)));
-                add(a.pos + (b.pos - a.pos) * t, c);
-            }
-        }
-        add(b.pos, toColor(b.color));
+        const double edge = std::round(i * 256.0 / 255) / 256;
+        stops.append(QGradientStop(edge - 1e-7, color(table[size_t(i - 1)])));
+        stops.append(QGradientStop(edge, color(table[size_t(i)])));
     }
+    stops.append(QGradientStop(1.0, color(table[255])));
     return stops;
 }
 
-// Software blend of a layer into an image for the modes QPainter lacks (W3C separable form).
-void blendInto(QImage &dst, const QImage &src, QPoint at, BlendMode mode, const QRect &clip)
+// Software Subtract of a layer into an image (QPainter lacks it; W3C separable form).
+void subtractInto(QImage &dst, const QImage &src, QPoint at, const QRect &clip)
 {
     const QRect area = QRect(at, src.size()).intersected(dst.rect()).intersected(clip);
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -144,12 +153,8 @@ void blendInto(QImage &dst, const QImage &src, QPoint at, BlendMode mode, const 
             const int da = qAlpha(dp);
             auto ch = [&](int sc, int dc) {
                 // Un-premultiplied colours for the blend function.
-                const double cs = sa ? sc / double(sa) : 0, cd = da ? dc / double(da) : 0;
-                double b = 0;
-                if (mode == BlendMode::Subtract)
-                    b = std::max(0.0, cd - cs);
-                else  // Invert
-                    b = 1.0 - cd;
+                const double cs = sc / double(sa), cd = da ? dc / double(da) : 0;
+                const double b = std::max(0.0, cd - cs);
                 const double as = sa / 255.0, ad = da / 255.0;
                 const double out = (1 - ad) * sc / 255.0 + (1 - as) * dc / 255.0 + as * ad * b;
                 return std::clamp(int(std::lround(out * 255)), 0, 255);
@@ -161,12 +166,41 @@ void blendInto(QImage &dst, const QImage &src, QPoint at, BlendMode mode, const 
     }
 }
 
+// Invert shows only the layer's coverage: a white source of the layer's alpha. Its Difference with the backdrop,
+// d + as - 2 as d, is exactly d (1 - as) + as (1 - d); a transparent backdrop counts as black.
+QImage whiteOfAlpha(const QImage &layer)
+{
+    QImage out(layer.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < layer.height(); ++y) {
+        const auto *s = reinterpret_cast<const QRgb *>(layer.constScanLine(y));
+        auto *d = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < layer.width(); ++x) {
+            const int a = qAlpha(s[x]);
+            d[x] = qRgba(a, a, a, a);
+        }
+    }
+    return out;
+}
+
+// Players draw a filtered or cached object into a bitmap whose origin is the top-left corner of its transformed
+// bounds and place that bitmap at the corner rounded to whole device pixels (halves away from zero): the content
+// moves by up to half a pixel.
+QTransform snappedToPixel(const QTransform &dev, const QRectF &bounds)
+{
+    if (bounds.isEmpty())
+        return dev;
+    const QPointF corner = dev.mapRect(bounds).topLeft();
+    return dev * QTransform::fromTranslate(std::round(corner.x()) - corner.x(), std::round(corner.y()) - corner.y());
+}
+
 } // namespace
 
-void Renderer::paint(QPainter &painter) const
+RenderReport Renderer::paint(QPainter &painter) const
 {
+    RenderReport report;
     painter.save();
     Ctx c;
+    c.report = &report;
     c.p = &painter;
     c.aa = painter.testRenderHint(QPainter::Antialiasing);
     c.smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
@@ -174,7 +208,7 @@ void Renderer::paint(QPainter &painter) const
     c.stageScale = std::sqrt(std::abs(dev.determinant()));
     if (!(c.stageScale > 0) || !std::isfinite(c.stageScale)) {
         painter.restore();
-        return;
+        return report;
     }
     c.target = deviceRect(painter);
     if (painter.hasClipping()) {
@@ -190,8 +224,12 @@ void Renderer::paint(QPainter &painter) const
         * QTransform::fromScale(1 / 20.0, 1 / 20.0);
     painter.setWorldTransform(stage * painter.worldTransform());
     painter.setPen(Qt::NoPen);
+    qint64 filterWork =
+        std::max(kMinRenderFilterWork, qint64(c.target.width()) * c.target.height() * kRenderFilterWorkPerPixel);
+    c.filterWork = &filterWork;
     drawList(c, m_doc.root.displayList, 0, m_doc.root.displayList.size());
     painter.restore();
+    return report;
 }
 
 QRectF Renderer::localBounds(const Placement &pl) const
@@ -211,9 +249,18 @@ void Renderer::drawList(Ctx &c, const std::vector<Placement> &list, size_t begin
     for (size_t i = begin; i < end;) {
         const Placement &pl = list[i];
         if (pl.clipDepth > 0) {
+            // Clip layers nest as a stack: a clip inside this one's range keeps the range open while its own
+            // lasts, and a range ends only when the depth passes the clip depth on top of the stack.
+            std::vector<quint16> stack{pl.clipDepth};
             size_t j = i + 1;
-            while (j < end && list[j].depth <= pl.clipDepth)
-                ++j;
+            for (; j < end; ++j) {
+                while (!stack.empty() && list[j].depth > stack.back())
+                    stack.pop_back();
+                if (stack.empty())
+                    break;
+                if (list[j].clipDepth > 0)
+                    stack.push_back(list[j].clipDepth);
+            }
             if (j > i + 1)
                 drawMasked(c, pl, list, i + 1, j);
             i = j;
@@ -390,6 +437,12 @@ void Renderer::drawPlacement(Ctx &c, const Placement &pl) const
     }
     if (layered) {
         drawLayered(c, pl);
+    } else if (pl.cacheAsBitmap && !c.mask) {
+        c.p->setWorldTransform(snappedToPixel(deviceTransform(*c.p), localBounds(pl)) * deviceTransform(*c.p).inverted()
+                               * c.p->worldTransform());
+        Ctx cc = c;
+        cc.cx = c.cx.after(pl.cxform);
+        drawObject(cc, pl);
     } else {
         Ctx cc = c;
         if (!c.mask)
@@ -401,8 +454,24 @@ void Renderer::drawPlacement(Ctx &c, const Placement &pl) const
 
 void Renderer::drawLayered(Ctx &c, const Placement &pl) const
 {
-    const QTransform dev = deviceTransform(*c.p);
-    const QMarginsF m = filterMargins(pl.filters, c.stageScale);
+    const bool filtersFit = pl.filters.empty() || *c.filterWork > 0;
+    if (!filtersFit) {
+        // The render's filter work is spent: the object shows without its filters.
+        c.report->filtersSkipped += int(pl.filters.size());
+        if (pl.blend == BlendMode::Normal || pl.blend == BlendMode::Layer) {
+            Ctx cc = c;
+            cc.cx = c.cx.after(pl.cxform);
+            drawObject(cc, pl);
+            return;
+        }
+    }
+    static const std::vector<Filter> kNone;
+    const std::vector<Filter> &filters = filtersFit ? pl.filters : kNone;
+    // Only filtered and cached objects are snapped; a layer made for a blend mode alone keeps its place.
+    const bool snap = !filters.empty() || pl.cacheAsBitmap;
+    const QTransform dev =
+        snap ? snappedToPixel(deviceTransform(*c.p), localBounds(pl)) : deviceTransform(*c.p);
+    const QMarginsF m = filterMargins(filters, c.stageScale);
     const QRectF content = dev.mapRect(localBounds(pl));
     const QRectF grown = content.marginsAdded(m);
     // Content further outside the visible area than a filter reaches cannot show; beyond 256 px its share
@@ -439,17 +508,26 @@ void Renderer::drawLayered(Ctx &c, const Placement &pl) const
         ++cc.layers;
         drawObject(cc, pl);
     }
-    beginFilters();
-    for (const Filter &f : pl.filters)
-        applyFilter(layer, f, c.stageScale);
+    const qint64 budget = beginFilters(*c.filterWork);
+    for (const Filter &f : filters)
+        if (!applyFilter(layer, f, c.stageScale) && budget < kLayerFilterWork)
+            ++c.report->filtersSkipped;  // cut by the render's budget, not by the layer's own
+    const qint64 spent = budget - filterWorkLeft();
+    *c.filterWork -= spent;
+    c.report->filterWork += spent;
     applyCxForm(layer, c.cx.after(pl.cxform));
     composite(c, layer, area.topLeft(), pl.blend);
 }
 
 void Renderer::composite(Ctx &c, const QImage &layer, QPoint at, BlendMode mode) const
 {
-    if ((mode == BlendMode::Subtract || mode == BlendMode::Invert) && c.image) {
-        blendInto(*c.image, layer, at, mode, c.target);
+    if (mode == BlendMode::Subtract && c.image) {
+        subtractInto(*c.image, layer, at, c.target);
+        return;
+    }
+    if (mode == BlendMode::Invert) {
+        QImage white = whiteOfAlpha(layer);
+        composite(c, white, at, BlendMode::Difference);
         return;
     }
     QPainter &p = *c.p;
@@ -470,7 +548,6 @@ void Renderer::composite(Ctx &c, const QImage &layer, QPoint at, BlendMode mode)
     case BlendMode::Alpha: cm = QPainter::CompositionMode_DestinationIn; break;
     case BlendMode::Erase: cm = QPainter::CompositionMode_DestinationOut; break;
     case BlendMode::Subtract: cm = QPainter::CompositionMode_Difference; break;  // without pixel access
-    case BlendMode::Invert: cm = QPainter::CompositionMode_Difference; break;
     default: break;
     }
     p.setCompositionMode(cm);
