@@ -647,12 +647,26 @@ QBrush Renderer::brushFor(const Ctx &c, const FillStyle &f) const
         // A clipped fill samples the edge-padded copy (shifted by its border), so smoothing never wraps.
         const bool clamp = !f.repeat && !bitmap->clamped.isNull();
         QImage img = clamp ? bitmap->clamped : bitmap->image;
+        QTransform toShape = f.bitmapMatrix;
+        // Shrunk several times, a smoothed fill samples an averaged smaller copy, as a mip-map would.
+        const double devPerPixel = std::sqrt(std::abs((f.bitmapMatrix * deviceTransform(*c.p)).determinant()));
+        const int level = c.smooth && f.smooth && devPerPixel > 0 ? MipPyramid::levelFor(1 / devPerPixel) : 0;
+        if (level > 0) {
+            const QImage small = bitmap->mips->level(bitmap->image, level, clamp);
+            const int border = clamp ? 2 : 0;
+            if (small.width() > border && small.height() > border) {
+                toShape = QTransform::fromScale(double(bitmap->image.width()) / (small.width() - border),
+                                                double(bitmap->image.height()) / (small.height() - border))
+                    * f.bitmapMatrix;
+                img = small;
+            }
+        }
         if (applyCx) {
             img = img.copy();
             applyCxForm(img, c.cx);
         }
         QBrush b(img);
-        b.setTransform(clamp ? QTransform::fromTranslate(-1, -1) * f.bitmapMatrix : f.bitmapMatrix);
+        b.setTransform(clamp ? QTransform::fromTranslate(-1, -1) * toShape : toShape);
         return b;
     }
     }
@@ -669,8 +683,14 @@ void Renderer::drawShape(Ctx &c, const ShapeChar &shape) const
             const QBrush b = brushFor(c, fp.style);
             if (b.style() == Qt::NoBrush)
                 continue;
-            if (fp.style.type == FillStyle::Bitmap)
+            if (fp.style.type == FillStyle::Bitmap) {
+                // Bitmap-filled edges are hard: a pixel is in when its centre is inside.
                 p.setRenderHint(QPainter::SmoothPixmapTransform, c.smooth && fp.style.smooth);
+                p.setRenderHint(QPainter::Antialiasing, false);
+                p.fillPath(fp.path, b);
+                p.setRenderHint(QPainter::Antialiasing, c.aa);
+                continue;
+            }
             p.fillPath(fp.path, b);
         }
         for (const StrokePath &sp : layer.strokes) {
@@ -693,7 +713,26 @@ void Renderer::drawShape(Ctx &c, const ShapeChar &shape) const
             if (l.noHScale && l.noVScale) {
                 pen.setCosmetic(true);
                 pen.setWidthF(std::max(1.0, l.width / 20.0 * c.stageScale));
-            } else if (l.width * devScale < 1.0) {
+            } else if (l.width * devScale <= 1.0) {
+                if (!c.aa) {
+                    // Low quality: the outline of a one-pixel line, filled by the pixel-centre rule (about 1.4
+                    // pixels per row on a diagonal), not Qt's one-pixel stepped line (one pixel per row).
+                    QPainterPathStroker stroker;
+                    stroker.setWidth(1.0);
+                    stroker.setCapStyle(l.cap);
+                    stroker.setJoinStyle(l.join);
+                    stroker.setMiterLimit(l.miterLimit);
+                    const QPainterPath outline = stroker.createStroke(dev.map(sp.path));
+                    const qreal dpr = p.device() ? p.device()->devicePixelRatio() : 1.0;
+                    p.save();
+                    p.setViewTransformEnabled(false);
+                    p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+                    QBrush db = b;
+                    db.setTransform(b.transform() * dev);  // gradient and bitmap line fills follow the outline
+                    p.fillPath(outline, db);
+                    p.restore();
+                    continue;
+                }
                 pen.setCosmetic(true);  // hairline: one device pixel, as players draw thin lines
                 pen.setWidthF(1.0);
             }
@@ -722,14 +761,34 @@ void Renderer::drawEditText(Ctx &c, const EditTextChar &text) const
     if (text.border) {
         const Rgba bg = c.mask ? Rgba{0, 0, 0, 255} : c.cx.apply(Rgba{255, 255, 255, 255});
         const Rgba fg = c.mask ? Rgba{0, 0, 0, 255} : c.cx.apply(Rgba{0, 0, 0, 255});
-        // The border is drawn as one-pixel lines on the device pixels at the field's left/top edge and at its
-        // right/bottom edge (snapped to whole pixels), so the box covers one device pixel more than the field.
         const QTransform dev = deviceTransform(p);
-        if (dev.type() <= QTransform::TxScale) {
+        const qreal dpr = p.device() ? p.device()->devicePixelRatio() : 1.0;
+        const bool upright = dev.type() <= QTransform::TxScale && dev.m11() > 0 && dev.m22() > 0;
+        if (text.deviceFont && !upright) {
+            // Players draw no box around a device-font field that is rotated, skewed or mirrored.
+        } else if (text.deviceFont) {
+            // Position and size rounded to whole pixels (ties to even), the box's right and bottom edges at the
+            // rounded corner plus the rounded size, and four one-pixel lines that leave the bottom-right pixel empty.
+            const QRectF r = dev.mapRect(text.bounds);
+            const int x0 = int(std::nearbyint(r.left())), y0 = int(std::nearbyint(r.top()));
+            const int x1 = x0 + std::max(0, int(std::nearbyint(r.width())));
+            const int y1 = y0 + std::max(0, int(std::nearbyint(r.height())));
+            p.save();
+            p.setViewTransformEnabled(false);
+            p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+            p.fillRect(QRect(x0, y0, x1 - x0, y1 - y0), toColor(bg));
+            const QColor line = toColor(fg);
+            p.fillRect(QRect(x0, y0, x1 - x0 + 1, 1), line);  // top row x0..x1
+            p.fillRect(QRect(x0, y0, 1, y1 - y0 + 1), line);  // left column y0..y1
+            p.fillRect(QRect(x1, y0, 1, y1 - y0), line);      // right column y0..y1-1
+            p.fillRect(QRect(x0, y1, x1 - x0, 1), line);      // bottom row x0..x1-1
+            p.restore();
+        } else if (dev.type() <= QTransform::TxScale) {
+            // Embedded-font fields: one-pixel lines on the device pixels at the field's left/top edge and at
+            // its right/bottom edge (snapped to whole pixels), so the box covers one device pixel more.
             const QRectF r = dev.mapRect(text.bounds);
             const int x0 = int(std::lround(r.left())), y0 = int(std::lround(r.top()));
             const int x1 = std::max(x0, int(std::lround(r.right()))), y1 = std::max(y0, int(std::lround(r.bottom())));
-            const qreal dpr = p.device() ? p.device()->devicePixelRatio() : 1.0;
             p.save();
             p.setViewTransformEnabled(false);
             p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
