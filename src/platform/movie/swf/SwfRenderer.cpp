@@ -713,7 +713,7 @@ void Renderer::drawShape(Ctx &c, const ShapeChar &shape) const
             if (l.noHScale && l.noVScale) {
                 pen.setCosmetic(true);
                 pen.setWidthF(std::max(1.0, l.width / 20.0 * c.stageScale));
-            } else if (l.width * devScale <= 1.0) {
+            } else if (l.width * devScale <= 1.0 + 1e-6) {
                 if (!c.aa) {
                     // Low quality: the outline of a one-pixel line, filled by the pixel-centre rule (about 1.4
                     // pixels per row on a diagonal), not Qt's one-pixel stepped line (one pixel per row).
