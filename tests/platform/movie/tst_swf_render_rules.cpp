@@ -35,7 +35,17 @@ QImage render(const QByteArray &swf, bool antialias = false, double scale = 1.0)
     RenderOptions o;
     o.antialias = antialias;
     o.smoothBitmaps = antialias;
-    return renderScaled(*m, scale, o);
+    QImage img = renderScaled(*m, scale, o);
+    // ZEQ_RULES_OUT: where the renders go, for looking at.
+    const QString out = qEnvironmentVariable("ZEQ_RULES_OUT");
+    if (!out.isEmpty()) {
+        QDir().mkpath(out);
+        QString name = QString::fromLatin1(QTest::currentTestFunction());
+        if (QTest::currentDataTag())
+            name += u'-' + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_');
+        img.save(out + u'/' + name + QStringLiteral(".png"));
+    }
+    return img;
 }
 
 QString describe(QRgb p)
