@@ -1,7 +1,7 @@
 // Pixel checks of the rules by which reference players draw, each on a small movie built with the test SWF
 // writer: the gradient colour table, linear-RGB entries, Invert, colour transforms on bitmaps, nested clip layers,
 // filtered objects snapped to whole pixels, low-quality hairlines, device-font field boxes, bitmap-fill edges and
-// shrunk fills, and the filter budget of one render.
+// shrunk fills, the filter budget of one render and the bound on nested clip layers.
 #include "HostileMovies.h"
 #include "MovieLoader.h"
 #include "MovieRender.h"
@@ -119,6 +119,7 @@ private slots:
     void bitmapFillHardEdges();
     void shrunkBitmapFillAveraged();
     void filterBudgetPerRender();
+    void deeplyNestedClips();
 };
 
 // Records with a run of equal ratios, a falling ratio and a repeat at the end:
@@ -441,6 +442,22 @@ void TestSwfRenderRules::filterBudgetPerRender()
     QVERIFY(few);
     (void)renderScaled(*few, 1.0);
     QVERIFY2(few->warnings().isEmpty(), qPrintable(few->warnings().join('\n')));
+}
+
+// 20,000 clip layers nested inside each other: drawn with the outer ones only, in bounded memory.
+void TestSwfRenderRules::deeplyNestedClips()
+{
+    SwfWriter w = movie();
+    const quint16 mask = square(w, QRect(10, 10, 80, 80), Qt::black);
+    PlaceOptions clip;
+    clip.clipDepth = 65000;
+    for (int d = 1; d <= 20000; ++d)
+        w.place(mask, quint16(d), clip);
+    w.place(square(w, QRect(0, 0, 100, 100), Qt::red), 64000);
+    w.showFrame();
+    const QImage img = render(w.finish(SwfWriter::Compression::Zlib));
+    CHECK_PX(img, 50, 50, Qt::red, 0);
+    CHECK_PX(img, 5, 5, kBg, 0);
 }
 
 QTEST_MAIN(TestSwfRenderRules)

@@ -22,6 +22,7 @@ struct Renderer::Ctx {
     bool smooth = true;
     bool inGroup = false;    // inside an object drawn into its own layer (Alpha and Erase need one)
     int layers = 0;          // offscreen layers open around this drawing (each costs a picture's memory)
+    int clips = 0;           // clip layers applied around this drawing
     QRect target;            // device area that can show anything
     QImage *image = nullptr;  // the device as an image, when blending needs its pixels
     qint64 *filterWork = nullptr;  // filter work the whole render has left
@@ -33,6 +34,9 @@ namespace {
 constexpr qint64 kMaxLayerPixels = 4096ll * 4096;
 constexpr qint64 kMaxFilterLayerPixels = 2048ll * 2048;  // filters cost many passes over every pixel
 constexpr int kMaxNestedLayers = 6;  // deeper filtered, blended or masked objects are drawn plainly
+// Clip layers nested deeper than this are left out (what they cover shows with the outer clips only): each level
+// keeps its clip in the painter's state, and thousands of nested clips would exhaust memory.
+constexpr int kMaxNestedClips = 64;
 // Filter work of one whole render: many filtered objects of a few passes each fit (about 50 full passes over the
 // device at any scale, at least four of a phone screen); past it, further objects are drawn without filters, so a
 // movie of hundreds of wide blurs costs a fraction of a second instead of minutes.
@@ -248,6 +252,10 @@ void Renderer::drawList(Ctx &c, const std::vector<Placement> &list, size_t begin
 {
     for (size_t i = begin; i < end;) {
         const Placement &pl = list[i];
+        if (pl.clipDepth > 0 && c.clips >= kMaxNestedClips) {
+            ++i;  // a clip layer is never drawn itself
+            continue;
+        }
         if (pl.clipDepth > 0) {
             // Clip layers nest as a stack: a clip inside this one's range keeps the range open while its own
             // lasts, and a range ends only when the depth passes the clip depth on top of the stack.
@@ -360,6 +368,7 @@ void Renderer::drawMasked(Ctx &c, const Placement &mask, const std::vector<Place
         c.p->save();
         c.p->setClipPath(clip, Qt::IntersectClip);
         Ctx cc = c;
+        ++cc.clips;
         cc.target = area;
         cc.image = nullptr;  // software blending would ignore the clip
         drawList(cc, list, begin, end);
@@ -375,6 +384,7 @@ void Renderer::drawMasked(Ctx &c, const Placement &mask, const std::vector<Place
         c.p->save();
         c.p->setClipRect(mask.matrix.mapRect(localBounds(mask)), Qt::IntersectClip);
         Ctx cc = c;
+        ++cc.clips;
         cc.image = nullptr;
         drawList(cc, list, begin, end);
         c.p->restore();
@@ -394,6 +404,7 @@ void Renderer::drawMasked(Ctx &c, const Placement &mask, const std::vector<Place
         lp.setPen(Qt::NoPen);
         lp.setTransform(toLayer);
         Ctx cc = c;
+        ++cc.clips;
         cc.p = &lp;
         cc.target = QRect(QPoint(0, 0), area.size());
         cc.image = &content;
