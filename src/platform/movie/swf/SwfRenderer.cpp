@@ -3,12 +3,15 @@
 #include "swf/SwfFilters.h"
 
 #include <QLinearGradient>
+#include <QMutex>
 #include <QPaintDevice>
 #include <QRadialGradient>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 namespace zeq::movie::swf {
 
@@ -198,6 +201,38 @@ QTransform snappedToPixel(const QTransform &dev, const QRectF &bounds)
 }
 
 } // namespace
+
+// A gradient's brush costs a table walk and hundreds of stops: it is built once per gradient and colour
+// transform, and shared by every render (and thread) of the movie.
+struct Renderer::GradientCache {
+    struct Key {
+        const FillStyle *fill = nullptr;
+        std::array<float, 8> cx{};
+        bool operator==(const Key &o) const { return fill == o.fill && cx == o.cx; }
+    };
+    struct Hash {
+        size_t operator()(const Key &k) const noexcept
+        {
+            size_t h = std::hash<const void *>()(k.fill);
+            for (float v : k.cx) {
+                quint32 bits = 0;
+                std::memcpy(&bits, &v, sizeof bits);
+                h = h * 1000003u ^ bits;
+            }
+            return h;
+        }
+    };
+    static constexpr size_t kMaxEntries = 1024;  // a movie animating colour transforms must not grow it forever
+    QMutex mutex;
+    std::unordered_map<Key, QBrush, Hash> brushes;
+};
+
+Renderer::Renderer(const Document &doc, const MovieLimits &limits)
+    : m_doc(doc), m_limits(limits), m_gradients(std::make_unique<GradientCache>())
+{
+}
+
+Renderer::~Renderer() = default;
 
 RenderReport Renderer::paint(QPainter &painter) const
 {
@@ -626,6 +661,18 @@ QBrush Renderer::brushFor(const Ctx &c, const FillStyle &f) const
             const Rgba col = applyCx ? c.cx.apply(g.stops.back().color) : g.stops.back().color;
             return col.a ? QBrush(toColor(col)) : QBrush(Qt::NoBrush);
         }
+        GradientCache::Key key;
+        key.fill = &f;
+        if (applyCx) {
+            std::copy(c.cx.mult.begin(), c.cx.mult.end(), key.cx.begin());
+            std::copy(c.cx.add.begin(), c.cx.add.end(), key.cx.begin() + 4);
+        }
+        {
+            QMutexLocker lock(&m_gradients->mutex);
+            const auto it = m_gradients->brushes.find(key);
+            if (it != m_gradients->brushes.end())
+                return it->second;
+        }
         const QGradientStops stops = gradientStops(g, c.cx, applyCx);
         QGradient::Spread spread = g.spread == Spread::Reflect ? QGradient::ReflectSpread
             : g.spread == Spread::Repeat                       ? QGradient::RepeatSpread
@@ -646,6 +693,10 @@ QBrush Renderer::brushFor(const Ctx &c, const FillStyle &f) const
             b = QBrush(rg);
         }
         b.setTransform(g.matrix);
+        QMutexLocker lock(&m_gradients->mutex);
+        if (m_gradients->brushes.size() >= GradientCache::kMaxEntries)
+            m_gradients->brushes.clear();
+        m_gradients->brushes.emplace(key, b);
         return b;
     }
     case FillStyle::Bitmap: {

@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+#include <memory>
+
 namespace zeq::movie::swf {
 
 // What one render met that the caller may want to report.
@@ -17,7 +19,8 @@ struct RenderReport {
 // Anti-aliasing follows the painter's Antialiasing hint, bitmap smoothing its SmoothPixmapTransform hint.
 class Renderer {
 public:
-    Renderer(const Document &doc, const MovieLimits &limits) : m_doc(doc), m_limits(limits) {}
+    Renderer(const Document &doc, const MovieLimits &limits);
+    ~Renderer();
 
     // Paints in stage pixel coordinates (origin at the stage's top left) at the painter's transform.
     RenderReport paint(QPainter &painter) const;
@@ -42,6 +45,8 @@ private:
 
     const Document &m_doc;
     MovieLimits m_limits;
+    struct GradientCache;
+    std::unique_ptr<GradientCache> m_gradients;  // brushes already built, per gradient and colour transform
 };
 
 } // namespace zeq::movie::swf
