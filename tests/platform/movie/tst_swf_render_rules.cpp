@@ -1,7 +1,7 @@
 // Pixel checks of the rules by which reference players draw, each on a small movie built with the test SWF
-// writer: the gradient colour table, linear-RGB entries, Invert, colour transforms on bitmaps, nested clip layers,
-// filtered objects snapped to whole pixels, low-quality hairlines, device-font field boxes, bitmap-fill edges and
-// shrunk fills, the filter budget of one render and the bound on nested clip layers.
+// writer: the gradient colour table, linear-RGB entries, Invert, colour transforms on bitmaps, nested clip
+// layers, filtered objects snapped to whole pixels, low-quality hairlines, device-font field boxes,
+// bitmap-fill edges and shrunk fills, the filter budget of one render and the bound on nested clip layers.
 #include "HostileMovies.h"
 #include "MovieLoader.h"
 #include "MovieRender.h"
@@ -16,7 +16,7 @@ using namespace zeq::swf::test;
 
 namespace {
 
-constexpr int T = 20;  // twips per pixel
+constexpr int T = 20; // twips per pixel
 const QColor kBg(200, 200, 200);
 
 std::shared_ptr<const Movie> load(const QByteArray &swf)
@@ -55,14 +55,16 @@ QString describe(QRgb p)
 
 bool near(QRgb p, QColor c, int tol)
 {
-    return std::abs(qRed(p) - c.red()) <= tol && std::abs(qGreen(p) - c.green()) <= tol
-        && std::abs(qBlue(p) - c.blue()) <= tol;
+    return std::abs(qRed(p) - c.red()) <= tol && std::abs(qGreen(p) - c.green()) <= tol &&
+           std::abs(qBlue(p) - c.blue()) <= tol;
 }
 
-#define CHECK_PX(img, x, y, color, tol)                                                                       \
-    QVERIFY2(near((img).pixel((x), (y)), (color), (tol)),                                                     \
-             qPrintable(QStringLiteral("pixel %1,%2 is %3, expected %4")                                        \
-                            .arg(x).arg(y).arg(describe((img).pixel((x), (y))), describe(QColor(color).rgb()))))
+#define CHECK_PX(img, x, y, color, tol)                                                                      \
+    QVERIFY2(near((img).pixel((x), (y)), (color), (tol)),                                                    \
+             qPrintable(QStringLiteral("pixel %1,%2 is %3, expected %4")                                     \
+                            .arg(x)                                                                          \
+                            .arg(y)                                                                          \
+                            .arg(describe((img).pixel((x), (y))), describe(QColor(color).rgb()))))
 
 SwfWriter movie(QSize stage = QSize(100, 100))
 {
@@ -134,7 +136,8 @@ void TestSwfRenderRules::gradientTable_data()
     QTest::newRow("end of the first ramp") << 64 << green;
     QTest::newRow("pair of equal ratios keeps the earlier record") << 65 << green;
     QTest::newRow("first repeat as a band one entry wide") << 66 << blue;
-    QTest::newRow("ramp after the run anchored at the shared ratio") << 67 << mix(yellow, Qt::white, 3 / 64.0);
+    QTest::newRow("ramp after the run anchored at the shared ratio")
+        << 67 << mix(yellow, Qt::white, 3 / 64.0);
     QTest::newRow("falling ratio reached one entry late") << 129 << black;
     QTest::newRow("ramp of the falling ratio jumps part-way in") << 130 << mix(black, cyan, 30 / 100.0);
     QTest::newRow("last entry") << 255 << magenta;
@@ -147,8 +150,14 @@ void TestSwfRenderRules::gradientTable()
     SwfWriter w = movie(QSize(300, 20));
     ShapeBuilder s;
     const QTransform box(256.0 * T / 32768.0, 0, 0, 20.0 * T / 32768.0, 128.0 * T, 10.0 * T);
-    const int f = s.linearGradient(box, {{0, Qt::red}, {64, Qt::green}, {64, Qt::blue}, {64, Qt::yellow},
-                                         {128, Qt::white}, {100, Qt::black}, {200, Qt::cyan}, {255, Qt::magenta},
+    const int f = s.linearGradient(box, {{0, Qt::red},
+                                         {64, Qt::green},
+                                         {64, Qt::blue},
+                                         {64, Qt::yellow},
+                                         {128, Qt::white},
+                                         {100, Qt::black},
+                                         {200, Qt::cyan},
+                                         {255, Qt::magenta},
                                          {255, Qt::red}});
     s.rect(QRect(0, 0, 300 * T, 20 * T), f);
     w.place(w.defineShape(s), 1);
@@ -157,7 +166,7 @@ void TestSwfRenderRules::gradientTable()
     const int x = columnOfEntry(entry);
     CHECK_PX(img, x, 10, expected, 1);
     if (entry == 255)
-        CHECK_PX(img, 290, 10, expected, 1);  // the pad area shows the last entry
+        CHECK_PX(img, 290, 10, expected, 1); // the pad area shows the last entry
 }
 
 void TestSwfRenderRules::linearRgbEntries()
@@ -199,9 +208,9 @@ void TestSwfRenderRules::invert()
     w.place(w.defineSprite(inner), 4, layer);
     w.showFrame();
     const QImage img = render(w.finish());
-    CHECK_PX(img, 30, 30, QColor(0, 255, 255), 1);  // over red
-    CHECK_PX(img, 70, 30, QColor(55, 55, 55), 1);   // over the grey background
-    CHECK_PX(img, 10, 30, Qt::red, 0);              // outside the layer
+    CHECK_PX(img, 30, 30, QColor(0, 255, 255), 1); // over red
+    CHECK_PX(img, 70, 30, QColor(55, 55, 55), 1);  // over the grey background
+    CHECK_PX(img, 10, 30, Qt::red, 0);             // outside the layer
     // Half alpha: d (1 - a) + a (1 - d) over grey 200.
     const double a = 128 / 255.0, d = 200 / 255.0;
     const int half = int(std::lround((d * (1 - a) + a * (1 - d)) * 255));
@@ -240,12 +249,12 @@ void TestSwfRenderRules::bitmapAlphaAddTerm()
     w.place(id, 1, o);
     w.showFrame();
     const QImage img = render(w.finish());
-    CHECK_PX(img, 45, 50, QColor(100, 0, 255), 1);  // visible pixels take the add terms
-    CHECK_PX(img, 55, 50, kBg, 0);                  // transparent pixels stay transparent
+    CHECK_PX(img, 45, 50, QColor(100, 0, 255), 1); // visible pixels take the add terms
+    CHECK_PX(img, 55, 50, kBg, 0);                 // transparent pixels stay transparent
 }
 
-// Clip A (x < 60) at depth 1 reaching depth 10; inside it clip B (y < 60) reaching 20; inside B clip C (x >= 20)
-// reaching 30. Objects at depths 5, 15 and 25 are masked by all three; the one at 35 by none.
+// Clip A (x < 60) at depth 1 reaching depth 10; inside it clip B (y < 60) reaching 20; inside B clip C (x >=
+// 20) reaching 30. Objects at depths 5, 15 and 25 are masked by all three; the one at 35 by none.
 void TestSwfRenderRules::nestedClipLayers()
 {
     SwfWriter w = movie();
@@ -262,11 +271,11 @@ void TestSwfRenderRules::nestedClipLayers()
     w.place(square(w, QRect(80, 80, 20, 20), Qt::yellow), 35);
     w.showFrame();
     const QImage img = render(w.finish());
-    CHECK_PX(img, 30, 30, Qt::blue, 0);   // inside all three, the topmost object
-    CHECK_PX(img, 50, 30, Qt::green, 0);  // depth 15 is past A's clip depth but still masked
-    CHECK_PX(img, 10, 30, kBg, 0);        // outside C
-    CHECK_PX(img, 70, 30, kBg, 0);        // outside A
-    CHECK_PX(img, 50, 70, kBg, 0);        // outside B
+    CHECK_PX(img, 30, 30, Qt::blue, 0);  // inside all three, the topmost object
+    CHECK_PX(img, 50, 30, Qt::green, 0); // depth 15 is past A's clip depth but still masked
+    CHECK_PX(img, 10, 30, kBg, 0);       // outside C
+    CHECK_PX(img, 70, 30, kBg, 0);       // outside A
+    CHECK_PX(img, 50, 70, kBg, 0);       // outside B
     CHECK_PX(img, 90, 90, Qt::yellow, 0);
 }
 
@@ -305,7 +314,7 @@ void TestSwfRenderRules::lowQualityHairlineDiagonal()
 {
     SwfWriter w = movie();
     ShapeBuilder s;
-    s.setLine(s.lineStyle(T, Qt::black));  // one pixel wide
+    s.setLine(s.lineStyle(T, Qt::black)); // one pixel wide
     // Near 45 degrees and off the pixel grid's diagonals, so rows meet the line at every phase.
     s.moveTo(10 * T, 10 * T);
     s.lineTo(90 * T, 85 * T);
@@ -321,8 +330,8 @@ void TestSwfRenderRules::lowQualityHairlineDiagonal()
         QVERIFY2(row >= 1 && row <= 2, qPrintable(QStringLiteral("row %1 has %2 pixels").arg(y).arg(row)));
         total += row;
     }
-    // A one-pixel outline crosses each row over sqrt(1 + (80 / 75)^2) = 1.46 pixels on average (88 in 60 rows);
-    // a one-pixel stepped line would give 64.
+    // A one-pixel outline crosses each row over sqrt(1 + (80 / 75)^2) = 1.46 pixels on average (88 in 60
+    // rows); a one-pixel stepped line would give 64.
     QVERIFY2(total >= 82 && total <= 94, qPrintable(QString::number(total)));
 }
 
@@ -340,19 +349,20 @@ void TestSwfRenderRules::deviceFontBox()
     QFETCH(double, x);
     QFETCH(int, x0);
     SwfWriter w = movie();
-    const quint16 et = w.defineEditText(QRect(0, 0, 40 * T, 20 * T), 0, 0, Qt::black, QString(), false, true, false);
+    const quint16 et =
+        w.defineEditText(QRect(0, 0, 40 * T, 20 * T), 0, 0, Qt::black, QString(), false, true, false);
     w.place(et, 1, at(x, 20));
     w.showFrame();
     const QImage img = render(w.finish());
     const int x1 = x0 + 40, y0 = 20, y1 = 40;
     CHECK_PX(img, x0 - 1, 30, kBg, 0);
-    CHECK_PX(img, x0, 30, Qt::black, 0);      // left column
-    CHECK_PX(img, x0 + 5, y0, Qt::black, 0);  // top row
-    CHECK_PX(img, x1, y0, Qt::black, 0);      // top row reaches x1
-    CHECK_PX(img, x1, y1 - 1, Qt::black, 0);  // right column down to y1 - 1
-    CHECK_PX(img, x1 - 1, y1, Qt::black, 0);  // bottom row up to x1 - 1
-    CHECK_PX(img, x0, y1, Qt::black, 0);      // left column reaches y1
-    CHECK_PX(img, x1, y1, kBg, 0);            // the bottom-right pixel stays empty
+    CHECK_PX(img, x0, 30, Qt::black, 0);     // left column
+    CHECK_PX(img, x0 + 5, y0, Qt::black, 0); // top row
+    CHECK_PX(img, x1, y0, Qt::black, 0);     // top row reaches x1
+    CHECK_PX(img, x1, y1 - 1, Qt::black, 0); // right column down to y1 - 1
+    CHECK_PX(img, x1 - 1, y1, Qt::black, 0); // bottom row up to x1 - 1
+    CHECK_PX(img, x0, y1, Qt::black, 0);     // left column reaches y1
+    CHECK_PX(img, x1, y1, kBg, 0);           // the bottom-right pixel stays empty
     CHECK_PX(img, x0 + 20, 30, Qt::white, 0);
     CHECK_PX(img, x1 + 1, 30, kBg, 0);
 }
@@ -360,7 +370,8 @@ void TestSwfRenderRules::deviceFontBox()
 void TestSwfRenderRules::deviceFontBoxNotRotated()
 {
     SwfWriter w = movie();
-    const quint16 et = w.defineEditText(QRect(0, 0, 40 * T, 20 * T), 0, 0, Qt::black, QString(), false, true, false);
+    const quint16 et =
+        w.defineEditText(QRect(0, 0, 40 * T, 20 * T), 0, 0, Qt::black, QString(), false, true, false);
     PlaceOptions rotated;
     rotated.matrix = QTransform().translate(60 * T, 10 * T).rotate(90);
     w.place(et, 1, rotated);
@@ -380,7 +391,8 @@ void TestSwfRenderRules::bitmapFillHardEdges()
     QImage bmp(4, 4, QImage::Format_RGB32);
     bmp.fill(Qt::blue);
     ShapeBuilder s;
-    s.rect(QRect(0, 0, 40 * T, 40 * T), s.bitmapFill(w.defineLossless(bmp, false), QTransform::fromScale(10 * T, 10 * T), true, true));
+    s.rect(QRect(0, 0, 40 * T, 40 * T),
+           s.bitmapFill(w.defineLossless(bmp, false), QTransform::fromScale(10 * T, 10 * T), true, true));
     w.place(w.defineShape(s), 1, at(20.3, 20.7));
     w.showFrame();
     const QImage img = render(w.finish(), true);
@@ -391,7 +403,8 @@ void TestSwfRenderRules::bitmapFillHardEdges()
             QVERIFY2(near(p, Qt::blue, 0) || near(p, kBg, 0),
                      qPrintable(QStringLiteral("pixel %1,%2 is %3").arg(x).arg(y).arg(describe(p))));
         }
-    // A pixel is in when its centre is: x from 20.3 takes column 20 (centre 20.5), y from 20.7 starts at row 21.
+    // A pixel is in when its centre is: x from 20.3 takes column 20 (centre 20.5), y from 20.7 starts at
+    // row 21.
     CHECK_PX(img, 19, 30, kBg, 0);
     CHECK_PX(img, 20, 30, Qt::blue, 0);
     CHECK_PX(img, 30, 20, kBg, 0);
@@ -402,20 +415,23 @@ void TestSwfRenderRules::shrunkBitmapFillAveraged()
 {
     SwfWriter w(10, QSize(100, 100));
     w.setBackground(Qt::white);
-    // A one-pixel black and white checkerboard shown eight times smaller: each device pixel covers 64 of its pixels.
+    // A one-pixel black and white checkerboard shown eight times smaller: each device pixel covers 64 of its
+    // pixels.
     QImage bmp(256, 256, QImage::Format_RGB32);
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x)
             bmp.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
     ShapeBuilder s;
-    s.rect(QRect(0, 0, 32 * T, 32 * T), s.bitmapFill(w.defineLossless(bmp, false), QTransform::fromScale(T / 8.0, T / 8.0), false, true));
+    s.rect(QRect(0, 0, 32 * T, 32 * T),
+           s.bitmapFill(w.defineLossless(bmp, false), QTransform::fromScale(T / 8.0, T / 8.0), false, true));
     w.place(w.defineShape(s), 1, at(10.37, 10.61));
     w.showFrame();
     const QImage img = render(w.finish(), true);
     for (int y = 14; y < 38; ++y)
         for (int x = 14; x < 38; ++x) {
             const int v = qRed(img.pixel(x, y));
-            QVERIFY2(std::abs(v - 128) <= 8, qPrintable(QStringLiteral("pixel %1,%2 is %3").arg(x).arg(y).arg(v)));
+            QVERIFY2(std::abs(v - 128) <= 8,
+                     qPrintable(QStringLiteral("pixel %1,%2 is %3").arg(x).arg(y).arg(v)));
         }
 }
 
@@ -432,7 +448,8 @@ void TestSwfRenderRules::filterBudgetPerRender()
     CHECK_PX(img, 275, 200, QColor(20, 60, 200), 2);
     QVERIFY2(qBlue(img.pixel(10, 200)) > qRed(img.pixel(10, 200)), qPrintable(describe(img.pixel(10, 200))));
     QCOMPARE(m->warnings().size(), 1);
-    QVERIFY2(m->warnings().constFirst().contains(QLatin1String("filters skipped")), qPrintable(m->warnings().join('\n')));
+    QVERIFY2(m->warnings().constFirst().contains(QLatin1String("filters skipped")),
+             qPrintable(m->warnings().join('\n')));
     // Another render (a zoom) keeps the one line.
     (void)renderScaled(*m, 2.0);
     QCOMPARE(m->warnings().size(), 1);

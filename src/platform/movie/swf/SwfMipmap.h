@@ -15,16 +15,16 @@ public:
     // `padded` (for clipped fills). Levels stop at 1x1 or at n = kMaxLevel.
     [[nodiscard]] QImage level(const QImage &base, int n, bool padded) const;
 
-    // The level a smoothed fill should sample when one device pixel covers `footprint` bitmap pixels: one level
-    // finer than the footprint, 0 below a footprint of 4.
+    // The level a smoothed fill should sample when one device pixel covers `footprint` bitmap pixels: one
+    // level finer than the footprint, 0 below a footprint of 4.
     [[nodiscard]] static int levelFor(double footprint);
 
     static constexpr int kMaxLevel = 12;
 
 private:
     mutable QMutex m_mutex;
-    mutable std::vector<QImage> m_levels;  // [0] is level 1
-    mutable std::vector<QImage> m_padded;  // [0] is level 1, null until asked for
+    mutable std::vector<QImage> m_levels; // [0] is level 1
+    mutable std::vector<QImage> m_padded; // [0] is level 1, null until asked for
 };
 
 // The image at half its size (odd sizes round up), each pixel the average of the 2x2 premultiplied pixels it
