@@ -1,6 +1,7 @@
 // bench_movie: for every reference sample, the time to load (parse, decompress, decode bitmaps, build paths),
 // to render frame 1 at scale 1 and 2 from the loaded movie, and both together at scale 1 (what a question
-// costs when an exam is decoded). Run: build/bin/bench_movie [--benchmark_filter=...].
+// costs when an exam is decoded), plus movies that are costly by construction (many-blur: 400 large blurs, whose
+// filter work the render budget bounds). Run: build/bin/bench_movie [--benchmark_filter=...].
 #include "MovieLoader.h"
 #include "MovieRender.h"
 
@@ -9,6 +10,10 @@
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
+
+#ifdef ZEQ_BENCH_HOSTILE
+#include "HostileMovies.h"
+#endif
 
 #include <memory>
 
@@ -48,6 +53,16 @@ void loadSamples()
         s.movie = r.movie;
         samples().push_back(std::move(s));
     }
+#ifdef ZEQ_BENCH_HOSTILE
+    Sample blur;
+    blur.name = "hostile/many_blur";
+    blur.bytes = zeq::swf::test::manyBlurMovie();
+    const LoadResult r = MovieLoader::load(blur.bytes);
+    if (r.ok()) {
+        blur.movie = r.movie;
+        samples().push_back(std::move(blur));
+    }
+#endif
 }
 
 void benchLoad(benchmark::State &state, const Sample *s)

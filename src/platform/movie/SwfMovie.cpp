@@ -29,7 +29,20 @@ QColor SwfMovie::backgroundColor() const
 
 void SwfMovie::paint(QPainter &painter) const
 {
-    m_renderer.paint(painter);
+    const swf::RenderReport report = m_renderer.paint(painter);
+    if (report.filtersSkipped == 0)
+        return;
+    // One line however often it happens: a view re-renders the same movie at every zoom.
+    const QString line = QStringLiteral("filters skipped: the filter work of one render passed its budget");
+    QMutexLocker lock(&m_mutex);
+    if (!m_renderWarnings.contains(line))
+        m_renderWarnings << line;
+}
+
+QStringList SwfMovie::warnings() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_doc->warnings + m_renderWarnings;
 }
 
 } // namespace zeq::movie

@@ -5,6 +5,8 @@
 #include "swf/SwfDocument.h"
 #include "swf/SwfRenderer.h"
 
+#include <QMutex>
+
 #include <memory>
 
 namespace zeq::movie {
@@ -19,13 +21,16 @@ public:
     [[nodiscard]] QColor backgroundColor() const override;
     void paint(QPainter &painter) const override;
     [[nodiscard]] Format format() const override { return Format::Swf; }
-    [[nodiscard]] QStringList warnings() const override { return m_doc->warnings; }
+    // The load's warnings, then what renders met (filters skipped past the render's filter budget).
+    [[nodiscard]] QStringList warnings() const override;
 
     [[nodiscard]] const swf::Document &document() const { return *m_doc; }
 
 private:
     std::unique_ptr<swf::Document> m_doc;
     swf::Renderer m_renderer;
+    mutable QMutex m_mutex;  // paint() runs on several threads at once
+    mutable QStringList m_renderWarnings;
 };
 
 } // namespace zeq::movie

@@ -100,6 +100,7 @@ void boxColumns(std::vector<float> &v, int w, int h, const BoxWindow &bw, std::v
 // on several threads at once). Hostile movies stack wide, many-pass blurs; past the budget, passes are dropped
 // (several passes converge to much the same picture anyway).
 thread_local qint64 t_budget = 0;
+thread_local bool t_cut = false;  // a blur of the current filter lost passes to the budget
 
 // Passes of a blur over `planes` planes of `pixels` that the budget still allows (charged now).
 int affordablePasses(int passes, qint64 pixels, int planes)
@@ -107,6 +108,8 @@ int affordablePasses(int passes, qint64 pixels, int planes)
     const qint64 unit = std::max<qint64>(1, pixels) * planes;
     const int n = int(std::clamp<qint64>(std::min<qint64>(passes, t_budget / unit), 0, 15));
     t_budget -= unit * n;
+    if (n < std::min(passes, 15))
+        t_cut = true;
     return n;
 }
 
@@ -504,16 +507,23 @@ QMarginsF filterMargins(const std::vector<Filter> &filters, double scale)
     return QMarginsF(l, t, r, b);
 }
 
-void beginFilters()
+qint64 beginFilters(qint64 allowed)
 {
     // A full-screen layer with a few filters of a few passes fits; hostile stacks stop at a fraction of a second.
-    t_budget = 16ll << 20;
+    t_budget = std::clamp<qint64>(allowed, 0, kLayerFilterWork);
+    return t_budget;
 }
 
-void applyFilter(QImage &img, const Filter &f, double scale)
+qint64 filterWorkLeft()
+{
+    return t_budget;
+}
+
+bool applyFilter(QImage &img, const Filter &f, double scale)
 {
     if (img.isNull())
-        return;
+        return true;
+    t_cut = false;
     // Per-pixel work besides the blur passes (which blurPlane charges itself).
     qint64 perPixel = 3;
     if (f.type == Filter::Bevel || f.type == Filter::GradientBevel)
@@ -524,7 +534,7 @@ void applyFilter(QImage &img, const Filter &f, double scale)
         perPixel = std::max(1, f.matrixX * f.matrixY);
     const qint64 cost = qint64(img.width()) * img.height() * perPixel;
     if (t_budget < cost)
-        return;  // the layer's filter work is spent
+        return false;  // the layer's filter work is spent
     t_budget -= cost;
     switch (f.type) {
     case Filter::Blur:
@@ -556,6 +566,7 @@ void applyFilter(QImage &img, const Filter &f, double scale)
         convolution(img, f);
         break;
     }
+    return !t_cut;
 }
 
 void applyCxForm(QImage &img, const CxForm &cx)
@@ -567,14 +578,12 @@ void applyCxForm(QImage &img, const CxForm &cx)
         for (int x = 0; x < img.width(); ++x) {
             const QRgb p = line[x];
             const int a = qAlpha(p);
-            if (a == 0 && cx.add[3] <= 0)
-                continue;
+            if (a == 0)
+                continue;  // stays transparent whatever the add terms: players change visible pixels only
             Rgba c;
-            if (a > 0) {
-                c.r = quint8(std::min(255, qRed(p) * 255 / a));
-                c.g = quint8(std::min(255, qGreen(p) * 255 / a));
-                c.b = quint8(std::min(255, qBlue(p) * 255 / a));
-            }
+            c.r = quint8(std::min(255, qRed(p) * 255 / a));
+            c.g = quint8(std::min(255, qGreen(p) * 255 / a));
+            c.b = quint8(std::min(255, qBlue(p) * 255 / a));
             c.a = quint8(a);
             const Rgba o = cx.apply(c);
             line[x] = qPremultiply(o.toQRgb());

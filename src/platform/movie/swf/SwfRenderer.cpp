@@ -3,11 +3,15 @@
 #include "swf/SwfFilters.h"
 
 #include <QLinearGradient>
+#include <QMutex>
 #include <QPaintDevice>
 #include <QRadialGradient>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 namespace zeq::movie::swf {
 
@@ -21,8 +25,11 @@ struct Renderer::Ctx {
     bool smooth = true;
     bool inGroup = false;    // inside an object drawn into its own layer (Alpha and Erase need one)
     int layers = 0;          // offscreen layers open around this drawing (each costs a picture's memory)
+    int clips = 0;           // clip layers applied around this drawing
     QRect target;            // device area that can show anything
     QImage *image = nullptr;  // the device as an image, when blending needs its pixels
+    qint64 *filterWork = nullptr;  // filter work the whole render has left
+    RenderReport *report = nullptr;
 };
 
 namespace {
@@ -30,6 +37,14 @@ namespace {
 constexpr qint64 kMaxLayerPixels = 4096ll * 4096;
 constexpr qint64 kMaxFilterLayerPixels = 2048ll * 2048;  // filters cost many passes over every pixel
 constexpr int kMaxNestedLayers = 6;  // deeper filtered, blended or masked objects are drawn plainly
+// Clip layers nested deeper than this are left out (what they cover shows with the outer clips only): each level
+// keeps its clip in the painter's state, and thousands of nested clips would exhaust memory.
+constexpr int kMaxNestedClips = 64;
+// Filter work of one whole render: many filtered objects of a few passes each fit (about 50 full passes over the
+// device at any scale, at least four of a phone screen); past it, further objects are drawn without filters, so a
+// movie of hundreds of wide blurs costs a fraction of a second instead of minutes.
+constexpr qint64 kMinRenderFilterWork = 4 * kLayerFilterWork;
+constexpr qint64 kRenderFilterWorkPerPixel = 50;
 
 // Logical to device pixels; Qt folds a device's pixel ratio into it.
 QTransform deviceTransform(const QPainter &p)
@@ -64,72 +79,73 @@ double linearToSrgb(double v)
     return v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
 }
 
+// The players' 256-entry colour table: a walk over the records in file order with a current pair (s, s + 1) that
+// moves on by at most one record per entry, once the entry is past both of the pair's ratios. Nothing is clamped,
+// sorted or dropped, so repeated and falling ratios show as the players show them.
+std::array<QRgb, 256> gradientTable(const std::vector<GradientStop> &records, bool linearRGB)
+{
+    std::array<QRgb, 256> table{};
+    const int n = int(records.size());
+    auto ratio = [&](int i) { return int(std::lround(records[size_t(i)].pos * 255)); };
+    // Linear light at 8 bits per channel, as the players keep it.
+    auto toLinear = [](int v) { return double(std::lround(srgbToLinear(v / 255.0) * 255)); };
+    auto toSrgb = [](double v) { return int(std::lround(linearToSrgb(std::clamp(v, 0.0, 255.0) / 255) * 255)); };
+    int s = 0;
+    for (int t = 0; t < 256; ++t) {
+        if (s + 1 < n && t > ratio(s) && t > ratio(s + 1))
+            ++s;
+        const int next = std::min(s + 1, n - 1);
+        const int r0 = ratio(s), r1 = ratio(next);
+        double f = 0;
+        if (t <= r0 || r0 == r1)
+            f = 0;
+        else if (t > r1)
+            f = 1;
+        else
+            f = double(t - r0) / (r1 - r0);
+        const Rgba a = records[size_t(s)].color, b = records[size_t(next)].color;
+        auto mix = [f](double x, double y) { return x + (y - x) * f; };
+        int cr, cg, cb;
+        if (linearRGB) {
+            cr = toSrgb(mix(toLinear(a.r), toLinear(b.r)));
+            cg = toSrgb(mix(toLinear(a.g), toLinear(b.g)));
+            cb = toSrgb(mix(toLinear(a.b), toLinear(b.b)));
+        } else {
+            cr = int(std::lround(mix(a.r, b.r)));
+            cg = int(std::lround(mix(a.g, b.g)));
+            cb = int(std::lround(mix(a.b, b.b)));
+        }
+        table[size_t(t)] = qRgba(cr, cg, cb, int(std::lround(mix(a.a, b.a))));
+    }
+    return table;
+}
+
+// Gradient stops that show the colour table as the players sample it: entry t (of 0..255) starts at
+// round(t / 255 * 256) / 256 of the gradient square, each entry a flat band.
 QGradientStops gradientStops(const Gradient &g, const CxForm &cx, bool applyCx)
 {
-    std::vector<GradientStop> in = g.stops;
+    std::vector<GradientStop> records = g.stops;
     if (applyCx)
-        for (GradientStop &s : in)
+        for (GradientStop &s : records)
             s.color = cx.apply(s.color);
-    // Ratios must not go backwards. Stops that repeat a ratio each take the next entry of the player's 256-entry
-    // colour table as a flat band (no blending between them); a repeat past ratio 255 is never reached.
-    float prev = -1;
-    for (GradientStop &s : in) {
-        if (s.pos < prev)
-            s.pos = prev;
-        prev = s.pos;
-    }
+    const std::array<QRgb, 256> table = gradientTable(records, g.linearRGB);
     QGradientStops stops;
-    auto add = [&](double pos, const QColor &c) {
-        if (!stops.isEmpty() && pos <= stops.last().first)
-            pos = stops.last().first + 1e-6;
-        if (pos > 1 + 1e-9)
-            return;
-        stops.append(QGradientStop(std::clamp(pos, 0.0, 1.0), c));
-    };
-    int repeat = 0;
-    for (size_t i = 0; i < in.size(); ++i) {
-        if (i > 0 && in[i].pos <= in[i - 1].pos) {
-            // The first of the run keeps its entry; the k-th repeat owns entry k after it.
-            if (repeat++ == 0)
-                add(in[i].pos + 1 / 255.0, toColor(in[i - 1].color));
-            const double end = in[i].pos + (repeat + 1) / 255.0;
-            if (end > 1 + 1e-9)
-                break;
-            add(stops.last().first + 1e-6, toColor(in[i].color));
-            add(end, toColor(in[i].color));
-            // Later stops start from the end of the band.
+    stops.reserve(512);
+    auto color = [](QRgb c) { return QColor(qRed(c), qGreen(c), qBlue(c), qAlpha(c)); };
+    stops.append(QGradientStop(0.0, color(table[0])));
+    for (int i = 1; i < 256; ++i) {
+        if (table[size_t(i)] == table[size_t(i - 1)])
             continue;
-        }
-        if (repeat > 0) {
-            const float bandEnd = float(in[i - 1].pos + (repeat + 1) / 255.0);
-            for (size_t k = i; k < in.size(); ++k)
-                in[k].pos = std::max(in[k].pos, bandEnd);
-            in[i - 1].pos = bandEnd;
-            repeat = 0;
-        }
-        const GradientStop &b = in[i];
-        if (g.linearRGB && i > 0 && b.pos > in[i - 1].pos) {
-            // Interpolation in linear RGB: extra stops converted back to sRGB.
-            const GradientStop &a = in[i - 1];
-            constexpr int kSub = 32;
-            for (int k = 1; k < kSub; ++k) {
-                const double t = double(k) / kSub;
-                auto ch = [&](int ca, int cb) {
-                    const double la = srgbToLinear(ca / 255.0), lb = srgbToLinear(cb / 255.0);
-                    return int(std::lround(linearToSrgb(la + (lb - la) * t) * 255));
-                };
-                const QColor c(ch(a.color.r, b.color.r), ch(a.color.g, b.color.g), ch(a.color.b, b.color.b),
-                               int(std::lround(a.color.a + (b.color.a - a.color.a) * t)));
-                add(a.pos + (b.pos - a.pos) * t, c);
-            }
-        }
-        add(b.pos, toColor(b.color));
+        const double edge = std::round(i * 256.0 / 255) / 256;
+        stops.append(QGradientStop(edge - 1e-7, color(table[size_t(i - 1)])));
+        stops.append(QGradientStop(edge, color(table[size_t(i)])));
     }
+    stops.append(QGradientStop(1.0, color(table[255])));
     return stops;
 }
 
-// Software blend of a layer into an image for the modes QPainter lacks (W3C separable form).
-void blendInto(QImage &dst, const QImage &src, QPoint at, BlendMode mode, const QRect &clip)
+// Software Subtract of a layer into an image (QPainter lacks it; W3C separable form).
+void subtractInto(QImage &dst, const QImage &src, QPoint at, const QRect &clip)
 {
     const QRect area = QRect(at, src.size()).intersected(dst.rect()).intersected(clip);
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -144,12 +160,8 @@ void blendInto(QImage &dst, const QImage &src, QPoint at, BlendMode mode, const 
             const int da = qAlpha(dp);
             auto ch = [&](int sc, int dc) {
                 // Un-premultiplied colours for the blend function.
-                const double cs = sa ? sc / double(sa) : 0, cd = da ? dc / double(da) : 0;
-                double b = 0;
-                if (mode == BlendMode::Subtract)
-                    b = std::max(0.0, cd - cs);
-                else  // Invert
-                    b = 1.0 - cd;
+                const double cs = sc / double(sa), cd = da ? dc / double(da) : 0;
+                const double b = std::max(0.0, cd - cs);
                 const double as = sa / 255.0, ad = da / 255.0;
                 const double out = (1 - ad) * sc / 255.0 + (1 - as) * dc / 255.0 + as * ad * b;
                 return std::clamp(int(std::lround(out * 255)), 0, 255);
@@ -161,12 +173,73 @@ void blendInto(QImage &dst, const QImage &src, QPoint at, BlendMode mode, const 
     }
 }
 
+// Invert shows only the layer's coverage: a white source of the layer's alpha. Its Difference with the backdrop,
+// d + as - 2 as d, is exactly d (1 - as) + as (1 - d); a transparent backdrop counts as black.
+QImage whiteOfAlpha(const QImage &layer)
+{
+    QImage out(layer.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < layer.height(); ++y) {
+        const auto *s = reinterpret_cast<const QRgb *>(layer.constScanLine(y));
+        auto *d = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < layer.width(); ++x) {
+            const int a = qAlpha(s[x]);
+            d[x] = qRgba(a, a, a, a);
+        }
+    }
+    return out;
+}
+
+// Players draw a filtered or cached object into a bitmap whose origin is the top-left corner of its transformed
+// bounds and place that bitmap at the corner rounded to whole device pixels (halves away from zero): the content
+// moves by up to half a pixel.
+QTransform snappedToPixel(const QTransform &dev, const QRectF &bounds)
+{
+    if (bounds.isEmpty())
+        return dev;
+    const QPointF corner = dev.mapRect(bounds).topLeft();
+    return dev * QTransform::fromTranslate(std::round(corner.x()) - corner.x(), std::round(corner.y()) - corner.y());
+}
+
 } // namespace
 
-void Renderer::paint(QPainter &painter) const
+// A gradient's brush costs a table walk and hundreds of stops: it is built once per gradient and colour
+// transform, and shared by every render (and thread) of the movie.
+struct Renderer::GradientCache {
+    struct Key {
+        const FillStyle *fill = nullptr;
+        std::array<float, 8> cx{};
+        bool operator==(const Key &o) const { return fill == o.fill && cx == o.cx; }
+    };
+    struct Hash {
+        size_t operator()(const Key &k) const noexcept
+        {
+            size_t h = std::hash<const void *>()(k.fill);
+            for (float v : k.cx) {
+                quint32 bits = 0;
+                std::memcpy(&bits, &v, sizeof bits);
+                h = h * 1000003u ^ bits;
+            }
+            return h;
+        }
+    };
+    static constexpr size_t kMaxEntries = 1024;  // a movie animating colour transforms must not grow it forever
+    QMutex mutex;
+    std::unordered_map<Key, QBrush, Hash> brushes;
+};
+
+Renderer::Renderer(const Document &doc, const MovieLimits &limits)
+    : m_doc(doc), m_limits(limits), m_gradients(std::make_unique<GradientCache>())
 {
+}
+
+Renderer::~Renderer() = default;
+
+RenderReport Renderer::paint(QPainter &painter) const
+{
+    RenderReport report;
     painter.save();
     Ctx c;
+    c.report = &report;
     c.p = &painter;
     c.aa = painter.testRenderHint(QPainter::Antialiasing);
     c.smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
@@ -174,7 +247,7 @@ void Renderer::paint(QPainter &painter) const
     c.stageScale = std::sqrt(std::abs(dev.determinant()));
     if (!(c.stageScale > 0) || !std::isfinite(c.stageScale)) {
         painter.restore();
-        return;
+        return report;
     }
     c.target = deviceRect(painter);
     if (painter.hasClipping()) {
@@ -190,8 +263,12 @@ void Renderer::paint(QPainter &painter) const
         * QTransform::fromScale(1 / 20.0, 1 / 20.0);
     painter.setWorldTransform(stage * painter.worldTransform());
     painter.setPen(Qt::NoPen);
+    qint64 filterWork =
+        std::max(kMinRenderFilterWork, qint64(c.target.width()) * c.target.height() * kRenderFilterWorkPerPixel);
+    c.filterWork = &filterWork;
     drawList(c, m_doc.root.displayList, 0, m_doc.root.displayList.size());
     painter.restore();
+    return report;
 }
 
 QRectF Renderer::localBounds(const Placement &pl) const
@@ -210,10 +287,23 @@ void Renderer::drawList(Ctx &c, const std::vector<Placement> &list, size_t begin
 {
     for (size_t i = begin; i < end;) {
         const Placement &pl = list[i];
+        if (pl.clipDepth > 0 && c.clips >= kMaxNestedClips) {
+            ++i;  // a clip layer is never drawn itself
+            continue;
+        }
         if (pl.clipDepth > 0) {
+            // Clip layers nest as a stack: a clip inside this one's range keeps the range open while its own
+            // lasts, and a range ends only when the depth passes the clip depth on top of the stack.
+            std::vector<quint16> stack{pl.clipDepth};
             size_t j = i + 1;
-            while (j < end && list[j].depth <= pl.clipDepth)
-                ++j;
+            for (; j < end; ++j) {
+                while (!stack.empty() && list[j].depth > stack.back())
+                    stack.pop_back();
+                if (stack.empty())
+                    break;
+                if (list[j].clipDepth > 0)
+                    stack.push_back(list[j].clipDepth);
+            }
             if (j > i + 1)
                 drawMasked(c, pl, list, i + 1, j);
             i = j;
@@ -313,6 +403,7 @@ void Renderer::drawMasked(Ctx &c, const Placement &mask, const std::vector<Place
         c.p->save();
         c.p->setClipPath(clip, Qt::IntersectClip);
         Ctx cc = c;
+        ++cc.clips;
         cc.target = area;
         cc.image = nullptr;  // software blending would ignore the clip
         drawList(cc, list, begin, end);
@@ -328,6 +419,7 @@ void Renderer::drawMasked(Ctx &c, const Placement &mask, const std::vector<Place
         c.p->save();
         c.p->setClipRect(mask.matrix.mapRect(localBounds(mask)), Qt::IntersectClip);
         Ctx cc = c;
+        ++cc.clips;
         cc.image = nullptr;
         drawList(cc, list, begin, end);
         c.p->restore();
@@ -347,6 +439,7 @@ void Renderer::drawMasked(Ctx &c, const Placement &mask, const std::vector<Place
         lp.setPen(Qt::NoPen);
         lp.setTransform(toLayer);
         Ctx cc = c;
+        ++cc.clips;
         cc.p = &lp;
         cc.target = QRect(QPoint(0, 0), area.size());
         cc.image = &content;
@@ -390,6 +483,12 @@ void Renderer::drawPlacement(Ctx &c, const Placement &pl) const
     }
     if (layered) {
         drawLayered(c, pl);
+    } else if (pl.cacheAsBitmap && !c.mask) {
+        c.p->setWorldTransform(snappedToPixel(deviceTransform(*c.p), localBounds(pl)) * deviceTransform(*c.p).inverted()
+                               * c.p->worldTransform());
+        Ctx cc = c;
+        cc.cx = c.cx.after(pl.cxform);
+        drawObject(cc, pl);
     } else {
         Ctx cc = c;
         if (!c.mask)
@@ -401,8 +500,24 @@ void Renderer::drawPlacement(Ctx &c, const Placement &pl) const
 
 void Renderer::drawLayered(Ctx &c, const Placement &pl) const
 {
-    const QTransform dev = deviceTransform(*c.p);
-    const QMarginsF m = filterMargins(pl.filters, c.stageScale);
+    const bool filtersFit = pl.filters.empty() || *c.filterWork > 0;
+    if (!filtersFit) {
+        // The render's filter work is spent: the object shows without its filters.
+        c.report->filtersSkipped += int(pl.filters.size());
+        if (pl.blend == BlendMode::Normal || pl.blend == BlendMode::Layer) {
+            Ctx cc = c;
+            cc.cx = c.cx.after(pl.cxform);
+            drawObject(cc, pl);
+            return;
+        }
+    }
+    static const std::vector<Filter> kNone;
+    const std::vector<Filter> &filters = filtersFit ? pl.filters : kNone;
+    // Only filtered and cached objects are snapped; a layer made for a blend mode alone keeps its place.
+    const bool snap = !filters.empty() || pl.cacheAsBitmap;
+    const QTransform dev =
+        snap ? snappedToPixel(deviceTransform(*c.p), localBounds(pl)) : deviceTransform(*c.p);
+    const QMarginsF m = filterMargins(filters, c.stageScale);
     const QRectF content = dev.mapRect(localBounds(pl));
     const QRectF grown = content.marginsAdded(m);
     // Content further outside the visible area than a filter reaches cannot show; beyond 256 px its share
@@ -439,17 +554,26 @@ void Renderer::drawLayered(Ctx &c, const Placement &pl) const
         ++cc.layers;
         drawObject(cc, pl);
     }
-    beginFilters();
-    for (const Filter &f : pl.filters)
-        applyFilter(layer, f, c.stageScale);
+    const qint64 budget = beginFilters(*c.filterWork);
+    for (const Filter &f : filters)
+        if (!applyFilter(layer, f, c.stageScale) && budget < kLayerFilterWork)
+            ++c.report->filtersSkipped;  // cut by the render's budget, not by the layer's own
+    const qint64 spent = budget - filterWorkLeft();
+    *c.filterWork -= spent;
+    c.report->filterWork += spent;
     applyCxForm(layer, c.cx.after(pl.cxform));
     composite(c, layer, area.topLeft(), pl.blend);
 }
 
 void Renderer::composite(Ctx &c, const QImage &layer, QPoint at, BlendMode mode) const
 {
-    if ((mode == BlendMode::Subtract || mode == BlendMode::Invert) && c.image) {
-        blendInto(*c.image, layer, at, mode, c.target);
+    if (mode == BlendMode::Subtract && c.image) {
+        subtractInto(*c.image, layer, at, c.target);
+        return;
+    }
+    if (mode == BlendMode::Invert) {
+        QImage white = whiteOfAlpha(layer);
+        composite(c, white, at, BlendMode::Difference);
         return;
     }
     QPainter &p = *c.p;
@@ -470,7 +594,6 @@ void Renderer::composite(Ctx &c, const QImage &layer, QPoint at, BlendMode mode)
     case BlendMode::Alpha: cm = QPainter::CompositionMode_DestinationIn; break;
     case BlendMode::Erase: cm = QPainter::CompositionMode_DestinationOut; break;
     case BlendMode::Subtract: cm = QPainter::CompositionMode_Difference; break;  // without pixel access
-    case BlendMode::Invert: cm = QPainter::CompositionMode_Difference; break;
     default: break;
     }
     p.setCompositionMode(cm);
@@ -538,6 +661,18 @@ QBrush Renderer::brushFor(const Ctx &c, const FillStyle &f) const
             const Rgba col = applyCx ? c.cx.apply(g.stops.back().color) : g.stops.back().color;
             return col.a ? QBrush(toColor(col)) : QBrush(Qt::NoBrush);
         }
+        GradientCache::Key key;
+        key.fill = &f;
+        if (applyCx) {
+            std::copy(c.cx.mult.begin(), c.cx.mult.end(), key.cx.begin());
+            std::copy(c.cx.add.begin(), c.cx.add.end(), key.cx.begin() + 4);
+        }
+        {
+            QMutexLocker lock(&m_gradients->mutex);
+            const auto it = m_gradients->brushes.find(key);
+            if (it != m_gradients->brushes.end())
+                return it->second;
+        }
         const QGradientStops stops = gradientStops(g, c.cx, applyCx);
         QGradient::Spread spread = g.spread == Spread::Reflect ? QGradient::ReflectSpread
             : g.spread == Spread::Repeat                       ? QGradient::RepeatSpread
@@ -558,6 +693,10 @@ QBrush Renderer::brushFor(const Ctx &c, const FillStyle &f) const
             b = QBrush(rg);
         }
         b.setTransform(g.matrix);
+        QMutexLocker lock(&m_gradients->mutex);
+        if (m_gradients->brushes.size() >= GradientCache::kMaxEntries)
+            m_gradients->brushes.clear();
+        m_gradients->brushes.emplace(key, b);
         return b;
     }
     case FillStyle::Bitmap: {
@@ -570,12 +709,26 @@ QBrush Renderer::brushFor(const Ctx &c, const FillStyle &f) const
         // A clipped fill samples the edge-padded copy (shifted by its border), so smoothing never wraps.
         const bool clamp = !f.repeat && !bitmap->clamped.isNull();
         QImage img = clamp ? bitmap->clamped : bitmap->image;
+        QTransform toShape = f.bitmapMatrix;
+        // Shrunk several times, a smoothed fill samples an averaged smaller copy, as a mip-map would.
+        const double devPerPixel = std::sqrt(std::abs((f.bitmapMatrix * deviceTransform(*c.p)).determinant()));
+        const int level = c.smooth && f.smooth && devPerPixel > 0 ? MipPyramid::levelFor(1 / devPerPixel) : 0;
+        if (level > 0) {
+            const QImage small = bitmap->mips->level(bitmap->image, level, clamp);
+            const int border = clamp ? 2 : 0;
+            if (small.width() > border && small.height() > border) {
+                toShape = QTransform::fromScale(double(bitmap->image.width()) / (small.width() - border),
+                                                double(bitmap->image.height()) / (small.height() - border))
+                    * f.bitmapMatrix;
+                img = small;
+            }
+        }
         if (applyCx) {
             img = img.copy();
             applyCxForm(img, c.cx);
         }
         QBrush b(img);
-        b.setTransform(clamp ? QTransform::fromTranslate(-1, -1) * f.bitmapMatrix : f.bitmapMatrix);
+        b.setTransform(clamp ? QTransform::fromTranslate(-1, -1) * toShape : toShape);
         return b;
     }
     }
@@ -592,8 +745,14 @@ void Renderer::drawShape(Ctx &c, const ShapeChar &shape) const
             const QBrush b = brushFor(c, fp.style);
             if (b.style() == Qt::NoBrush)
                 continue;
-            if (fp.style.type == FillStyle::Bitmap)
+            if (fp.style.type == FillStyle::Bitmap) {
+                // Bitmap-filled edges are hard: a pixel is in when its centre is inside.
                 p.setRenderHint(QPainter::SmoothPixmapTransform, c.smooth && fp.style.smooth);
+                p.setRenderHint(QPainter::Antialiasing, false);
+                p.fillPath(fp.path, b);
+                p.setRenderHint(QPainter::Antialiasing, c.aa);
+                continue;
+            }
             p.fillPath(fp.path, b);
         }
         for (const StrokePath &sp : layer.strokes) {
@@ -616,7 +775,26 @@ void Renderer::drawShape(Ctx &c, const ShapeChar &shape) const
             if (l.noHScale && l.noVScale) {
                 pen.setCosmetic(true);
                 pen.setWidthF(std::max(1.0, l.width / 20.0 * c.stageScale));
-            } else if (l.width * devScale < 1.0) {
+            } else if (l.width * devScale <= 1.0 + 1e-6) {
+                if (!c.aa) {
+                    // Low quality: the outline of a one-pixel line, filled by the pixel-centre rule (about 1.4
+                    // pixels per row on a diagonal), not Qt's one-pixel stepped line (one pixel per row).
+                    QPainterPathStroker stroker;
+                    stroker.setWidth(1.0);
+                    stroker.setCapStyle(l.cap);
+                    stroker.setJoinStyle(l.join);
+                    stroker.setMiterLimit(l.miterLimit);
+                    const QPainterPath outline = stroker.createStroke(dev.map(sp.path));
+                    const qreal dpr = p.device() ? p.device()->devicePixelRatio() : 1.0;
+                    p.save();
+                    p.setViewTransformEnabled(false);
+                    p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+                    QBrush db = b;
+                    db.setTransform(b.transform() * dev);  // gradient and bitmap line fills follow the outline
+                    p.fillPath(outline, db);
+                    p.restore();
+                    continue;
+                }
                 pen.setCosmetic(true);  // hairline: one device pixel, as players draw thin lines
                 pen.setWidthF(1.0);
             }
@@ -645,14 +823,34 @@ void Renderer::drawEditText(Ctx &c, const EditTextChar &text) const
     if (text.border) {
         const Rgba bg = c.mask ? Rgba{0, 0, 0, 255} : c.cx.apply(Rgba{255, 255, 255, 255});
         const Rgba fg = c.mask ? Rgba{0, 0, 0, 255} : c.cx.apply(Rgba{0, 0, 0, 255});
-        // The border is drawn as one-pixel lines on the device pixels at the field's left/top edge and at its
-        // right/bottom edge (snapped to whole pixels), so the box covers one device pixel more than the field.
         const QTransform dev = deviceTransform(p);
-        if (dev.type() <= QTransform::TxScale) {
+        const qreal dpr = p.device() ? p.device()->devicePixelRatio() : 1.0;
+        const bool upright = dev.type() <= QTransform::TxScale && dev.m11() > 0 && dev.m22() > 0;
+        if (text.deviceFont && !upright) {
+            // Players draw no box around a device-font field that is rotated, skewed or mirrored.
+        } else if (text.deviceFont) {
+            // Position and size rounded to whole pixels (ties to even), the box's right and bottom edges at the
+            // rounded corner plus the rounded size, and four one-pixel lines that leave the bottom-right pixel empty.
+            const QRectF r = dev.mapRect(text.bounds);
+            const int x0 = int(std::nearbyint(r.left())), y0 = int(std::nearbyint(r.top()));
+            const int x1 = x0 + std::max(0, int(std::nearbyint(r.width())));
+            const int y1 = y0 + std::max(0, int(std::nearbyint(r.height())));
+            p.save();
+            p.setViewTransformEnabled(false);
+            p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+            p.fillRect(QRect(x0, y0, x1 - x0, y1 - y0), toColor(bg));
+            const QColor line = toColor(fg);
+            p.fillRect(QRect(x0, y0, x1 - x0 + 1, 1), line);  // top row x0..x1
+            p.fillRect(QRect(x0, y0, 1, y1 - y0 + 1), line);  // left column y0..y1
+            p.fillRect(QRect(x1, y0, 1, y1 - y0), line);      // right column y0..y1-1
+            p.fillRect(QRect(x0, y1, x1 - x0, 1), line);      // bottom row x0..x1-1
+            p.restore();
+        } else if (dev.type() <= QTransform::TxScale) {
+            // Embedded-font fields: one-pixel lines on the device pixels at the field's left/top edge and at
+            // its right/bottom edge (snapped to whole pixels), so the box covers one device pixel more.
             const QRectF r = dev.mapRect(text.bounds);
             const int x0 = int(std::lround(r.left())), y0 = int(std::lround(r.top()));
             const int x1 = std::max(x0, int(std::lround(r.right()))), y1 = std::max(y0, int(std::lround(r.bottom())));
-            const qreal dpr = p.device() ? p.device()->devicePixelRatio() : 1.0;
             p.save();
             p.setViewTransformEnabled(false);
             p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));

@@ -5,16 +5,25 @@
 
 #include <QPainter>
 
+#include <memory>
+
 namespace zeq::movie::swf {
+
+// What one render met that the caller may want to report.
+struct RenderReport {
+    qint64 filterWork = 0;   // filter work done, in pixel-passes over one plane
+    int filtersSkipped = 0;  // filters left out (or cut short) because the render's filter budget was spent
+};
 
 // Draws frame 1 of a parsed document with QPainter. Stateless and read-only: safe to use from several threads.
 // Anti-aliasing follows the painter's Antialiasing hint, bitmap smoothing its SmoothPixmapTransform hint.
 class Renderer {
 public:
-    Renderer(const Document &doc, const MovieLimits &limits) : m_doc(doc), m_limits(limits) {}
+    Renderer(const Document &doc, const MovieLimits &limits);
+    ~Renderer();
 
     // Paints in stage pixel coordinates (origin at the stage's top left) at the painter's transform.
-    void paint(QPainter &painter) const;
+    RenderReport paint(QPainter &painter) const;
 
 private:
     struct Ctx;
@@ -36,6 +45,8 @@ private:
 
     const Document &m_doc;
     MovieLimits m_limits;
+    struct GradientCache;
+    std::unique_ptr<GradientCache> m_gradients;  // brushes already built, per gradient and colour transform
 };
 
 } // namespace zeq::movie::swf

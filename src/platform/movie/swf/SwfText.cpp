@@ -322,6 +322,7 @@ std::unique_ptr<EditTextChar> readDefineEditText(Reader &r, const FontLookup &fo
         base.italic = !html && baseFont->italic;
     }
     et->border = border;
+    et->deviceFont = !useOutlines;
     et->text = text;
 
     TextParagraphs st;

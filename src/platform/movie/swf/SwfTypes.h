@@ -1,5 +1,7 @@
 #pragma once
 
+#include "swf/SwfMipmap.h"
+
 #include <QImage>
 #include <QPainterPath>
 #include <QRectF>
@@ -163,6 +165,7 @@ struct BitmapChar : Character {
     BitmapChar() : Character(Kind::Bitmap) {}
     QImage image;    // ARGB32_Premultiplied
     QImage clamped;  // the image with its edge pixels repeated once around it, for clipped (non-tiling) fills
+    std::shared_ptr<const MipPyramid> mips = std::make_shared<MipPyramid>();  // for fills shrunk several times
 };
 
 // Sprites and buttons (up state): a list of placements sorted by depth.
@@ -186,6 +189,7 @@ struct TextChar : Character {
 struct EditTextChar : Character {
     EditTextChar() : Character(Kind::EditText) {}
     bool border = false;
+    bool deviceFont = false;           // drawn in a device font (no embedded outlines)
     QString text;                      // the initial text as stored (HTML or plain)
     std::vector<TextRun> runs;         // laid-out text in local twips
     std::vector<QRectF> underlines;    // drawn in the run colour below (paired with underlineColors)
