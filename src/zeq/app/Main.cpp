@@ -1,14 +1,12 @@
 #include "Main.h"
 
+#include "app/Notices.h"
+#include "app/controls/PanelADS.h"
+#include "app/ScreenWiring.h"
 #include "app/consts/Server.h"
 #include "app/consts/ZEQEvent.h"
-#include "app/controls/PanelADS.h"
 #include "app/screens/Screen.h"
-#include "app/screens/ScreenEdit.h"
-#include "app/screens/ScreenIntro.h"
-#include "app/screens/ScreenLogin.h"
 #include "app/screens/ScreenNavigator.h"
-#include "app/screens/ScreenSign.h"
 #include "app/screens/ZEQWebview.h"
 #include "app/theme/ZEQTheme.h"
 #include "app/tools/SOData.h"
@@ -21,6 +19,7 @@
 
 #include <QJSEngine>
 #include <QJsonObject>
+#include <QSet>
 #include <QTimer>
 #include <QUrl>
 
@@ -41,56 +40,18 @@ Main::TestScreenFactory &testFactory()
     return f;
 }
 
-// One row of the wiring table: a push event leads to a screen or runs a handler of Main.
-struct Wiring {
-    QString id;
-    QList<QPair<QString, QString>> pushes;   // event -> screen
-    QList<QPair<QString, QString>> handlers; // event -> handler name
-    Transition push, pop;
-};
-
-const Transition DEFAULT_PUSH{QStringLiteral("default"), 250};
-const Transition DEFAULT_POP{QStringLiteral("default"), 250};
-const Transition COVER{QStringLiteral("cover"), 500};
-
-QList<Wiring> wiringTable()
+// A fault of the wiring table stops a debug build at start-up; elsewhere it is logged.
+void wiringError(const QString &what)
 {
-    using E = ZEQEvent;
-    return {
-        {Main::SCREEN_INTRO,
-         {{E::PUSH_SCREEN_LOGIN, Main::SCREEN_LOGIN},
-          {E::PUSH_SCREEN_EDIT, Main::SCREEN_EDIT},
-          {E::PUSH_SCREEN_EXAM, Main::SCREEN_EXAM},
-          {E::PUSH_SCREEN_RESULT, Main::SCREEN_RESULT},
-          {E::PUSH_SCREEN_LIST, Main::SCREEN_LIST},
-          {E::PUSH_SCREEN_CALCULATE, Main::SCREEN_CALCULATE},
-          {E::PUSH_SCREEN_WEBVIEW, Main::SCREEN_WEBVIEW}},
-         {},
-         DEFAULT_PUSH,
-         DEFAULT_POP},
-        {Main::SCREEN_LOGIN, {{E::PUSH_SCREEN_SIGN, Main::SCREEN_SIGN}}, {}, {"iris", 300}, {"iris", 300}},
-        {Main::SCREEN_SIGN, {}, {}, {"slide", 300}, {"slide", 300}},
-        {Main::SCREEN_EDIT, {}, {}, DEFAULT_PUSH, DEFAULT_POP},
-        {Main::SCREEN_EXAM, {}, {{E::PUSH_SCREEN_TEST, "screen_test"}}, DEFAULT_PUSH, DEFAULT_POP},
-        {Main::SCREEN_RESULT,
-         {{E::PUSH_SCREEN_CALCULATE, Main::SCREEN_CALCULATE}},
-         {{E::PUSH_SCREEN_TEST, "screen_test"}},
-         DEFAULT_PUSH,
-         DEFAULT_POP},
-        {Main::SCREEN_LIST, {}, {{E::PUSH_SCREEN_QUESTION_LIST, "openQuestions"}}, DEFAULT_PUSH, DEFAULT_POP},
-        {Main::SCREEN_QUESTION,
-         {},
-         {{E::PUSH_SCREEN_SOLUTION, "screen_solution"}},
-         DEFAULT_PUSH,
-         DEFAULT_POP},
-        {Main::SCREEN_SOLUTION, {}, {}, COVER, DEFAULT_POP},
-        {Main::SCREEN_CALCULATE, {}, {}, COVER, DEFAULT_POP},
-        {Main::SCREEN_WEBVIEW, {}, {}, COVER, DEFAULT_POP},
-    };
+#ifdef QT_NO_DEBUG
+    Logger::log("Main", "wiring:", what);
+#else
+    qFatal("[Main] wiring: %s", qPrintable(what));
+#endif
 }
 } // namespace
 
-Main::Main(QObject *parent) : QObject(parent) {}
+Main::Main(QObject *parent) : QObject(parent), m_notices(new Notices(this)) {}
 
 Main *Main::instance()
 {
@@ -115,6 +76,7 @@ void Main::destroy()
 {
     delete g_main;
     g_main = nullptr;
+    Overlays::destroy();
 }
 
 Main *Main::createRoot()
@@ -200,28 +162,39 @@ void Main::setFirstScreen()
     Logger::log(this, "setFirstScreen");
     if (!m_navigator)
         m_navigator = new ScreenNavigator(this);
-    // The screens this build has; the others register theirs before set-up.
-    registerScreen(SCREEN_INTRO, [](QObject *p) { return new ScreenIntro(p); });
-    registerScreen(SCREEN_LOGIN, [](QObject *p) { return new ScreenLogin(p); });
-    registerScreen(SCREEN_SIGN, [](QObject *p) { return new ScreenSign(p); });
-    registerScreen(SCREEN_EDIT, [](QObject *p) { return new ScreenEdit(p); });
-    const QHash<QString, std::function<void(const QVariant &)>> handlers = {
-        {"screen_test", [this](const QVariant &d) { screen_test(d); }},
-        {"screen_solution", [this](const QVariant &d) { screen_solution(d); }},
-        {"openQuestions", [this](const QVariant &d) { openQuestions(d); }},
-    };
-    for (const Wiring &row : wiringTable()) {
-        const auto factory = factories().value(row.id);
-        if (!factory)
+    const QList<ScreenWiring> table = screenWiring();
+    QSet<QString> ids;
+    for (const ScreenWiring &row : table)
+        ids.insert(row.id);
+    for (auto it = factories().cbegin(); it != factories().cend(); ++it)
+        if (it.value() && !ids.contains(it.key()))
+            wiringError(it.key() + QStringLiteral(" has a factory but no row"));
+    for (const ScreenWiring &row : table) {
+        const ScreenFactory factory = row.factory ? row.factory : factories().value(row.id);
+        if (!factory) {
+            Logger::log(this, row.id, "not in this build: its events lead nowhere");
             continue;
+        }
         Screen *screen = factory(this);
+        if (!screen) {
+            wiringError(row.id + QStringLiteral(": the factory made nothing"));
+            continue;
+        }
         m_screens.insert(row.id, screen);
         ScreenNavigator::Item item;
         item.screen = screen;
-        for (const auto &p : row.pushes)
-            item.pushEvents.insert(p.first, p.second);
-        for (const auto &h : row.handlers)
-            item.handlers.insert(h.first, handlers.value(h.second));
+        for (const auto &[event, target] : row.pushes) {
+            if (!ids.contains(target))
+                wiringError(row.id + QStringLiteral(": ") + event + QStringLiteral(" leads to no row: ") + target);
+            item.pushEvents.insert(event, target);
+        }
+        for (const auto &[event, handler] : row.handlers) {
+            if (!handler) {
+                wiringError(row.id + QStringLiteral(": no handler for ") + event);
+                continue;
+            }
+            item.handlers.insert(event, [this, handler](const QVariant &d) { (this->*handler)(d); });
+        }
         if (row.id != SCREEN_INTRO)
             item.popEvent = ZEQEvent::COMPLETE;
         item.pushTransition = row.push;
@@ -264,20 +237,22 @@ void Main::closeTestScreen()
     m_navigator->popScreen();
 }
 
+void Main::pushWithData(const QString &id, const QVariant &data)
+{
+    if (Screen *screen = m_screens.value(id)) {
+        screen->receive(data);
+        m_navigator->pushScreen(id);
+    }
+}
+
 void Main::screen_solution(const QVariant &data)
 {
-    if (Screen *screen = m_screens.value(SCREEN_SOLUTION)) {
-        screen->setProperty("data", data);
-        m_navigator->pushScreen(SCREEN_SOLUTION);
-    }
+    pushWithData(SCREEN_SOLUTION, data);
 }
 
 void Main::openQuestions(const QVariant &data)
 {
-    if (Screen *screen = m_screens.value(SCREEN_QUESTION)) {
-        screen->setProperty("data", data);
-        m_navigator->pushScreen(SCREEN_QUESTION);
-    }
+    pushWithData(SCREEN_QUESTION, data);
 }
 
 bool Main::handleBackKey()
@@ -293,228 +268,22 @@ bool Main::handleBackKey()
 
 void Main::checkUpdateAndAds()
 {
-    if (m_noticesChecked)
-        return;
-    m_noticesChecked = true;
-    auto *update = new ZEQJSON(Server::CHECK_VERSION_UPDATE, true, this);
-    connect(update, &ZEQJSON::complete, this, [](const QJsonValue &reply) {
-        const QJsonObject o = reply.toObject();
-        if (o.value("status").toBool())
-            showAlert(o.value("info").toString());
-    });
-    auto *ads = new ZEQJSON(Server::CHECK_ADS, true, this);
-    connect(ads, &ZEQJSON::complete, this, [this](const QJsonValue &reply) {
-        const QJsonObject o = reply.toObject();
-        if (!o.value("status").toBool())
-            return;
-        m_adRecord = o.toVariantMap();
-        showADS();
-    });
-    for (ZEQJSON *r : {update, ads}) {
-        connect(r, &ZEQJSON::complete, r, &QObject::deleteLater);
-        connect(r, &ZEQJSON::ioError, r, &QObject::deleteLater);
-        r->start();
-    }
+    m_notices->check();
 }
 
 void Main::showADS()
 {
-    if (m_adPanel || m_adRecord.isEmpty())
-        return;
-    m_adPanel = new PanelADS(
-        m_adRecord, [this] { skipAds(); }, this);
-    showPopUp(m_adPanel, true, true);
+    m_notices->showADS();
 }
 
 void Main::skipAds()
 {
-    m_adRecord.clear();
-    PanelADS *panel = m_adPanel;
-    m_adPanel = nullptr;
-    if (!panel)
-        return;
-    hidePopUp(panel, false);
-    panel->clear();
-    panel->deleteLater();
+    m_notices->skipAds();
 }
 
-void Main::showLoading()
+PanelADS *Main::adPanel() const
 {
-    Main *m = create();
-    if (m->m_loading)
-        return;
-    m->m_loading = true;
-    emit m->loadingChanged();
-    raise(true);
-}
-
-void Main::hideLoading()
-{
-    Main *m = create();
-    if (m->m_loading) {
-        m->m_loading = false;
-        emit m->loadingChanged();
-    }
-    raise(false);
-}
-
-void Main::showAlert(const QString &message)
-{
-    Main *m = create();
-    if (m->m_alertEverShown)
-        hideAlert();
-    m->m_alertEverShown = true;
-    m->m_alertVisible = true;
-    m->m_alertTitle = Server::PUBLISHER;
-    m->m_alertMessage = message;
-    emit m->alertChanged();
-    raise(true);
-}
-
-void Main::hideAlert()
-{
-    Main *m = create();
-    if (m->m_alertVisible) {
-        m->m_alertVisible = false;
-        emit m->alertChanged();
-    }
-    raise(false);
-}
-
-void Main::closeAlertByButton()
-{
-    if (m_alertVisible)
-        hideAlert();
-}
-
-void Main::showCallout(const QString &message, QObject *origin, QObject *factory)
-{
-    Main *m = create();
-    hideCallout();
-    m->m_calloutVisible = true;
-    m->m_calloutMessage = message;
-    m->m_calloutOrigin = origin;
-    m->m_calloutFactory = factory;
-    emit m->calloutChanged();
-    raise(true);
-}
-
-void Main::hideCallout()
-{
-    create()->clearCallout();
-    raise(false);
-}
-
-void Main::dismissCallout()
-{
-    clearCallout();
-}
-
-void Main::clearCallout()
-{
-    if (!m_calloutVisible)
-        return;
-    m_calloutVisible = false;
-    m_calloutOrigin = nullptr;
-    m_calloutFactory = nullptr;
-    emit calloutChanged();
-}
-
-void Main::showBottomPopup(QObject *content)
-{
-    Main *m = create();
-    if (m->m_bottomPopup && m->m_bottomPopup != content)
-        m->m_bottomPopup->deleteLater();
-    m->m_bottomPopup = content;
-    emit m->bottomPopupChanged();
-    raise(true);
-}
-
-void Main::hideBottomPopup()
-{
-    create()->clearBottomPopup();
-    raise(false);
-}
-
-void Main::closeBottomPopupByButton()
-{
-    clearBottomPopup();
-}
-
-void Main::clearBottomPopup()
-{
-    if (QObject *content = m_bottomPopup) {
-        m_bottomPopup = nullptr;
-        emit bottomPopupChanged();
-        content->deleteLater();
-    }
-}
-
-void Main::showPopUp(QObject *object, bool modal, bool centred)
-{
-    Main *m = create();
-    if (object && !isPopUp(object)) {
-        m->m_popUps.append(PopUp{object, modal, centred});
-        emit m->popUpsChanged();
-    }
-    raise(true);
-}
-
-void Main::hidePopUp(QObject *object, bool destroy)
-{
-    Main *m = create();
-    const auto before = m->m_popUps.size();
-    m->m_popUps.removeIf([object](const PopUp &p) { return !p.object || p.object == object; });
-    if (m->m_popUps.size() != before) {
-        emit m->popUpsChanged();
-        if (destroy && object)
-            object->deleteLater();
-    }
-    raise(false);
-}
-
-bool Main::isPopUp(const QObject *object)
-{
-    const Main *m = g_main;
-    if (!m || !object)
-        return false;
-    return std::any_of(m->m_popUps.begin(), m->m_popUps.end(),
-                       [object](const PopUp &p) { return p.object == object; });
-}
-
-bool Main::popUpModal(QObject *object) const
-{
-    for (const PopUp &p : m_popUps)
-        if (p.object == object)
-            return p.modal;
-    return false;
-}
-
-bool Main::popUpCentred(QObject *object) const
-{
-    for (const PopUp &p : m_popUps)
-        if (p.object == object)
-            return p.centred;
-    return false;
-}
-
-QList<QObject *> Main::popUps() const
-{
-    QList<QObject *> out;
-    for (const PopUp &p : m_popUps)
-        if (p.object)
-            out.append(p.object);
-    return out;
-}
-
-bool Main::anyPopUpOpen() const
-{
-    return m_loading || m_alertVisible || m_bottomPopup || !popUps().isEmpty();
-}
-
-void Main::checkNativeStage(bool status)
-{
-    raise(status);
+    return m_notices->adPanel();
 }
 
 } // namespace zeq

@@ -166,8 +166,8 @@ private slots:
         QVERIFY(UiHarness::save(window(), "login"));
         QVERIFY(click("loginButton"));
         QTRY_VERIFY(visible("callout"));
-        QCOMPARE(Main::instance()->calloutMessage(), Texts::SIGN_CALLOUT_EMPTY);
-        QCOMPARE(Main::instance()->calloutOrigin(), find("loginButton"));
+        QCOMPARE(Overlays::instance()->calloutMessage(), Texts::SIGN_CALLOUT_EMPTY);
+        QCOMPARE(Overlays::instance()->calloutOrigin(), find("loginButton"));
         // The callout lies below or above the button and inside the stage.
         QQuickItem *body = find("calloutBody");
         const QRectF b(body->mapToScene({0, 0}), body->size());
@@ -175,20 +175,20 @@ private slots:
         QVERIFY(b.width() <= window()->width() * 0.9 + 0.5);
         // A touch outside closes it.
         QTest::mouseClick(window(), Qt::LeftButton, {}, QPoint(5, 5));
-        QTRY_VERIFY(!Main::instance()->calloutVisible());
+        QTRY_VERIFY(!Overlays::instance()->calloutVisible());
     }
 
     void forgotPasswordOpensOnePanel()
     {
         QVERIFY(click("forgotButton"));
         QTRY_VERIFY(visible("resetPanel"));
-        QCOMPARE(Main::instance()->popUps().size(), 1);
+        QCOMPARE(Overlays::instance()->popUps().size(), 1);
         QVERIFY(click("resetSend"));
-        QTRY_VERIFY(Main::instance()->calloutVisible());
-        QCOMPARE(Main::instance()->calloutOrigin(), find("resetSend"));
-        Main::instance()->dismissCallout();
+        QTRY_VERIFY(Overlays::instance()->calloutVisible());
+        QCOMPARE(Overlays::instance()->calloutOrigin(), find("resetSend"));
+        Overlays::instance()->dismissCallout();
         QVERIFY(click("resetClose"));
-        QTRY_COMPARE(Main::instance()->popUps().size(), 0);
+        QTRY_COMPARE(Overlays::instance()->popUps().size(), 0);
         QTRY_VERIFY(!find("resetPanel"));
     }
 
@@ -205,8 +205,8 @@ private slots:
         type("Ada");
         QVERIFY(click("signCreate"));
         QTRY_VERIFY(visible("callout"));
-        QCOMPARE(Main::instance()->calloutMessage(), Texts::SIGN_CALLOUT_EMPTY);
-        QCOMPARE(Main::instance()->calloutOrigin(), find("signCreate"));
+        QCOMPARE(Overlays::instance()->calloutMessage(), Texts::SIGN_CALLOUT_EMPTY);
+        QCOMPARE(Overlays::instance()->calloutOrigin(), find("signCreate"));
         QTest::qWait(50);
         QVERIFY(UiHarness::save(window(), "signup-callout"));
         m_opened.clear();
@@ -244,7 +244,7 @@ private slots:
         QVERIFY(click("menuProfile"));
         QTRY_COMPARE(stack().last(), Main::SCREEN_EDIT);
         QTRY_VERIFY(settled());
-        QVERIFY(!Main::instance()->bottomPopup());
+        QVERIFY(!Overlays::instance()->bottomPopup());
         QCOMPARE(textOf("editName"), QString("Ayşe"));
         QCOMPARE(textOf("editMail"), QString("ayse@example.com"));
         QQuickItem *mail = find("editMail");
@@ -300,7 +300,7 @@ private slots:
         QVERIFY(visible("panelAds"));
         QVERIFY(click("adClose"));
         QTRY_VERIFY(!find("panelAds"));
-        QCOMPARE(Main::instance()->popUps().size(), 0);
+        QCOMPARE(Overlays::instance()->popUps().size(), 0);
     }
 };
 

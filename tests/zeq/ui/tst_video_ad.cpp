@@ -148,7 +148,7 @@ private slots:
                                                  .arg(media->property("position").toLongLong())),
                                   4000);
         QCOMPARE(visible("adClose"), closable);
-        QCOMPARE(Main::instance()->popUps().size(), 1);
+        QCOMPARE(Overlays::instance()->popUps().size(), 1);
         if (closable) {
             QVERIFY(UiHarness::save(window(), "video-ad"));
             QVERIFY(UiHarness::click(window(), find("adClose")));
@@ -159,7 +159,7 @@ private slots:
             QVERIFY(visible("panelAds"));
             QTRY_VERIFY_WITH_TIMEOUT(!find("panelAds"), 10000);
         }
-        QCOMPARE(Main::instance()->popUps().size(), 0);
+        QCOMPARE(Overlays::instance()->popUps().size(), 0);
     }
 };
 

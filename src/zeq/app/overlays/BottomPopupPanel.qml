@@ -14,7 +14,7 @@ Item {
         anchors.fill: parent
         color: Qt.rgba(0x42 / 255, 0x42 / 255, 0x42 / 255, 0.8)
         opacity: root.shown ? 1 : 0
-        MouseArea { anchors.fill: parent; onClicked: Root.closeBottomPopupByButton() }
+        MouseArea { anchors.fill: parent; onClicked: Overlays.closeBottomPopupByButton() }
     }
     Rectangle {
         id: sheet
@@ -38,7 +38,7 @@ Item {
                 contentItem: Item {
                     ThemeImage { key: "close"; tint: "#424242"; anchors.centerIn: parent }
                 }
-                onClicked: Root.closeBottomPopupByButton()
+                onClicked: Overlays.closeBottomPopupByButton()
             }
         }
         Loader {

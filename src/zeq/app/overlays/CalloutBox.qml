@@ -21,7 +21,7 @@ Item {
     MouseArea {
         anchors.fill: parent
         onPressed: mouse => {
-            Root.dismissCallout()
+            Overlays.dismissCallout()
             mouse.accepted = false
         }
     }

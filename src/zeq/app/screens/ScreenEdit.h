@@ -19,10 +19,6 @@ public:
     static inline const QString ID = QStringLiteral("SCREEN_EDIT");
 
     explicit ScreenEdit(QObject *parent = nullptr) : Screen(ID, parent) {}
-    [[nodiscard]] QUrl view() const override
-    {
-        return QUrl(QStringLiteral("qrc:/Zeq/app/screens/ScreenEdit.qml"));
-    }
 
     [[nodiscard]] QString name() const { return m_name; }
     [[nodiscard]] QString mail() const { return m_mail; }

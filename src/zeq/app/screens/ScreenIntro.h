@@ -27,10 +27,6 @@ public:
 
     explicit ScreenIntro(QObject *parent = nullptr);
     ~ScreenIntro() override;
-    [[nodiscard]] QUrl view() const override
-    {
-        return QUrl(QStringLiteral("qrc:/Zeq/app/screens/ScreenIntro.qml"));
-    }
 
     // {id, label, icon} of the buttons this build shows, in order.
     [[nodiscard]] QVariantList buttons() const;
@@ -57,7 +53,6 @@ signals:
     void bottomButtonChanged();
 
 private:
-    [[nodiscard]] bool networkGuard();
     [[nodiscard]] bool loginGuard();
     void setSignedIn(bool on);
     void logout();

@@ -21,10 +21,6 @@ public:
 
     explicit ScreenLogin(QObject *parent = nullptr);
     ~ScreenLogin() override;
-    [[nodiscard]] QUrl view() const override
-    {
-        return QUrl(QStringLiteral("qrc:/Zeq/app/screens/ScreenLogin.qml"));
-    }
 
     [[nodiscard]] QString mail() const { return m_mail; }
     void setMail(const QString &mail);

@@ -19,10 +19,6 @@ public:
     static inline const QString ID = QStringLiteral("SCREEN_SIGN");
 
     explicit ScreenSign(QObject *parent = nullptr) : Screen(ID, parent) {}
-    [[nodiscard]] QUrl view() const override
-    {
-        return QUrl(QStringLiteral("qrc:/Zeq/app/screens/ScreenSign.qml"));
-    }
 
     [[nodiscard]] QString phone() const { return m_phone; }
     void setPhone(const QString &phone);

@@ -21,7 +21,6 @@ class ProbeScreen : public Screen {
 public:
     explicit ProbeScreen(const QString &id, QObject *parent = nullptr) : Screen(id, parent) { ++alive; }
     ~ProbeScreen() override { --alive; }
-    QUrl view() const override { return {}; }
     void transitionInStart() override
     {
         Screen::transitionInStart();
@@ -168,7 +167,7 @@ private slots:
         QVERIFY(f.server->waitForRequests(2));
         QTRY_COMPARE(f.alerts, QStringList{"Güncelleme var"});
         QTRY_VERIFY(Main::instance()->adPanel());
-        QCOMPARE(Main::instance()->popUps().size(), 1);
+        QCOMPARE(Overlays::instance()->popUps().size(), 1);
         QStringList paths;
         for (const auto &r : f.server->requests()) {
             paths << r.query.queryItemValue("process");
@@ -177,7 +176,7 @@ private slots:
         }
         // An image ad with a time closes itself.
         QTRY_VERIFY(!Main::instance()->adPanel());
-        QCOMPARE(Main::instance()->popUps().size(), 0);
+        QCOMPARE(Overlays::instance()->popUps().size(), 0);
         Main::instance()->checkUpdateAndAds();
         QTest::qWait(100);
         QCOMPARE(f.server->requestCount(), 2); // once per run
