@@ -3,25 +3,15 @@
 #include "app/Notices.h"
 #include "app/controls/PanelADS.h"
 #include "app/ScreenWiring.h"
-#include "app/consts/Server.h"
+#include "app/StartUp.h"
 #include "app/consts/ZEQEvent.h"
 #include "app/screens/Screen.h"
 #include "app/screens/ScreenNavigator.h"
-#include "app/screens/ZEQWebview.h"
 #include "app/theme/ZEQTheme.h"
-#include "app/tools/SOData.h"
-#include "device/AppPaths.h"
-#include "system/Permissions.h"
 #include "tools/Logger.h"
-#include "tools/NativeEvents.h"
-#include "tools/ZEQJSON.h"
-#include "tools/ZEQStageOrientation.h"
 
 #include <QJSEngine>
-#include <QJsonObject>
-#include <QSet>
 #include <QTimer>
-#include <QUrl>
 
 namespace zeq {
 
@@ -40,15 +30,6 @@ Main::TestScreenFactory &testFactory()
     return f;
 }
 
-// A fault of the wiring table stops a debug build at start-up; elsewhere it is logged.
-void wiringError(const QString &what)
-{
-#ifdef QT_NO_DEBUG
-    Logger::log("Main", "wiring:", what);
-#else
-    qFatal("[Main] wiring: %s", qPrintable(what));
-#endif
-}
 } // namespace
 
 Main::Main(QObject *parent) : QObject(parent), m_notices(new Notices(this)) {}
@@ -114,45 +95,17 @@ void Main::startProgram()
 {
     Logger::log(this, "startProgram");
     emit programStarting();
-    platform::Permissions::initialize();
-    NativeEvents::initialize();
-    SOData::initialize();
-    ZEQStageOrientation::initialize();
+    StartUp::startServices();
     resetDispatcher();
     // The navigator; the side drawer around it is the QML root's.
     delete m_navigator;
     m_navigator = new ScreenNavigator(this);
-
-    const QUrl config =
-        QUrl::fromLocalFile(platform::AppPaths::installFile(QStringLiteral("publisher.json")));
-    auto *request = new ZEQJSON(config.toString(), true, this);
-    connect(request, &ZEQJSON::complete, this, &Main::onPublisher);
-    connect(request, &ZEQJSON::ioError, this, [this, config] {
-        const QString reason =
-            QStringLiteral("publisher.json missing, unreadable or not JSON: ") + config.toLocalFile();
-        Logger::log(this, reason);
-        emit configurationFailed(reason);
-    });
-    // The wrapper disposes itself after its signal; the object goes with the next event loop turn.
-    connect(request, &ZEQJSON::complete, request, &QObject::deleteLater);
-    connect(request, &ZEQJSON::ioError, request, &QObject::deleteLater);
-    request->start();
-}
-
-void Main::onPublisher(const QJsonValue &value)
-{
-    if (!value.isObject()) {
-        const QString reason = QStringLiteral("publisher.json is not a JSON object");
-        Logger::log(this, reason);
-        emit configurationFailed(reason);
-        return;
-    }
-    Server::setPublisher(value.toObject());
-    Logger::log(this, "BASE", Server::BASE);
-    if (Server::BASE_WEBVIEW_EXAM != Server::NONE)
-        ZEQWebview::initizlizeWebView([this] { setFirstScreen(); });
-    else
-        setFirstScreen();
+    auto *startUp = new StartUp(this);
+    connect(startUp, &StartUp::ready, this, &Main::setFirstScreen);
+    connect(startUp, &StartUp::failed, this, &Main::configurationFailed);
+    connect(startUp, &StartUp::ready, startUp, &QObject::deleteLater);
+    connect(startUp, &StartUp::failed, startUp, &QObject::deleteLater);
+    startUp->readPublisher();
 }
 
 void Main::setFirstScreen()
@@ -162,45 +115,7 @@ void Main::setFirstScreen()
     Logger::log(this, "setFirstScreen");
     if (!m_navigator)
         m_navigator = new ScreenNavigator(this);
-    const QList<ScreenWiring> table = screenWiring();
-    QSet<QString> ids;
-    for (const ScreenWiring &row : table)
-        ids.insert(row.id);
-    for (auto it = factories().cbegin(); it != factories().cend(); ++it)
-        if (it.value() && !ids.contains(it.key()))
-            wiringError(it.key() + QStringLiteral(" has a factory but no row"));
-    for (const ScreenWiring &row : table) {
-        const ScreenFactory factory = row.factory ? row.factory : factories().value(row.id);
-        if (!factory) {
-            Logger::log(this, row.id, "not in this build: its events lead nowhere");
-            continue;
-        }
-        Screen *screen = factory(this);
-        if (!screen) {
-            wiringError(row.id + QStringLiteral(": the factory made nothing"));
-            continue;
-        }
-        m_screens.insert(row.id, screen);
-        ScreenNavigator::Item item;
-        item.screen = screen;
-        for (const auto &[event, target] : row.pushes) {
-            if (!ids.contains(target))
-                wiringError(row.id + QStringLiteral(": ") + event + QStringLiteral(" leads to no row: ") + target);
-            item.pushEvents.insert(event, target);
-        }
-        for (const auto &[event, handler] : row.handlers) {
-            if (!handler) {
-                wiringError(row.id + QStringLiteral(": no handler for ") + event);
-                continue;
-            }
-            item.handlers.insert(event, [this, handler](const QVariant &d) { (this->*handler)(d); });
-        }
-        if (row.id != SCREEN_INTRO)
-            item.popEvent = ZEQEvent::COMPLETE;
-        item.pushTransition = row.push;
-        item.popTransition = row.pop;
-        m_navigator->addScreen(row.id, item);
-    }
+    m_screens = installScreens(this, m_navigator, factories());
     m_firstScreenSet = true;
     emit firstScreenSetChanged();
     m_navigator->setRootScreen(SCREEN_INTRO);

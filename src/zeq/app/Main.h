@@ -15,7 +15,6 @@
 
 class QQmlEngine;
 class QJSEngine;
-class QJsonValue;
 
 namespace zeq {
 
@@ -128,7 +127,6 @@ signals:
 
 private:
     explicit Main(QObject *parent = nullptr);
-    void onPublisher(const QJsonValue &value);
     void pushWithData(const QString &id, const QVariant &data);
 
     bool m_firstScreenSet = false;

@@ -5,8 +5,22 @@
 #include "app/screens/ScreenIntro.h"
 #include "app/screens/ScreenLogin.h"
 #include "app/screens/ScreenSign.h"
+#include "tools/Logger.h"
+
+#include <QSet>
 
 namespace zeq {
+
+namespace {
+void wiringError(const QString &what)
+{
+#ifdef QT_NO_DEBUG
+    Logger::log("Main", "wiring:", what);
+#else
+    qFatal("[Main] wiring: %s", qPrintable(what));
+#endif
+}
+} // namespace
 
 QList<ScreenWiring> screenWiring()
 {
@@ -47,6 +61,56 @@ QList<ScreenWiring> screenWiring()
         {M::SCREEN_CALCULATE, {}, {}, {}, cover, pop},
         {M::SCREEN_WEBVIEW, {}, {}, {}, cover, pop},
     };
+}
+
+} // namespace zeq
+
+namespace zeq {
+
+QHash<QString, Screen *> installScreens(Main *root, ScreenNavigator *navigator,
+                                        const QHash<QString, Main::ScreenFactory> &registered)
+{
+    const QList<ScreenWiring> table = screenWiring();
+    QSet<QString> ids;
+    for (const ScreenWiring &row : table)
+        ids.insert(row.id);
+    for (auto it = registered.cbegin(); it != registered.cend(); ++it)
+        if (it.value() && !ids.contains(it.key()))
+            wiringError(it.key() + QStringLiteral(" has a factory but no row"));
+    QHash<QString, Screen *> screens;
+    for (const ScreenWiring &row : table) {
+        const Main::ScreenFactory factory = row.factory ? row.factory : registered.value(row.id);
+        if (!factory) {
+            Logger::log("Main", row.id, "not in this build: its push events lead nowhere");
+            continue;
+        }
+        Screen *screen = factory(root);
+        if (!screen) {
+            wiringError(row.id + QStringLiteral(": the factory made nothing"));
+            continue;
+        }
+        screens.insert(row.id, screen);
+        ScreenNavigator::Item item;
+        item.screen = screen;
+        for (const auto &[event, target] : row.pushes) {
+            if (!ids.contains(target))
+                wiringError(row.id + QStringLiteral(": ") + event + QStringLiteral(" leads to no row ") + target);
+            item.pushEvents.insert(event, target);
+        }
+        for (const auto &[event, handler] : row.handlers) {
+            if (!handler) {
+                wiringError(row.id + QStringLiteral(": no handler for ") + event);
+                continue;
+            }
+            item.handlers.insert(event, [root, handler](const QVariant &d) { (root->*handler)(d); });
+        }
+        if (row.id != Main::SCREEN_INTRO)
+            item.popEvent = ZEQEvent::COMPLETE;
+        item.pushTransition = row.push;
+        item.popTransition = row.pop;
+        navigator->addScreen(row.id, item);
+    }
+    return screens;
 }
 
 } // namespace zeq

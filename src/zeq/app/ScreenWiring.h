@@ -3,6 +3,7 @@
 #include "app/Main.h"
 #include "app/screens/ScreenNavigator.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -29,5 +30,11 @@ template <typename T> Screen *makeScreen(QObject *parent)
 // The table, home first. Adding a screen: its row here (with makeScreen<ScreenX>) and its view's
 // line in ScreenViews; a screen raising an event that another screen answers names it in pushes.
 [[nodiscard]] QList<ScreenWiring> screenWiring();
+
+// Makes each screen of the table (its own factory, else the registered one) and adds it to the
+// navigator with its events. A fault of the table (a factory without a row, a push to no row, a
+// missing handler, a factory that makes nothing) stops a debug build and is logged otherwise.
+QHash<QString, Screen *> installScreens(Main *root, ScreenNavigator *navigator,
+                                        const QHash<QString, Main::ScreenFactory> &registered);
 
 } // namespace zeq
