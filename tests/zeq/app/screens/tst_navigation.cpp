@@ -8,6 +8,7 @@
 #include "app/screens/ScreenLogin.h"
 #include "app/screens/ScreenNavigator.h"
 #include "app/screens/ZEQWebview.h"
+#include "tools/Logger.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -35,9 +36,11 @@ public:
     void transitionOutComplete() override { hooks << "outComplete"; }
     bool hasBackAction() const override { return true; }
     void back() override { raise(ZEQEvent::COMPLETE); }
+    void receive(const QVariant &data) override { received << data; }
     void finish() { raise(ZEQEvent::CLOSE); }
     void push(const QString &event, const QVariant &data = {}) { raise(event, data); }
     QStringList hooks;
+    QVariantList received;
     static inline int alive = 0;
 };
 } // namespace
@@ -60,6 +63,10 @@ private slots:
         Main::registerTestScreen({});
         Main::registerScreen(Main::SCREEN_EXAM, {});
         Main::registerScreen(Main::SCREEN_RESULT, {});
+        Main::registerScreen(Main::SCREEN_LIST, {});
+        Main::registerScreen(Main::SCREEN_QUESTION, {});
+        Main::registerScreen(QStringLiteral("SCREEN_NOWHERE"), {});
+        Logger::setSink({});
         f.tearDown();
     }
 
@@ -152,6 +159,40 @@ private slots:
         results->push(ZEQEvent::PUSH_SCREEN_TEST, QVariantMap{{"exam", 2}});
         QVERIFY(Main::instance()->testScreen() && Main::instance()->testScreen() != first);
         QCOMPARE(ProbeScreen::alive, before + 3); // exam list, results list, one test screen
+    }
+
+    void pushedDataReachesTheScreenBeforeItShows()
+    {
+        Main::registerScreen(Main::SCREEN_LIST, [](QObject *p) { return new ProbeScreen(Main::SCREEN_LIST, p); });
+        Main::registerScreen(Main::SCREEN_QUESTION,
+                             [](QObject *p) { return new ProbeScreen(Main::SCREEN_QUESTION, p); });
+        Main::instance()->setFirstScreen();
+        f.saveLogin("a@b", "d");
+        Server::BASE_INKREEL_VIDEO = "http://127.0.0.1:9/lessons";
+        screen<ScreenIntro>(Main::SCREEN_INTRO)->activate(ScreenIntro::Lessons);
+        QCOMPARE(nav()->stack().last(), Main::SCREEN_LIST);
+        auto *list = static_cast<ProbeScreen *>(nav()->screen(Main::SCREEN_LIST));
+        auto *questions = static_cast<ProbeScreen *>(nav()->screen(Main::SCREEN_QUESTION));
+        list->push(ZEQEvent::PUSH_SCREEN_QUESTION_LIST, QVariantMap{{"folder", 4}});
+        QCOMPARE(nav()->stack().last(), Main::SCREEN_QUESTION);
+        QCOMPARE(questions->received.size(), 1);
+        QCOMPARE(questions->received.first().toMap().value("folder").toInt(), 4);
+        QCOMPARE(questions->hooks.first(), QString("inStart"));
+    }
+
+    void wiringFaultsAreNeverSilent()
+    {
+#ifndef QT_NO_DEBUG
+        QSKIP("a wiring fault stops a debug build at start-up");
+#endif
+        QStringList log;
+        Logger::setSink([&log](const QString &line) { log << line; });
+        Main::registerScreen(QStringLiteral("SCREEN_NOWHERE"), [](QObject *p) { return new ProbeScreen("X", p); });
+        Main::instance()->setFirstScreen();
+        QCOMPARE(nav()->stack(), QStringList{Main::SCREEN_INTRO});
+        QVERIFY2(log.contains("[Main] wiring: SCREEN_NOWHERE has a factory but no row"), qPrintable(log.join('\n')));
+        // A screen of the table that this build does not have yet says so.
+        QVERIFY(log.contains("[Main] SCREEN_EXAM not in this build: its push events lead nowhere"));
     }
 
     void noticesRunOnceAfterSetUp()
