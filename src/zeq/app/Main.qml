@@ -9,7 +9,7 @@ Window {
     width: 360
     height: 640
     visible: true
-    color: "#FFFFFF"
+    color: Theme.whiteLight
     title: AppInfo.publisher
 
     // Becomes true at the first frame drawn with the root; what is not on that frame follows.

@@ -21,7 +21,7 @@ Popup {
     onOpened: if (timeout > 0) timer.restart()
 
     Timer { id: timer; interval: toast.timeout; onTriggered: toast.close() }
-    background: Rectangle { color: "#FAFAFA"; border.color: "#BDBDBD"; radius: 4 }
+    background: Rectangle { color: Theme.white; border.color: Theme.whiteDisabled; radius: 4 }
     contentItem: Row {
         spacing: 14
         Text {
@@ -31,7 +31,7 @@ Popup {
             text: toast.message
             font.family: "Quicksand"
             font.pixelSize: 14
-            color: "#424242"
+            color: Theme.black
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignLeft
             verticalAlignment: Text.AlignVCenter
@@ -53,7 +53,7 @@ Popup {
                         font.pixelSize: 14
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
-                        color: parent.down ? "#424242" : "#BDBDBD"
+                        color: parent.down ? Theme.black : Theme.whiteDisabled
                     }
                     onClicked: {
                         toast.actionTriggered(index)

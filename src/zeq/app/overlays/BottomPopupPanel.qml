@@ -12,7 +12,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: Qt.rgba(0x42 / 255, 0x42 / 255, 0x42 / 255, 0.8)
+        color: Theme.dim
         opacity: root.shown ? 1 : 0
         MouseArea { anchors.fill: parent; onClicked: Overlays.closeBottomPopupByButton() }
     }
@@ -21,7 +21,7 @@ Item {
         width: parent.width
         height: header.height + content.height
         y: root.shown ? root.height - height : root.height
-        color: "#FFFFFF"
+        color: Theme.whiteLight
         Behavior on y { NumberAnimation { id: slide; duration: root.shown ? 200 : 0; easing.type: Easing.OutCubic } }
         Item {
             id: header
@@ -36,7 +36,7 @@ Item {
                 implicitWidth: 50
                 implicitHeight: 50
                 contentItem: Item {
-                    ThemeImage { key: "close"; tint: "#424242"; anchors.centerIn: parent }
+                    ThemeImage { key: "close"; tint: Theme.black; anchors.centerIn: parent }
                 }
                 onClicked: Overlays.closeBottomPopupByButton()
             }

@@ -44,13 +44,13 @@ Item {
         objectName: "loading"
         anchors.fill: parent
         visible: Overlays.loading
-        color: Qt.rgba(0x42 / 255, 0x42 / 255, 0x42 / 255, 0.8)
+        color: Theme.dim
         onVisibleChanged: if (visible) z = overlays.next()
         MouseArea { anchors.fill: parent }
         Loader {
             anchors.centerIn: parent
             active: Overlays.loading
-            sourceComponent: MaterialDesignSpinner { color: "#FFFFFF"; width: 48; height: 48 }
+            sourceComponent: MaterialDesignSpinner { color: Theme.whiteLight; width: 48; height: 48 }
         }
     }
 

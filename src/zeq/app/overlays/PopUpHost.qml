@@ -1,6 +1,7 @@
 // One pop-up of the root: its view loaded for the pop-up object, on a dimming layer when modal,
 // in the middle of the stage when centred.
 import QtQuick
+import Zeq
 
 Item {
     id: host
@@ -11,7 +12,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         visible: host.modal
-        color: Qt.rgba(0x42 / 255, 0x42 / 255, 0x42 / 255, 0.8)
+        color: Theme.dim
         MouseArea { anchors.fill: parent }
     }
     Loader {

@@ -9,7 +9,7 @@ Item {
     objectName: "screenIntro"
     property ScreenIntro screen
 
-    Rectangle { anchors.fill: parent; color: "#FFFFFF" }
+    Rectangle { anchors.fill: parent; color: Theme.whiteLight }
 
     HeaderBand {
         id: band
@@ -47,10 +47,10 @@ Item {
                 width: parent.width * 0.85
                 anchors.horizontalCenter: parent.horizontalCenter
                 bottomPadding: 12
-                text: AppInfo.texts.introLine
+                text: Texts.introLine
                 font.family: "Quicksand"
                 font.pixelSize: 12
-                color: "#6D6D6D"
+                color: Theme.blackLight
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
             }
@@ -96,7 +96,7 @@ Item {
             font.family: "Quicksand"
             font.pixelSize: 14
             font.bold: true
-            color: "#FAFAFA"
+            color: Theme.white
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             wrapMode: Text.WordWrap
@@ -111,7 +111,7 @@ Item {
         source: "../controls/ConfirmAlert.qml"
         onLoaded: {
             item.objectName = "logoutConfirm"
-            item.message = AppInfo.texts.logoutQuestion
+            item.message = Texts.logoutQuestion
             item.answered.connect(yes => page.screen.answerLogout(yes))
         }
     }
