@@ -8,7 +8,7 @@ import Zeq
 Rectangle {
     id: ad
     objectName: "panelAds"
-    property var panel
+    required property PanelADS panel
     property real stageWidth: 360
     property real stageHeight: 640
     width: stageWidth

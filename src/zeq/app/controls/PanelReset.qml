@@ -6,7 +6,7 @@ import Zeq
 Rectangle {
     id: box
     objectName: "resetPanel"
-    property var panel
+    required property PanelReset panel
     property real stageWidth: 360
     property real stageHeight: 640
     width: stageWidth * 0.85
@@ -63,5 +63,5 @@ Rectangle {
             }
         }
     }
-    onPanelChanged: if (box.panel) box.panel.sendButton = send
+    Component.onCompleted: panel.sendButton = send
 }

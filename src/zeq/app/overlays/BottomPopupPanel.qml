@@ -45,8 +45,15 @@ Item {
             id: content
             y: header.height
             width: parent.width
-            source: root.panel && root.panel.view ? root.panel.view : ""
-            onLoaded: item.panel = Qt.binding(() => root.panel)
         }
     }
+    // The content's view takes its panel object at creation.
+    function load() {
+        if (root.panel && root.panel.view)
+            content.setSource(root.panel.view, { panel: root.panel })
+        else
+            content.source = ""
+    }
+    onPanelChanged: load()
+    Component.onCompleted: load()
 }

@@ -5,7 +5,7 @@ import Zeq
 
 Item {
     id: host
-    property var panel
+    required property QtObject panel
     property bool modal: true
     property bool centred: true
 
@@ -17,13 +17,13 @@ Item {
     }
     Loader {
         id: loader
-        source: host.panel && host.panel.view ? host.panel.view : ""
         x: host.centred && item ? (host.width - item.width) / 2 : 0
         y: host.centred && item ? (host.height - item.height) / 2 : 0
         onLoaded: {
-            item.panel = host.panel
             item.stageWidth = Qt.binding(() => host.width)
             item.stageHeight = Qt.binding(() => host.height)
         }
     }
+    // The panel's view takes its panel object at creation.
+    Component.onCompleted: if (panel && panel.view) loader.setSource(panel.view, { panel: panel })
 }

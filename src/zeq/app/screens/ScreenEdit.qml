@@ -6,7 +6,7 @@ import Zeq
 AccentBackground {
     id: page
     objectName: "screenEdit"
-    property ScreenEdit screen
+    required property ScreenEdit screen
 
     QuietButton {
         id: back

@@ -7,7 +7,7 @@ import Zeq
 Item {
     id: page
     objectName: "screenIntro"
-    property ScreenIntro screen
+    required property ScreenIntro screen
 
     Rectangle { anchors.fill: parent; color: Theme.whiteLight }
 

@@ -7,7 +7,7 @@ import Zeq
 AccentBackground {
     id: page
     objectName: "screenLogin"
-    property ScreenLogin screen
+    required property ScreenLogin screen
     readonly property real itemWidth: Math.min(width * 0.8, Theme.maxWidth)
 
     HeaderBand {

@@ -7,7 +7,7 @@ import Zeq
 AccentBackground {
     id: page
     objectName: "screenSign"
-    property ScreenSign screen
+    required property ScreenSign screen
 
     Item {
         id: header
