@@ -86,11 +86,6 @@ void Main::setNoticeDelay(int ms)
     g_noticeDelay = ms;
 }
 
-QObject *Main::navigatorObject() const
-{
-    return m_navigator;
-}
-
 void Main::startProgram()
 {
     Logger::log(this, "startProgram");

@@ -2,6 +2,7 @@
 
 #include "app/Overlays.h"
 #include "app/screens/Screen.h"
+#include "app/screens/ScreenNavigator.h"
 #include "tools/StaticEventSource.h"
 
 #include <QHash>
@@ -21,7 +22,6 @@ namespace zeq {
 class Notices;
 class PanelADS;
 class Screen;
-class ScreenNavigator;
 class ZEQTheme;
 
 // The root: starts the app's services in order, builds the screens from the wiring table
@@ -32,7 +32,7 @@ class Main : public QObject, public StaticEventSource<Main> {
     QML_NAMED_ELEMENT(Root)
     QML_SINGLETON
     Q_PROPERTY(bool firstScreenSet READ firstScreenSet NOTIFY firstScreenSetChanged)
-    Q_PROPERTY(QObject *navigator READ navigatorObject CONSTANT)
+    Q_PROPERTY(zeq::ScreenNavigator *navigator READ navigator CONSTANT)
 public:
     static inline const QString NATIVE_STAGE_STATUS = QStringLiteral("NATIVE_STAGE_STATUS");
 
@@ -67,7 +67,6 @@ public:
     static void registerScreen(const QString &id, ScreenFactory factory);
     static void registerTestScreen(TestScreenFactory factory);
     [[nodiscard]] ScreenNavigator *navigator() const { return m_navigator; }
-    [[nodiscard]] QObject *navigatorObject() const;
     [[nodiscard]] Screen *testScreen() const { return m_testScreen; }
 
     // Handlers of the wiring table.

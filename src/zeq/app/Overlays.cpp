@@ -196,6 +196,14 @@ QList<QObject *> Overlays::popUps() const
     return out;
 }
 
+QVariantList Overlays::popUpList() const
+{
+    QVariantList out;
+    for (QObject *o : popUps())
+        out.append(QVariant::fromValue(o));
+    return out;
+}
+
 bool Overlays::anyPopUpOpen() const
 {
     return m_loading || m_alertVisible || m_bottomPopup || !popUps().isEmpty();

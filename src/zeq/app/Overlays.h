@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
@@ -26,7 +27,7 @@ class Overlays : public QObject {
     Q_PROPERTY(QString calloutMessage READ calloutMessage NOTIFY calloutChanged)
     Q_PROPERTY(QObject *calloutOrigin READ calloutOrigin NOTIFY calloutChanged)
     Q_PROPERTY(QObject *bottomPopup READ bottomPopup NOTIFY bottomPopupChanged)
-    Q_PROPERTY(QList<QObject *> popUps READ popUps NOTIFY popUpsChanged)
+    Q_PROPERTY(QVariantList popUps READ popUpList NOTIFY popUpsChanged)
 public:
     struct PopUp {
         QPointer<QObject> object;
@@ -61,6 +62,8 @@ public:
     [[nodiscard]] QObject *calloutFactory() const { return m_calloutFactory; }
     [[nodiscard]] QObject *bottomPopup() const { return m_bottomPopup; }
     [[nodiscard]] QList<QObject *> popUps() const;
+    // The same for QML, as a list it knows.
+    [[nodiscard]] QVariantList popUpList() const;
     [[nodiscard]] const QList<PopUp> &popUpEntries() const { return m_popUps; }
     // Whether any pop-up (alert, spinner, bottom pop-up, general pop-up) is open now.
     [[nodiscard]] bool anyPopUpOpen() const;

@@ -38,13 +38,14 @@ Item {
     }
 
     Button {
+        id: pickerButton
         objectName: "pickerButton"
         anchors.fill: parent
         flat: true
         text: picker.itemText(picker.selectedIndex)
         background: Rectangle { color: Theme.white }
         contentItem: Text {
-            text: parent.text
+            text: pickerButton.text
             font.family: "Quicksand"
             font.pixelSize: 14
             color: Theme.black

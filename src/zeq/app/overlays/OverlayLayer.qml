@@ -15,9 +15,11 @@ Item {
             panel: modelData
             modal: Overlays.popUpModal(modelData)
             centred: Overlays.popUpCentred(modelData)
-            width: overlays.width
-            height: overlays.height
-            Component.onCompleted: z = overlays.next()
+        }
+        onItemAdded: (index, item) => {
+            item.width = Qt.binding(() => overlays.width)
+            item.height = Qt.binding(() => overlays.height)
+            item.z = overlays.next()
         }
     }
 

@@ -5,7 +5,7 @@ import Zeq
 
 Item {
     id: host
-    required property QtObject panel
+    required property var panel
     property bool modal: true
     property bool centred: true
 
@@ -17,8 +17,8 @@ Item {
     }
     Loader {
         id: loader
-        x: host.centred && item ? (host.width - item.width) / 2 : 0
-        y: host.centred && item ? (host.height - item.height) / 2 : 0
+        x: host.centred && item ? (host.width - (item as Item).width) / 2 : 0
+        y: host.centred && item ? (host.height - (item as Item).height) / 2 : 0
         onLoaded: {
             item.stageWidth = Qt.binding(() => host.width)
             item.stageHeight = Qt.binding(() => host.height)

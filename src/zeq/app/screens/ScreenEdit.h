@@ -5,7 +5,7 @@
 namespace zeq {
 
 // Changes the signed-in user's name, phone and password; the mail is shown, not editable.
-class ScreenEdit : public Screen {
+class ScreenEdit : public zeq::Screen {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the root")

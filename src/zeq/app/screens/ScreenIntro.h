@@ -10,7 +10,7 @@ class LoginHelper;
 
 // The home menu: feature buttons behind their guards, the automatic login from the saved login,
 // the greeting with the bottom panel (profile, logout) and sharing the app.
-class ScreenIntro : public Screen {
+class ScreenIntro : public zeq::Screen {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the root")

@@ -60,10 +60,10 @@ Item {
                     required property var modelData
                     objectName: "introButton" + modelData.id
                     anchors.horizontalCenter: parent.horizontalCenter
-                    width: Math.min(column.width * 0.85, Theme.maxWidth)
+                    width: Math.min(column.width * 0.85, Theme.maxWidth) // qmllint disable unqualified
                     text: modelData.label
                     iconKey: modelData.icon
-                    onClicked: page.screen.activate(modelData.id)
+                    onClicked: page.screen.activate(modelData.id) // qmllint disable unqualified
                 }
             }
         }

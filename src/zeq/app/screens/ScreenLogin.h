@@ -8,7 +8,7 @@ class LoginHelper;
 class PanelReset;
 
 // Login with mail and password, the way to sign-up, and the password reset panel.
-class ScreenLogin : public Screen {
+class ScreenLogin : public zeq::Screen {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the root")

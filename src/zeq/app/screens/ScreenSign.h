@@ -5,7 +5,7 @@
 namespace zeq {
 
 // Creates an account from name, mail, phone and password; opens the contract and the data notice.
-class ScreenSign : public Screen {
+class ScreenSign : public zeq::Screen {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the root")

@@ -29,6 +29,7 @@ public:
 // The app's metrics and palette: spacing, font sizes, colours, text formats and the status bar padding.
 class ZEQBaseTheme : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(QString fontName READ fontName CONSTANT)
     Q_PROPERTY(int space0 MEMBER VAL_SPACE_0 CONSTANT)
     Q_PROPERTY(int space1 MEMBER VAL_SPACE_1 CONSTANT)
