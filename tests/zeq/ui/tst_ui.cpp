@@ -40,29 +40,18 @@ class TstUi : public QObject {
 
     QQuickWindow *window() const { return m_entry ? m_entry->layer().window() : nullptr; }
     QQuickItem *find(const QString &name) const { return UiHarness::find(window(), name); }
-    bool visible(const QString &name) const
-    {
-        QQuickItem *item = find(name);
-        return item && item->isVisible();
-    }
+    bool visible(const QString &name) const { return UiHarness::visible(window(), name); }
     bool click(const QString &name) const { return UiHarness::click(window(), find(name)); }
     QStringList stack() const { return Main::instance()->navigator()->stack(); }
-    // The navigator's hooks have run and the stack view's transition has ended.
-    bool settled() const
+    bool settled() const { return UiHarness::settled(window()); }
+    void type(const QString &text) const { UiHarness::type(window(), text); }
+    QString textOf(const QString &name) const { return UiHarness::textOf(window(), name); }
+    // From home to the login screen, signed out, its transition ended.
+    bool openLogin() const
     {
-        QQuickItem *stackView = find("navigator");
-        return !Main::instance()->navigator()->transitioning() && stackView &&
-               !stackView->property("busy").toBool();
-    }
-    void type(const QString &text) const
-    {
-        for (const QChar c : text)
-            QTest::keyClick(window(), c.toLatin1());
-    }
-    QString textOf(const QString &name) const
-    {
-        QQuickItem *item = find(name);
-        return item ? item->property("text").toString() : QString();
+        return click("bottomButton") && QTest::qWaitFor([this] {
+                   return stack().last() == Main::SCREEN_LOGIN && settled() && visible("screenLogin");
+               });
     }
 
 private slots:
@@ -92,6 +81,8 @@ private slots:
         QTRY_VERIFY(settled());
     }
 
+    void init() { QVERIFY(UiHarness::resetToHome(window())); }
+
     void cleanup()
     {
         const QStringList warnings = UiHarness::qmlWarnings();
@@ -102,7 +93,7 @@ private slots:
     void cleanupTestCase()
     {
         m_entry.reset();
-        Main::destroy();
+        UiHarness::resetStatics();
         platform::ExternalBrowser::setHandler({});
         platform::ShareSheet::setHandler({});
         platform::Reachability::setForced(std::nullopt);
@@ -162,7 +153,7 @@ private slots:
 
     void loginScreenCalloutsAtTheLoginButton()
     {
-        QVERIFY(visible("screenLogin"));
+        QVERIFY(openLogin());
         QVERIFY(UiHarness::save(window(), "login"));
         QVERIFY(click("loginButton"));
         QTRY_VERIFY(visible("callout"));
@@ -180,6 +171,7 @@ private slots:
 
     void forgotPasswordOpensOnePanel()
     {
+        QVERIFY(openLogin());
         QVERIFY(click("forgotButton"));
         QTRY_VERIFY(visible("resetPanel"));
         QCOMPARE(Overlays::instance()->popUps().size(), 1);
@@ -194,6 +186,7 @@ private slots:
 
     void signUpFiltersThePhoneAndShowsCallout()
     {
+        QVERIFY(openLogin());
         QVERIFY(click("newAccountButton"));
         QTRY_COMPARE(stack().last(), Main::SCREEN_SIGN);
         QTRY_VERIFY(settled());
@@ -216,6 +209,10 @@ private slots:
 
     void backKeyLeavesSignUpThenLogin()
     {
+        QVERIFY(openLogin());
+        QVERIFY(click("newAccountButton"));
+        QTRY_COMPARE(stack().last(), Main::SCREEN_SIGN);
+        QTRY_VERIFY(settled());
         QTest::keyClick(window(), Qt::Key_Escape);
         QTRY_COMPARE(stack().last(), Main::SCREEN_LOGIN);
         QTRY_VERIFY(settled());

@@ -56,11 +56,7 @@ class TstVideoAd : public QObject {
 
     QQuickWindow *window() const { return m_entry ? m_entry->layer().window() : nullptr; }
     QQuickItem *find(const QString &name) const { return UiHarness::find(window(), name); }
-    bool visible(const QString &name) const
-    {
-        QQuickItem *item = find(name);
-        return item && item->isVisible();
-    }
+    bool visible(const QString &name) const { return UiHarness::visible(window(), name); }
     QObject *player() const
     {
         QQuickItem *holder = find("adVideoHolder");
@@ -92,7 +88,7 @@ private slots:
     void cleanup()
     {
         m_entry.reset();
-        Main::destroy();
+        UiHarness::resetStatics();
         const QStringList warnings = UiHarness::qmlWarnings();
         UiHarness::qmlWarnings().clear();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
