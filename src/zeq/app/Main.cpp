@@ -1,10 +1,10 @@
 #include "Main.h"
 
 #include "app/Notices.h"
-#include "app/controls/PanelADS.h"
 #include "app/ScreenWiring.h"
 #include "app/StartUp.h"
 #include "app/consts/ZEQEvent.h"
+#include "app/controls/PanelADS.h"
 #include "app/screens/Screen.h"
 #include "app/screens/ScreenNavigator.h"
 #include "app/theme/ZEQTheme.h"

@@ -97,7 +97,8 @@ public:
     static void hideLoading() { Overlays::instance()->hideLoading(); }
     static void showAlert(const QString &message) { Overlays::instance()->showAlert(message); }
     static void hideAlert() { Overlays::instance()->hideAlert(); }
-    static void showCallout(const QString &message = {}, QObject *origin = nullptr, QObject *factory = nullptr)
+    static void showCallout(const QString &message = {}, QObject *origin = nullptr,
+                            QObject *factory = nullptr)
     {
         Overlays::instance()->showCallout(message, origin, factory);
     }
@@ -108,7 +109,10 @@ public:
     {
         Overlays::instance()->showPopUp(object, modal, centred);
     }
-    static void hidePopUp(QObject *object, bool destroy = true) { Overlays::instance()->hidePopUp(object, destroy); }
+    static void hidePopUp(QObject *object, bool destroy = true)
+    {
+        Overlays::instance()->hidePopUp(object, destroy);
+    }
     [[nodiscard]] static bool isPopUp(const QObject *object) { return Overlays::instance()->isPopUp(object); }
     static void checkNativeStage(bool status) { dispatchEvent(NATIVE_STAGE_STATUS, status); }
     static void dispatchEvent(const QString &type, const QVariant &data = {})

@@ -94,7 +94,8 @@ QHash<QString, Screen *> installScreens(Main *root, ScreenNavigator *navigator,
         item.screen = screen;
         for (const auto &[event, target] : row.pushes) {
             if (!ids.contains(target))
-                wiringError(row.id + QStringLiteral(": ") + event + QStringLiteral(" leads to no row ") + target);
+                wiringError(row.id + QStringLiteral(": ") + event + QStringLiteral(" leads to no row ") +
+                            target);
             item.pushEvents.insert(event, target);
         }
         for (const auto &[event, handler] : row.handlers) {

@@ -17,7 +17,7 @@ struct ScreenWiring {
     QString id;
     // Empty: the screen is not in this build yet and may come through Main::registerScreen.
     Main::ScreenFactory factory;
-    QList<QPair<QString, QString>> pushes;  // event -> screen
+    QList<QPair<QString, QString>> pushes;   // event -> screen
     QList<QPair<QString, Handler>> handlers; // event -> handler
     Transition push, pop;
 };

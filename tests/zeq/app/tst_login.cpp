@@ -161,6 +161,16 @@ private slots:
         QVERIFY(User::token.isEmpty());
     }
 
+    void refusalWithoutTextShowsTheGeneralError()
+    {
+        m_server->enqueue(ScriptedServer::json(R"({"status":false})"));
+        LoginHelper helper;
+        QSignalSpy failed(&helper, &LoginHelper::ioError);
+        helper.tryLogin("a@b", passwordDigest("x"), LoginHelper::MANUAL);
+        QTRY_COMPARE(failed.count(), 1);
+        QCOMPARE(Overlays::instance()->alertMessage(), QString("Bir hata oluştu tekrar deneyin."));
+    }
+
     void noReplyClearsSavedLogin_data()
     {
         QTest::addColumn<int>("kind");

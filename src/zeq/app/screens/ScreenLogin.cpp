@@ -102,10 +102,11 @@ void ScreenLogin::sendReset()
     if (!checkForm({{mail.isEmpty(), Texts::SIGN_CALLOUT_EMPTY, at},
                     {!mail.contains(QLatin1Char('@')), Texts::SIGN_CALLOUT_MAIL, at}}))
         return;
-    send({Server::USER_RESET_PASSWORD, QStringLiteral("POST"), {{"mail", mail}}}, [this](const QJsonObject &) {
-        raise(ZEQEvent::COMPLETE);
-        closeReset();
-    });
+    send({Server::USER_RESET_PASSWORD, QStringLiteral("POST"), {{"mail", mail}}},
+         [this](const QJsonObject &) {
+             raise(ZEQEvent::COMPLETE);
+             closeReset();
+         });
 }
 
 } // namespace zeq

@@ -5,6 +5,7 @@
 #include "app/Main.h"
 #include "app/consts/Server.h"
 #include "app/consts/Texts.h"
+#include "app/screens/Screen.h"
 #include "tools/ZEQJSON.h"
 
 #include <QJsonObject>
@@ -59,7 +60,7 @@ void LoginHelper::onComplete(const QJsonValue &value)
     const QJsonObject reply = value.toObject();
     if (!reply.value(QStringLiteral("status")).toBool()) {
         emit ioError();
-        Main::showAlert(reply.value(QStringLiteral("error_message")).toString());
+        Main::showAlert(Screen::refusalText(reply)); // a refusal without a text gets the general one
         return;
     }
     // The server may send the id as a number or as text; it is kept as decimal text.

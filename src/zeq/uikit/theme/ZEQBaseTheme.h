@@ -101,8 +101,14 @@ public:
     [[nodiscard]] static QColor red() { return QColor::fromRgb(RED_COLOR); }
     [[nodiscard]] static QColor blue() { return QColor::fromRgb(BLUE_COLOR); }
     [[nodiscard]] static QColor blueLight() { return QColor::fromRgb(BLUE_LIGHT_COLOR); }
-    [[nodiscard]] static QColor dim() { return QColor::fromRgbF(0x42 / 255.0, 0x42 / 255.0, 0x42 / 255.0, 0.8); }
-    [[nodiscard]] static QColor dimLight() { return QColor::fromRgbF(0x42 / 255.0, 0x42 / 255.0, 0x42 / 255.0, 0.4); }
+    [[nodiscard]] static QColor dim()
+    {
+        return QColor::fromRgbF(0x42 / 255.0, 0x42 / 255.0, 0x42 / 255.0, 0.8);
+    }
+    [[nodiscard]] static QColor dimLight()
+    {
+        return QColor::fromRgbF(0x42 / 255.0, 0x42 / 255.0, 0x42 / 255.0, 0.4);
+    }
 
     [[nodiscard]] static QString fontName() { return FONT_NAME; }
     // Points of a size name; nullopt for a name outside the five.

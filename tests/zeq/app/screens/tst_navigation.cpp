@@ -163,7 +163,8 @@ private slots:
 
     void pushedDataReachesTheScreenBeforeItShows()
     {
-        Main::registerScreen(Main::SCREEN_LIST, [](QObject *p) { return new ProbeScreen(Main::SCREEN_LIST, p); });
+        Main::registerScreen(Main::SCREEN_LIST,
+                             [](QObject *p) { return new ProbeScreen(Main::SCREEN_LIST, p); });
         Main::registerScreen(Main::SCREEN_QUESTION,
                              [](QObject *p) { return new ProbeScreen(Main::SCREEN_QUESTION, p); });
         Main::instance()->setFirstScreen();
@@ -187,10 +188,12 @@ private slots:
 #endif
         QStringList log;
         Logger::setSink([&log](const QString &line) { log << line; });
-        Main::registerScreen(QStringLiteral("SCREEN_NOWHERE"), [](QObject *p) { return new ProbeScreen("X", p); });
+        Main::registerScreen(QStringLiteral("SCREEN_NOWHERE"),
+                             [](QObject *p) { return new ProbeScreen("X", p); });
         Main::instance()->setFirstScreen();
         QCOMPARE(nav()->stack(), QStringList{Main::SCREEN_INTRO});
-        QVERIFY2(log.contains("[Main] wiring: SCREEN_NOWHERE has a factory but no row"), qPrintable(log.join('\n')));
+        QVERIFY2(log.contains("[Main] wiring: SCREEN_NOWHERE has a factory but no row"),
+                 qPrintable(log.join('\n')));
         // A screen of the table that this build does not have yet says so.
         QVERIFY(log.contains("[Main] SCREEN_EXAM not in this build: its push events lead nowhere"));
     }

@@ -20,11 +20,17 @@ public:
         RequestOptions options;
         options.loading = loading;
         if (ownRefusal)
-            options.refused = [this](const QJsonObject &reply) { refused << reply.value("error_message").toString(); };
-        return send({Server::BASE, QStringLiteral("POST"), {{"process", process}}},
-                    [this](const QJsonObject &reply) { accepted << reply.value("value").toString(); }, options);
+            options.refused = [this](const QJsonObject &reply) {
+                refused << reply.value("error_message").toString();
+            };
+        return send(
+            {Server::BASE, QStringLiteral("POST"), {{"process", process}}},
+            [this](const QJsonObject &reply) { accepted << reply.value("value").toString(); }, options);
     }
-    void forget(const QString &process) { sendAndForget({Server::BASE, QStringLiteral("POST"), {{"process", process}}}); }
+    void forget(const QString &process)
+    {
+        sendAndForget({Server::BASE, QStringLiteral("POST"), {{"process", process}}});
+    }
     bool check(std::initializer_list<FormCheck> checks) { return checkForm(checks); }
     QStringList accepted, refused;
 };
@@ -40,7 +46,8 @@ private slots:
 
     void repliesGoOneWay_data()
     {
-        QTest::addColumn<int>("kind"); // 0 accepted, 1 refusal, 2 refusal without text, 3 HTTP 500, 4 not JSON, 5 dropped
+        QTest::addColumn<int>(
+            "kind"); // 0 accepted, 1 refusal, 2 refusal without text, 3 HTTP 500, 4 not JSON, 5 dropped
         QTest::addColumn<bool>("ownRefusal");
         QTest::addColumn<QStringList>("accepted");
         QTest::addColumn<QStringList>("refused");
@@ -48,8 +55,10 @@ private slots:
         const QStringList none;
         QTest::newRow("accepted") << 0 << false << QStringList{"v"} << none << none;
         QTest::newRow("refusal alert") << 1 << false << none << none << QStringList{"Sonuç açıklanmadı"};
-        QTest::newRow("refusal to the screen") << 1 << true << none << QStringList{"Sonuç açıklanmadı"} << none;
-        QTest::newRow("refusal without text") << 2 << false << none << none << QStringList{Texts::ALERT_ERROR};
+        QTest::newRow("refusal to the screen")
+            << 1 << true << none << QStringList{"Sonuç açıklanmadı"} << none;
+        QTest::newRow("refusal without text")
+            << 2 << false << none << none << QStringList{Texts::ALERT_ERROR};
         QTest::newRow("server error") << 3 << true << none << none << QStringList{Texts::ALERT_ERROR};
         QTest::newRow("not JSON") << 4 << false << none << none << QStringList{Texts::ALERT_ERROR};
         QTest::newRow("dropped") << 5 << false << none << none << QStringList{Texts::ALERT_ERROR};
