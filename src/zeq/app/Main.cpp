@@ -149,10 +149,8 @@ void Main::closeTestScreen()
 
 void Main::pushWithData(const QString &id, const QVariant &data)
 {
-    if (Screen *screen = m_screens.value(id)) {
-        screen->receive(data);
-        m_navigator->pushScreen(id);
-    }
+    if (m_screens.contains(id))
+        m_navigator->pushScreen(id, data);
 }
 
 void Main::screen_solution(const QVariant &data)

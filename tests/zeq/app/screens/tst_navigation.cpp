@@ -100,7 +100,8 @@ private slots:
         navigator.addScreen("A", {&a, {{"GO", "B"}}, {}, {}, {}, {}});
         navigator.addScreen("B", {&b, {}, {}, ZEQEvent::COMPLETE, {"cover", 100}, {"default", 50}});
         navigator.setRootScreen("A");
-        a.push("GO");
+        a.push("GO", 5);
+        QCOMPARE(b.received, QVariantList{5}); // the event's data, before the hooks
         QCOMPARE(a.hooks, (QStringList{"inStart", "outStart"}));
         QCOMPARE(b.hooks, QStringList{"inStart"});
         QTRY_VERIFY(!navigator.transitioning());
