@@ -5,7 +5,7 @@ PKGS=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-window
-  qml6-module-qtquick-templates qml6-module-qtqml-workerscript qml6-module-qtquick-shapes qml6-module-qttest
+  qml6-module-qtquick-templates qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick-shapes qml6-module-qttest
   qml6-module-qtquick-dialogs qml6-module-qt-labs-platform qml6-module-qtqml-models
   qt6-multimedia-dev qml6-module-qtmultimedia gstreamer1.0-plugins-good qt6-svg-dev qt6-image-formats-plugins
   qt6-webengine-dev qml6-module-qtwebengine qml6-module-qtwebchannel qt6-webview-dev qml6-module-qtwebview

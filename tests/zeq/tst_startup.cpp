@@ -1,5 +1,6 @@
 // The entry steps and startProgram: device identifier, launch image, background handling,
 // publisher.json applied or refused.
+#include "AppStatics.h"
 #include "ZEQ.h"
 #include "app/Main.h"
 #include "app/consts/Server.h"
@@ -46,14 +47,14 @@ private slots:
         facts.manufacturer = "Android Linux";
         facts.screen = QSize(1080, 1920);
         platform::DeviceInfo::setFacts(facts);
-        Server::reset();
+        zeq::test::resetAppStatics();
         m_log.clear();
         Logger::setSink([this](const QString &l) { m_log << l; });
     }
     void cleanup()
     {
         Logger::setSink({});
-        Main::destroy();
+        zeq::test::resetAppStatics();
         platform::DeviceInfo::resetFacts();
         platform::AppPaths::setInstallDir({});
         platform::AppPaths::setDataDir({});

@@ -9,7 +9,7 @@ Window {
     width: 360
     height: 640
     visible: true
-    color: "#FFFFFF"
+    color: Theme.whiteLight
     title: AppInfo.publisher
 
     // Becomes true at the first frame drawn with the root; what is not on that frame follows.
@@ -23,7 +23,7 @@ Window {
     // Compiled with the window, while the assets load; built only once they are loaded.
     Component {
         id: rootView
-        RootView { warm: window.firstFrameDrawn }
+        RootView {}
     }
     Loader {
         id: root
@@ -33,6 +33,13 @@ Window {
         sourceComponent: rootView
         focus: true
         onLoaded: Root.reportRootCreated()
+    }
+
+    Binding {
+        target: root.item
+        property: "warm"
+        value: window.firstFrameDrawn
+        when: root.status === Loader.Ready
     }
 
     NativeOverlayLayer {

@@ -128,17 +128,20 @@ Item {
         property real yFrom; property real yTo
         property real scaleFrom; property real scaleTo
         property real opacityFrom; property real opacityTo
-        NumberAnimation { target: move.target; property: "x"; from: move.xFrom; to: move.xTo; duration: stack.duration; easing.type: Easing.OutCubic }
-        NumberAnimation { target: move.target; property: "y"; from: move.yFrom; to: move.yTo; duration: stack.duration; easing.type: Easing.OutCubic }
-        NumberAnimation { target: move.target; property: "scale"; from: move.scaleFrom; to: move.scaleTo; duration: stack.duration; easing.type: Easing.OutCubic }
-        NumberAnimation { target: move.target; property: "opacity"; from: move.opacityFrom; to: move.opacityTo; duration: stack.duration; easing.type: Easing.OutCubic }
+        property int duration
+        NumberAnimation { target: move.target; property: "x"; from: move.xFrom; to: move.xTo; duration: move.duration; easing.type: Easing.OutCubic }
+        NumberAnimation { target: move.target; property: "y"; from: move.yFrom; to: move.yTo; duration: move.duration; easing.type: Easing.OutCubic }
+        NumberAnimation { target: move.target; property: "scale"; from: move.scaleFrom; to: move.scaleTo; duration: move.duration; easing.type: Easing.OutCubic }
+        NumberAnimation { target: move.target; property: "opacity"; from: move.opacityFrom; to: move.opacityTo; duration: move.duration; easing.type: Easing.OutCubic }
     }
     Move {
         id: enter
+        duration: stack.duration
         onFinished: if (!leave.running) stack.finishTransition()
     }
     Move {
         id: leave
+        duration: stack.duration
         onFinished: if (!enter.running) stack.finishTransition()
     }
 

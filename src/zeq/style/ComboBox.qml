@@ -16,8 +16,8 @@ T.ComboBox {
         required property var model
         required property int index
         width: ListView.view ? ListView.view.width : 0
-        text: model[control.textRole] !== undefined ? model[control.textRole] : model.modelData
-        highlighted: control.highlightedIndex === index
+        text: model[control.textRole] !== undefined ? model[control.textRole] : model.modelData // qmllint disable unqualified
+        highlighted: ListView.isCurrentItem // the list's current row follows highlightedIndex
         font.pixelSize: 14
     }
     indicator: Text {

@@ -36,7 +36,7 @@ T.Tumbler {
         elide: Text.ElideRight
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        opacity: 1 - Math.abs(T.Tumbler.displacement) / (control.visibleItemCount / 2)
+        opacity: 1 - Math.abs(T.Tumbler.displacement) / (T.Tumbler.tumbler.visibleItemCount / 2)
     }
     contentItem: TumblerView {
         implicitWidth: 162
@@ -45,10 +45,10 @@ T.Tumbler {
         delegate: control.delegate
         path: Path {
             startX: control.contentItem.width / 2
-            startY: -control.contentItem.delegateHeight / 2
+            startY: -(control.availableHeight / control.visibleItemCount) / 2
             PathLine {
                 x: control.contentItem.width / 2
-                y: (control.visibleItemCount + 1) * control.contentItem.delegateHeight - control.contentItem.delegateHeight / 2
+                y: (control.visibleItemCount + 1) * (control.availableHeight / control.visibleItemCount) - (control.availableHeight / control.visibleItemCount) / 2
             }
         }
         property real delegateHeight: control.availableHeight / control.visibleItemCount

@@ -7,8 +7,8 @@ TextField {
     id: control
     property string icon
     leftPadding: 14 + 24 + 12
-    color: "#FAFAFA"
-    placeholderTextColor: "#E0E0E0"
+    color: Theme.white
+    placeholderTextColor: Theme.whiteDark
     background: Rectangle {
         implicitHeight: 50
         radius: 4
@@ -20,7 +20,7 @@ TextField {
             anchors.verticalCenter: parent.verticalCenter
             width: 22
             height: 22
-            tint: "#E0E0E0"
+            tint: Theme.whiteDark
         }
     }
 }

@@ -11,7 +11,7 @@ PlainButton {
     property string onKey
     property string offGlyph
     property string onGlyph
-    property color tint: "#424242"
+    property color tint: Theme.black
     signal toggled()
     width: 50
     height: 50

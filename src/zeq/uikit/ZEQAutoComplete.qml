@@ -54,7 +54,7 @@ TextField {
                 width: ListView.view.width
                 height: Theme.gridSize
                 text: modelData
-                onClicked: box.pick(index)
+                onClicked: box.pick(index) // qmllint disable unqualified
             }
         }
     }

@@ -25,7 +25,7 @@ Button {
             anchors.verticalCenter: parent.verticalCenter
             text: control.text
             font: control.font
-            color: control.down || control.hovered ? "#6D6D6D" : "#424242"
+            color: control.down || control.hovered ? Theme.blackLight : Theme.black
         }
     }
     background: Item {
@@ -39,7 +39,7 @@ Button {
         Rectangle {
             anchors.fill: parent
             visible: control.down
-            color: "#E0E0E0"
+            color: Theme.whiteDark
         }
     }
 }

@@ -19,7 +19,7 @@ Item {
         id: titleLabel
         anchors.fill: parent
         font.pixelSize: 16
-        color: "#424242"
+        color: Theme.black
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight

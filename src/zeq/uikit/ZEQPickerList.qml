@@ -38,16 +38,17 @@ Item {
     }
 
     Button {
+        id: pickerButton
         objectName: "pickerButton"
         anchors.fill: parent
         flat: true
         text: picker.itemText(picker.selectedIndex)
-        background: Rectangle { color: "#FAFAFA" }
+        background: Rectangle { color: Theme.white }
         contentItem: Text {
-            text: parent.text
+            text: pickerButton.text
             font.family: "Quicksand"
             font.pixelSize: 14
-            color: "#424242"
+            color: Theme.black
             wrapMode: Text.WordWrap
             verticalAlignment: Text.AlignVCenter
         }
@@ -71,7 +72,7 @@ Item {
             Rectangle {
                 width: parent.width
                 height: Theme.gridSize
-                color: "#E0E0E0"
+                color: Theme.whiteDark
                 Label {
                     anchors.fill: parent
                     leftPadding: Theme.space1
@@ -84,7 +85,7 @@ Item {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     flat: true
-                    text: AppInfo.texts.select
+                    text: Texts.select
                     onClicked: {
                         picker.choose()
                         drawer.close()

@@ -10,6 +10,7 @@ Popup {
     property string message
     // Captions of the action buttons; actionTriggered gives the index of the one pressed.
     property var actions: []
+    property real actionsWidth: 0
     property int timeout: 3000
     signal actionTriggered(int index)
     parent: Overlay.overlay
@@ -21,43 +22,45 @@ Popup {
     onOpened: if (timeout > 0) timer.restart()
 
     Timer { id: timer; interval: toast.timeout; onTriggered: toast.close() }
-    background: Rectangle { color: "#FAFAFA"; border.color: "#BDBDBD"; radius: 4 }
-    contentItem: Row {
+    background: Rectangle { color: Theme.white; border.color: Theme.whiteDisabled; radius: 4 }
+    contentItem: Row { // qmllint disable deferred-property-id
         spacing: 14
         Text {
             objectName: "toastText"
-            width: toast.availableWidth - actionRow.width - (actionRow.width > 0 ? 14 : 0)
+            width: toast.availableWidth - toast.actionsWidth - (toast.actionsWidth > 0 ? 14 : 0)
             anchors.verticalCenter: parent.verticalCenter
             text: toast.message
             font.family: "Quicksand"
             font.pixelSize: 14
-            color: "#424242"
+            color: Theme.black
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignLeft
             verticalAlignment: Text.AlignVCenter
         }
         Row {
-            id: actionRow
+            // No id inside the deferred content: the row reports its width instead.
+            onWidthChanged: toast.actionsWidth = width
             anchors.verticalCenter: parent.verticalCenter
             Repeater {
                 model: toast.actions
                 delegate: Button {
+                    id: action
                     required property int index
                     required property string modelData
                     objectName: "toastAction" + index
                     flat: true
                     text: modelData
                     contentItem: Text {
-                        text: parent.text
+                        text: action.text
                         font.family: "Quicksand"
                         font.pixelSize: 14
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
-                        color: parent.down ? "#424242" : "#BDBDBD"
+                        color: action.down ? Theme.black : Theme.whiteDisabled
                     }
                     onClicked: {
-                        toast.actionTriggered(index)
-                        toast.close()
+                        toast.actionTriggered(index) // qmllint disable unqualified
+                        toast.close() // qmllint disable unqualified
                     }
                 }
             }

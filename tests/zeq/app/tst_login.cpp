@@ -1,4 +1,5 @@
 // The saved login, its migration out of the plain store, and both login types against real HTTP.
+#include "AppStatics.h"
 #include "ScriptedServer.h"
 #include "app/Main.h"
 #include "app/consts/Server.h"
@@ -40,14 +41,13 @@ private slots:
         platform::AppPaths::setDataDir(m_dir->path());
         platform::SecureStore::instance().close();
         m_server = std::make_unique<ScriptedServer>();
+        test::resetAppStatics();
         configure();
-        User::clear();
-        User::phone.clear();
         Main::create();
     }
     void cleanup()
     {
-        Main::destroy();
+        test::resetAppStatics();
         platform::SecureStore::instance().close();
         platform::AppPaths::setDataDir({});
     }
@@ -78,10 +78,10 @@ private slots:
         QSignalSpy failed(&helper, &LoginHelper::ioError);
         const QString digest = passwordDigest("gizli parola");
         helper.tryLogin("ayse@example.com", digest, LoginHelper::MANUAL);
-        QVERIFY(Main::instance()->loading());
+        QVERIFY(Overlays::instance()->loading());
         QTRY_COMPARE(done.count(), 1);
         QCOMPARE(failed.count(), 0);
-        QVERIFY(!Main::instance()->loading());
+        QVERIFY(!Overlays::instance()->loading());
 
         const auto &req = m_server->requests().first();
         QCOMPARE(req.query.queryItemValue("process"), QString("user_login"));
@@ -180,10 +180,20 @@ private slots:
         helper.tryLogin("kayitli@example.com", passwordDigest("x"), LoginHelper::AUTO);
         QTRY_COMPARE(failed.count(), 1);
         QCOMPARE(done.count(), 0);
-        QVERIFY(Main::instance()->alertVisible());
-        QCOMPARE(Main::instance()->alertMessage(), QString("Şifreniz hatalı."));
+        QVERIFY(Overlays::instance()->alertVisible());
+        QCOMPARE(Overlays::instance()->alertMessage(), QString("Şifreniz hatalı."));
         QVERIFY(SOData::login().status);
         QVERIFY(User::token.isEmpty());
+    }
+
+    void refusalWithoutTextShowsTheGeneralError()
+    {
+        m_server->enqueue(ScriptedServer::json(R"({"status":false})"));
+        LoginHelper helper;
+        QSignalSpy failed(&helper, &LoginHelper::ioError);
+        helper.tryLogin("a@b", passwordDigest("x"), LoginHelper::MANUAL);
+        QTRY_COMPARE(failed.count(), 1);
+        QCOMPARE(Overlays::instance()->alertMessage(), QString("Bir hata oluştu tekrar deneyin."));
     }
 
     void noReplyClearsSavedLogin_data()
@@ -209,8 +219,8 @@ private slots:
         QSignalSpy failed(&helper, &LoginHelper::ioError);
         helper.tryLogin("kayitli@example.com", passwordDigest("x"), LoginHelper::AUTO);
         QTRY_COMPARE(failed.count(), 1);
-        QCOMPARE(Main::instance()->alertMessage(), QString("Bir hata oluştu tekrar deneyin."));
-        QVERIFY(!Main::instance()->loading());
+        QCOMPARE(Overlays::instance()->alertMessage(), QString("Bir hata oluştu tekrar deneyin."));
+        QVERIFY(!Overlays::instance()->loading());
         QVERIFY(!SOData::login().status);
         QVERIFY(!SOData::login().password);
         platform::SecureStore::instance().close();

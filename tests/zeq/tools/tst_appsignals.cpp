@@ -50,12 +50,12 @@ private slots:
         Main::showAlert("bir");
         Main::showAlert("iki");
         QCOMPARE(m_status, QList<bool>({true, false, true}));
-        QVERIFY(Main::instance()->alertVisible());
-        QCOMPARE(Main::instance()->alertMessage(), QString("iki"));
-        QCOMPARE(Main::instance()->alertTitle(), QString("Yayınevi"));
-        Main::instance()->closeAlertByButton();
+        QVERIFY(Overlays::instance()->alertVisible());
+        QCOMPARE(Overlays::instance()->alertMessage(), QString("iki"));
+        QCOMPARE(Overlays::instance()->alertTitle(), QString("Yayınevi"));
+        Overlays::instance()->closeAlertByButton();
         QCOMPARE(m_status.last(), false);
-        QVERIFY(!Main::instance()->alertVisible());
+        QVERIFY(!Overlays::instance()->alertVisible());
     }
 
     void spinnerIsASingleton()
@@ -64,7 +64,7 @@ private slots:
         Main::showLoading();
         QCOMPARE(m_status, QList<bool>({true}));
         Main::hideLoading();
-        QVERIFY(!Main::instance()->loading());
+        QVERIFY(!Overlays::instance()->loading());
         Main::hideLoading(); // hiding nothing still raises false
         QCOMPARE(m_status, QList<bool>({true, false, false}));
     }
@@ -75,10 +75,10 @@ private slots:
         Main::showCallout("Boş alan bırakmayın", &origin);
         Main::showCallout("Mail adresini doğru girin", &origin);
         QCOMPARE(m_status, QList<bool>({false, true, false, true}));
-        QCOMPARE(Main::instance()->calloutMessage(), QString("Mail adresini doğru girin"));
-        QCOMPARE(Main::instance()->calloutOrigin(), &origin);
-        Main::instance()->dismissCallout();
-        QVERIFY(!Main::instance()->calloutVisible());
+        QCOMPARE(Overlays::instance()->calloutMessage(), QString("Mail adresini doğru girin"));
+        QCOMPARE(Overlays::instance()->calloutOrigin(), &origin);
+        Overlays::instance()->dismissCallout();
+        QVERIFY(!Overlays::instance()->calloutVisible());
         QCOMPARE(m_status.size(), 4);
     }
 
@@ -86,24 +86,24 @@ private slots:
     {
         auto *content = new QObject;
         Main::showBottomPopup(content);
-        QCOMPARE(Main::instance()->bottomPopup(), content);
+        QCOMPARE(Overlays::instance()->bottomPopup(), content);
         Main::hideBottomPopup();
-        QCOMPARE(Main::instance()->bottomPopup(), nullptr);
+        QCOMPARE(Overlays::instance()->bottomPopup(), nullptr);
         QCOMPARE(m_status, QList<bool>({true, false}));
 
         auto *content2 = new QObject;
         Main::showBottomPopup(content2);
-        Main::instance()->closeBottomPopupByButton();
+        Overlays::instance()->closeBottomPopupByButton();
         QCOMPARE(m_status.size(), 3); // its own close button raises nothing
 
         QPointer<QObject> popup = new QObject;
         QObject stranger;
         Main::showPopUp(popup, true, false);
         QVERIFY(Main::isPopUp(popup));
-        QVERIFY(Main::instance()->anyPopUpOpen());
-        QCOMPARE(Main::instance()->popUpEntries().first().centred, false);
+        QVERIFY(Overlays::instance()->anyPopUpOpen());
+        QCOMPARE(Overlays::instance()->popUpEntries().first().centred, false);
         Main::hidePopUp(&stranger); // not a pop-up: removes nothing, still false
-        QCOMPARE(Main::instance()->popUps().size(), 1);
+        QCOMPARE(Overlays::instance()->popUps().size(), 1);
         Main::hidePopUp(popup);
         QVERIFY(!Main::isPopUp(popup));
         QCOMPARE(m_status, QList<bool>({true, false, true, true, false, false}));

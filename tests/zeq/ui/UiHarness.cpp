@@ -1,5 +1,12 @@
 #include "UiHarness.h"
 
+#include "AppStatics.h"
+#include "app/Main.h"
+#include "app/Overlays.h"
+#include "app/screens/ScreenIntro.h"
+#include "app/screens/ScreenNavigator.h"
+#include "app/tools/User.h"
+
 #include <QJsonDocument>
 
 #include <QDir>
@@ -85,6 +92,65 @@ QQuickItem *UiHarness::find(QQuickWindow *window, const QString &name)
         if (item->isVisible())
             return item;
     return all.isEmpty() ? nullptr : all.first();
+}
+
+bool UiHarness::visible(QQuickWindow *window, const QString &name)
+{
+    QQuickItem *item = find(window, name);
+    return item && item->isVisible();
+}
+
+QString UiHarness::textOf(QQuickWindow *window, const QString &name)
+{
+    QQuickItem *item = find(window, name);
+    return item ? item->property("text").toString() : QString();
+}
+
+void UiHarness::type(QQuickWindow *window, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
+}
+
+bool UiHarness::settled(QQuickWindow *window)
+{
+    const Main *root = Main::instance();
+    QQuickItem *stackView = find(window, QStringLiteral("navigator"));
+    return root && root->navigator() && !root->navigator()->transitioning() && stackView &&
+           !stackView->property("busy").toBool();
+}
+
+bool UiHarness::resetToHome(QQuickWindow *window)
+{
+    Main *root = Main::instance();
+    if (!root || !root->navigator())
+        return false;
+    Overlays *overlays = Overlays::instance();
+    overlays->hideLoading();
+    overlays->hideAlert();
+    overlays->hideCallout();
+    overlays->hideBottomPopup();
+    root->skipAds();
+    for (QObject *popUp : overlays->popUps())
+        overlays->hidePopUp(popUp, true);
+    ScreenNavigator *navigator = root->navigator();
+    while (navigator->stack().size() > 1)
+        navigator->popScreen();
+    if (auto *home = qobject_cast<ScreenIntro *>(navigator->screen(Main::SCREEN_INTRO))) {
+        if (home->confirmingLogout())
+            home->answerLogout(false);
+        if (home->signedIn() || !User::token.isEmpty())
+            home->answerLogout(true);
+    }
+    return QTest::qWaitFor([&] {
+        return settled(window) && navigator->stack() == QStringList{Main::SCREEN_INTRO} &&
+               overlays->popUps().isEmpty() && visible(window, QStringLiteral("screenIntro"));
+    });
+}
+
+void UiHarness::resetStatics()
+{
+    resetAppStatics();
 }
 
 bool UiHarness::click(QQuickWindow *window, QQuickItem *item)

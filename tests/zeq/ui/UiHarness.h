@@ -26,6 +26,18 @@ public:
     static void installWarningHandler();
 
     [[nodiscard]] static QQuickItem *find(QQuickWindow *window, const QString &name);
+    [[nodiscard]] static bool visible(QQuickWindow *window, const QString &name);
+    // The item's "text" property; empty when there is no such item.
+    [[nodiscard]] static QString textOf(QQuickWindow *window, const QString &name);
+    // Key presses into the item that has the focus.
+    static void type(QQuickWindow *window, const QString &text);
+    // The navigator's hooks have run and the stack view's transition has ended.
+    [[nodiscard]] static bool settled(QQuickWindow *window);
+    // The known state every UI test starts from: no overlay open, nobody signed in, the home screen
+    // alone on the stack with its transition ended. False when the app does not get there in time.
+    [[nodiscard]] static bool resetToHome(QQuickWindow *window);
+    // After the entry object is gone: the app's static holders as in a fresh process.
+    static void resetStatics();
     // Clicks the centre of the item; false when it is not visible on the stage.
     static bool click(QQuickWindow *window, QQuickItem *item);
     static bool save(QQuickWindow *window, const QString &name);

@@ -35,7 +35,7 @@ private slots:
     }
     void cleanupTestCase()
     {
-        Main::destroy();
+        UiHarness::resetStatics();
         platform::DeviceInfo::resetFacts();
         platform::Reachability::setForced(std::nullopt);
         platform::AppPaths::setInstallDir({});
@@ -114,7 +114,7 @@ private slots:
         disconnect(watch);
 
         entry.reset();
-        Main::destroy();
+        UiHarness::resetStatics();
         const QStringList warnings = UiHarness::qmlWarnings();
         UiHarness::qmlWarnings().clear();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));

@@ -40,29 +40,18 @@ class TstUi : public QObject {
 
     QQuickWindow *window() const { return m_entry ? m_entry->layer().window() : nullptr; }
     QQuickItem *find(const QString &name) const { return UiHarness::find(window(), name); }
-    bool visible(const QString &name) const
-    {
-        QQuickItem *item = find(name);
-        return item && item->isVisible();
-    }
+    bool visible(const QString &name) const { return UiHarness::visible(window(), name); }
     bool click(const QString &name) const { return UiHarness::click(window(), find(name)); }
     QStringList stack() const { return Main::instance()->navigator()->stack(); }
-    // The navigator's hooks have run and the stack view's transition has ended.
-    bool settled() const
+    bool settled() const { return UiHarness::settled(window()); }
+    void type(const QString &text) const { UiHarness::type(window(), text); }
+    QString textOf(const QString &name) const { return UiHarness::textOf(window(), name); }
+    // From home to the login screen, signed out, its transition ended.
+    bool openLogin() const
     {
-        QQuickItem *stackView = find("navigator");
-        return !Main::instance()->navigator()->transitioning() && stackView &&
-               !stackView->property("busy").toBool();
-    }
-    void type(const QString &text) const
-    {
-        for (const QChar c : text)
-            QTest::keyClick(window(), c.toLatin1());
-    }
-    QString textOf(const QString &name) const
-    {
-        QQuickItem *item = find(name);
-        return item ? item->property("text").toString() : QString();
+        return click("bottomButton") && QTest::qWaitFor([this] {
+                   return stack().last() == Main::SCREEN_LOGIN && settled() && visible("screenLogin");
+               });
     }
 
 private slots:
@@ -92,6 +81,8 @@ private slots:
         QTRY_VERIFY(settled());
     }
 
+    void init() { QVERIFY(UiHarness::resetToHome(window())); }
+
     void cleanup()
     {
         const QStringList warnings = UiHarness::qmlWarnings();
@@ -102,7 +93,7 @@ private slots:
     void cleanupTestCase()
     {
         m_entry.reset();
-        Main::destroy();
+        UiHarness::resetStatics();
         platform::ExternalBrowser::setHandler({});
         platform::ShareSheet::setHandler({});
         platform::Reachability::setForced(std::nullopt);
@@ -162,12 +153,12 @@ private slots:
 
     void loginScreenCalloutsAtTheLoginButton()
     {
-        QVERIFY(visible("screenLogin"));
+        QVERIFY(openLogin());
         QVERIFY(UiHarness::save(window(), "login"));
         QVERIFY(click("loginButton"));
         QTRY_VERIFY(visible("callout"));
-        QCOMPARE(Main::instance()->calloutMessage(), Texts::SIGN_CALLOUT_EMPTY);
-        QCOMPARE(Main::instance()->calloutOrigin(), find("loginButton"));
+        QCOMPARE(Overlays::instance()->calloutMessage(), Texts::SIGN_CALLOUT_EMPTY);
+        QCOMPARE(Overlays::instance()->calloutOrigin(), find("loginButton"));
         // The callout lies below or above the button and inside the stage.
         QQuickItem *body = find("calloutBody");
         const QRectF b(body->mapToScene({0, 0}), body->size());
@@ -175,25 +166,27 @@ private slots:
         QVERIFY(b.width() <= window()->width() * 0.9 + 0.5);
         // A touch outside closes it.
         QTest::mouseClick(window(), Qt::LeftButton, {}, QPoint(5, 5));
-        QTRY_VERIFY(!Main::instance()->calloutVisible());
+        QTRY_VERIFY(!Overlays::instance()->calloutVisible());
     }
 
     void forgotPasswordOpensOnePanel()
     {
+        QVERIFY(openLogin());
         QVERIFY(click("forgotButton"));
         QTRY_VERIFY(visible("resetPanel"));
-        QCOMPARE(Main::instance()->popUps().size(), 1);
+        QCOMPARE(Overlays::instance()->popUps().size(), 1);
         QVERIFY(click("resetSend"));
-        QTRY_VERIFY(Main::instance()->calloutVisible());
-        QCOMPARE(Main::instance()->calloutOrigin(), find("resetSend"));
-        Main::instance()->dismissCallout();
+        QTRY_VERIFY(Overlays::instance()->calloutVisible());
+        QCOMPARE(Overlays::instance()->calloutOrigin(), find("resetSend"));
+        Overlays::instance()->dismissCallout();
         QVERIFY(click("resetClose"));
-        QTRY_COMPARE(Main::instance()->popUps().size(), 0);
+        QTRY_COMPARE(Overlays::instance()->popUps().size(), 0);
         QTRY_VERIFY(!find("resetPanel"));
     }
 
     void signUpFiltersThePhoneAndShowsCallout()
     {
+        QVERIFY(openLogin());
         QVERIFY(click("newAccountButton"));
         QTRY_COMPARE(stack().last(), Main::SCREEN_SIGN);
         QTRY_VERIFY(settled());
@@ -205,8 +198,8 @@ private slots:
         type("Ada");
         QVERIFY(click("signCreate"));
         QTRY_VERIFY(visible("callout"));
-        QCOMPARE(Main::instance()->calloutMessage(), Texts::SIGN_CALLOUT_EMPTY);
-        QCOMPARE(Main::instance()->calloutOrigin(), find("signCreate"));
+        QCOMPARE(Overlays::instance()->calloutMessage(), Texts::SIGN_CALLOUT_EMPTY);
+        QCOMPARE(Overlays::instance()->calloutOrigin(), find("signCreate"));
         QTest::qWait(50);
         QVERIFY(UiHarness::save(window(), "signup-callout"));
         m_opened.clear();
@@ -216,6 +209,10 @@ private slots:
 
     void backKeyLeavesSignUpThenLogin()
     {
+        QVERIFY(openLogin());
+        QVERIFY(click("newAccountButton"));
+        QTRY_COMPARE(stack().last(), Main::SCREEN_SIGN);
+        QTRY_VERIFY(settled());
         QTest::keyClick(window(), Qt::Key_Escape);
         QTRY_COMPARE(stack().last(), Main::SCREEN_LOGIN);
         QTRY_VERIFY(settled());
@@ -244,7 +241,7 @@ private slots:
         QVERIFY(click("menuProfile"));
         QTRY_COMPARE(stack().last(), Main::SCREEN_EDIT);
         QTRY_VERIFY(settled());
-        QVERIFY(!Main::instance()->bottomPopup());
+        QVERIFY(!Overlays::instance()->bottomPopup());
         QCOMPARE(textOf("editName"), QString("Ayşe"));
         QCOMPARE(textOf("editMail"), QString("ayse@example.com"));
         QQuickItem *mail = find("editMail");
@@ -300,7 +297,7 @@ private slots:
         QVERIFY(visible("panelAds"));
         QVERIFY(click("adClose"));
         QTRY_VERIFY(!find("panelAds"));
-        QCOMPARE(Main::instance()->popUps().size(), 0);
+        QCOMPARE(Overlays::instance()->popUps().size(), 0);
     }
 };
 

@@ -56,11 +56,7 @@ class TstVideoAd : public QObject {
 
     QQuickWindow *window() const { return m_entry ? m_entry->layer().window() : nullptr; }
     QQuickItem *find(const QString &name) const { return UiHarness::find(window(), name); }
-    bool visible(const QString &name) const
-    {
-        QQuickItem *item = find(name);
-        return item && item->isVisible();
-    }
+    bool visible(const QString &name) const { return UiHarness::visible(window(), name); }
     QObject *player() const
     {
         QQuickItem *holder = find("adVideoHolder");
@@ -92,7 +88,7 @@ private slots:
     void cleanup()
     {
         m_entry.reset();
-        Main::destroy();
+        UiHarness::resetStatics();
         const QStringList warnings = UiHarness::qmlWarnings();
         UiHarness::qmlWarnings().clear();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
@@ -148,7 +144,7 @@ private slots:
                                                  .arg(media->property("position").toLongLong())),
                                   4000);
         QCOMPARE(visible("adClose"), closable);
-        QCOMPARE(Main::instance()->popUps().size(), 1);
+        QCOMPARE(Overlays::instance()->popUps().size(), 1);
         if (closable) {
             QVERIFY(UiHarness::save(window(), "video-ad"));
             QVERIFY(UiHarness::click(window(), find("adClose")));
@@ -159,7 +155,7 @@ private slots:
             QVERIFY(visible("panelAds"));
             QTRY_VERIFY_WITH_TIMEOUT(!find("panelAds"), 10000);
         }
-        QCOMPARE(Main::instance()->popUps().size(), 0);
+        QCOMPARE(Overlays::instance()->popUps().size(), 0);
     }
 };
 

@@ -6,8 +6,8 @@ AlertBox {
     id: confirm
     signal answered(bool yes)
     title: AppInfo.publisher
-    rejectText: AppInfo.texts.no
-    acceptText: AppInfo.texts.yes
+    rejectText: Texts.no
+    acceptText: Texts.yes
     onRejected: answered(false)
     onClosed: answered(true)
 }

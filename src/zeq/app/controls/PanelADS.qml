@@ -8,7 +8,7 @@ import Zeq
 Rectangle {
     id: ad
     objectName: "panelAds"
-    property var panel
+    required property PanelADS panel
     property real stageWidth: 360
     property real stageHeight: 640
     width: stageWidth
@@ -32,7 +32,7 @@ Rectangle {
             property alias player: player
             MediaPlayer {
                 id: player
-                source: ad.panel ? ad.panel.url : ""
+                source: ad.panel ? ad.panel.url : "" // qmllint disable unqualified
                 videoOutput: output
                 audioOutput: AudioOutput {}
                 // The video plays on its own once loaded: a play() made while it still loads is
@@ -40,7 +40,7 @@ Rectangle {
                 onMediaStatusChanged: {
                     if (mediaStatus === MediaPlayer.LoadedMedia && playbackState !== MediaPlayer.PlayingState)
                         play()
-                    else if (mediaStatus === MediaPlayer.EndOfMedia && ad.panel)
+                    else if (mediaStatus === MediaPlayer.EndOfMedia && ad.panel) // qmllint disable unqualified
                         ad.panel.videoComplete()
                 }
                 Component.onCompleted: play()

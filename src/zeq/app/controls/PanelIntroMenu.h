@@ -7,9 +7,8 @@
 
 namespace zeq {
 
-class ScreenIntro;
-
-// The home screen's bottom panel for a signed-in user: "Bilgilerim" and "Çıkış Yap".
+// The home screen's bottom panel for a signed-in user: "Bilgilerim" and "Çıkış Yap". Its owner (the
+// home screen, its parent) follows its requests.
 class PanelIntroMenu : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -18,18 +17,19 @@ class PanelIntroMenu : public QObject {
     Q_PROPERTY(QString profileLabel READ profileLabel CONSTANT)
     Q_PROPERTY(QString logoutLabel READ logoutLabel CONSTANT)
 public:
-    explicit PanelIntroMenu(ScreenIntro *screen) : m_screen(screen) {}
+    explicit PanelIntroMenu(QObject *parent) : QObject(parent) {}
     [[nodiscard]] QUrl view() const
     {
         return QUrl(QStringLiteral("qrc:/Zeq/app/controls/PanelIntroMenu.qml"));
     }
     [[nodiscard]] QString profileLabel() const;
     [[nodiscard]] QString logoutLabel() const;
-    Q_INVOKABLE void profile();
-    Q_INVOKABLE void logout();
+    Q_INVOKABLE void profile() { emit profileRequested(); }
+    Q_INVOKABLE void logout() { emit logoutRequested(); }
 
-private:
-    QPointer<ScreenIntro> m_screen;
+signals:
+    void profileRequested();
+    void logoutRequested();
 };
 
 } // namespace zeq

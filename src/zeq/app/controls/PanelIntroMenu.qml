@@ -4,7 +4,7 @@ import Zeq
 
 Column {
     id: menu
-    property var panel
+    required property PanelIntroMenu panel
     width: parent ? parent.width : 0
     QuietButton {
         objectName: "menuProfile"

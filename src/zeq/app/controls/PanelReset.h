@@ -7,9 +7,8 @@
 
 namespace zeq {
 
-class ScreenLogin;
-
-// The password reset pop-up of the login screen: a mail input, "SIFIRLA" and "KAPAT".
+// The password reset pop-up of the login screen: a mail input, "SIFIRLA" and "KAPAT". Its owner
+// (the login screen, its parent) follows its requests.
 class PanelReset : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -18,7 +17,7 @@ class PanelReset : public QObject {
     Q_PROPERTY(QString mail READ mail WRITE setMail NOTIFY mailChanged)
     Q_PROPERTY(QObject *sendButton READ sendButton WRITE setSendButton NOTIFY controlsChanged)
 public:
-    explicit PanelReset(ScreenLogin *screen) : m_screen(screen) {}
+    explicit PanelReset(QObject *parent) : QObject(parent) {}
     [[nodiscard]] QUrl view() const { return QUrl(QStringLiteral("qrc:/Zeq/app/controls/PanelReset.qml")); }
     [[nodiscard]] QString mail() const { return m_mail; }
     void setMail(const QString &mail)
@@ -28,8 +27,8 @@ public:
         m_mail = mail;
         emit mailChanged();
     }
-    Q_INVOKABLE void send();
-    Q_INVOKABLE void close();
+    Q_INVOKABLE void send() { emit sendRequested(); }
+    Q_INVOKABLE void close() { emit closeRequested(); }
 
     [[nodiscard]] QObject *sendButton() const { return m_sendButton; }
     void setSendButton(QObject *item)
@@ -43,9 +42,10 @@ public:
 signals:
     void mailChanged();
     void controlsChanged();
+    void sendRequested();
+    void closeRequested();
 
 private:
-    QPointer<ScreenLogin> m_screen;
     QString m_mail;
     QPointer<QObject> m_sendButton;
 };

@@ -6,13 +6,13 @@ import Zeq
 Rectangle {
     id: box
     objectName: "resetPanel"
-    property var panel
+    required property PanelReset panel
     property real stageWidth: 360
     property real stageHeight: 640
     width: stageWidth * 0.85
     height: column.implicitHeight + 8
     radius: 4
-    color: "#FAFAFA"
+    color: Theme.white
 
     Column {
         id: column
@@ -21,24 +21,24 @@ Rectangle {
         Label {
             width: parent.width
             padding: 14
-            text: AppInfo.texts.resetTitle
+            text: Texts.resetTitle
             font.pixelSize: 16
             font.bold: true
-            color: "#1B1B1B"
+            color: Theme.blackDark
             horizontalAlignment: Text.AlignHCenter
         }
         Label {
             width: parent.width
             leftPadding: 14
             rightPadding: 14
-            text: AppInfo.texts.resetInfo
+            text: Texts.resetInfo
             wrapMode: Text.WordWrap
         }
         TextField {
             objectName: "resetMail"
             x: 14
             width: parent.width - 28
-            placeholderText: AppInfo.texts.mailPrompt
+            placeholderText: Texts.mailPrompt
             inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
             text: box.panel ? box.panel.mail : ""
             onTextEdited: box.panel.mail = text
@@ -50,18 +50,18 @@ Rectangle {
                 id: send
                 objectName: "resetSend"
                 width: parent.width
-                text: AppInfo.texts.resetButton
+                text: Texts.resetButton
                 bold: true
                 onClicked: box.panel.send()
             }
             QuietButton {
                 objectName: "resetClose"
                 width: parent.width
-                text: AppInfo.texts.close
-                textColor: "#D32F2F"
+                text: Texts.close
+                textColor: Theme.red
                 onClicked: box.panel.close()
             }
         }
     }
-    onPanelChanged: if (box.panel) box.panel.sendButton = send
+    Component.onCompleted: panel.sendButton = send
 }

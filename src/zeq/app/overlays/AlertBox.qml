@@ -7,14 +7,14 @@ Item {
     id: alert
     property string title
     property string message
-    property string acceptText: AppInfo.texts.close
+    property string acceptText: Texts.close
     property string rejectText: ""
     signal closed()
     signal rejected()
 
     Rectangle {
         anchors.fill: parent
-        color: Qt.rgba(0x42 / 255, 0x42 / 255, 0x42 / 255, 0.8)
+        color: Theme.dim
         MouseArea { anchors.fill: parent }
     }
     Rectangle {
@@ -23,7 +23,7 @@ Item {
         width: Math.min(276, alert.width - 28)
         height: column.implicitHeight
         radius: 4
-        color: "#FAFAFA"
+        color: Theme.white
         Column {
             id: column
             width: parent.width
@@ -34,7 +34,7 @@ Item {
                 visible: text.length > 0
                 font.pixelSize: 16
                 font.bold: true
-                color: "#1B1B1B"
+                color: Theme.blackDark
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
             }

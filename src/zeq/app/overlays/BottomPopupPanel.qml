@@ -12,16 +12,16 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: Qt.rgba(0x42 / 255, 0x42 / 255, 0x42 / 255, 0.8)
+        color: Theme.dim
         opacity: root.shown ? 1 : 0
-        MouseArea { anchors.fill: parent; onClicked: Root.closeBottomPopupByButton() }
+        MouseArea { anchors.fill: parent; onClicked: Overlays.closeBottomPopupByButton() }
     }
     Rectangle {
         id: sheet
         width: parent.width
         height: header.height + content.height
         y: root.shown ? root.height - height : root.height
-        color: "#FFFFFF"
+        color: Theme.whiteLight
         Behavior on y { NumberAnimation { id: slide; duration: root.shown ? 200 : 0; easing.type: Easing.OutCubic } }
         Item {
             id: header
@@ -36,17 +36,24 @@ Item {
                 implicitWidth: 50
                 implicitHeight: 50
                 contentItem: Item {
-                    ThemeImage { key: "close"; tint: "#424242"; anchors.centerIn: parent }
+                    ThemeImage { key: "close"; tint: Theme.black; anchors.centerIn: parent }
                 }
-                onClicked: Root.closeBottomPopupByButton()
+                onClicked: Overlays.closeBottomPopupByButton()
             }
         }
         Loader {
             id: content
             y: header.height
             width: parent.width
-            source: root.panel && root.panel.view ? root.panel.view : ""
-            onLoaded: item.panel = Qt.binding(() => root.panel)
         }
     }
+    // The content's view takes its panel object at creation.
+    function load() {
+        if (root.panel && root.panel.view)
+            content.setSource(root.panel.view, { panel: root.panel })
+        else
+            content.source = ""
+    }
+    onPanelChanged: load()
+    Component.onCompleted: load()
 }

@@ -21,7 +21,7 @@ Item {
     MouseArea {
         anchors.fill: parent
         onPressed: mouse => {
-            Root.dismissCallout()
+            Overlays.dismissCallout()
             mouse.accepted = false
         }
     }
@@ -35,8 +35,8 @@ Item {
         y: callout.below ? callout.target.y + callout.target.height + 10
                          : callout.target.y - height - 10
         radius: 4
-        color: "#FAFAFA"
-        border.color: "#BDBDBD"
+        color: Theme.white
+        border.color: Theme.whiteDisabled
         Label {
             id: label
             objectName: "calloutLabel"
@@ -56,8 +56,8 @@ Item {
         onPaint: {
             const ctx = getContext("2d")
             ctx.reset()
-            ctx.fillStyle = "#FAFAFA"
-            ctx.strokeStyle = "#BDBDBD"
+            ctx.fillStyle = Theme.white
+            ctx.strokeStyle = Theme.whiteDisabled
             ctx.beginPath()
             if (callout.below) {
                 ctx.moveTo(0, height); ctx.lineTo(width / 2, 0); ctx.lineTo(width, height)

@@ -9,15 +9,17 @@ Item {
     function next() { return ++order }
 
     Repeater {
-        model: Root.popUps
+        model: Overlays.popUps
         delegate: PopUpHost {
             required property var modelData
             panel: modelData
-            modal: Root.popUpModal(modelData)
-            centred: Root.popUpCentred(modelData)
-            width: overlays.width
-            height: overlays.height
-            Component.onCompleted: z = overlays.next()
+            modal: Overlays.popUpModal(modelData)
+            centred: Overlays.popUpCentred(modelData)
+        }
+        onItemAdded: (index, item) => {
+            item.width = Qt.binding(() => overlays.width)
+            item.height = Qt.binding(() => overlays.height)
+            item.z = overlays.next()
         }
     }
 
@@ -25,32 +27,32 @@ Item {
         id: bottom
         objectName: "bottomPopup"
         anchors.fill: parent
-        panel: Root.bottomPopup
+        panel: Overlays.bottomPopup
         onShownChanged: if (shown) z = overlays.next()
     }
 
     AlertBox {
         objectName: "alert"
         anchors.fill: parent
-        visible: Root.alertVisible
-        title: Root.alertTitle
-        message: Root.alertMessage
+        visible: Overlays.alertVisible
+        title: Overlays.alertTitle
+        message: Overlays.alertMessage
         onVisibleChanged: if (visible) z = overlays.next()
-        onClosed: Root.closeAlertByButton()
+        onClosed: Overlays.closeAlertByButton()
     }
 
     // The loading spinner: a modal, centred pop-up.
     Rectangle {
         objectName: "loading"
         anchors.fill: parent
-        visible: Root.loading
-        color: Qt.rgba(0x42 / 255, 0x42 / 255, 0x42 / 255, 0.8)
+        visible: Overlays.loading
+        color: Theme.dim
         onVisibleChanged: if (visible) z = overlays.next()
         MouseArea { anchors.fill: parent }
         Loader {
             anchors.centerIn: parent
-            active: Root.loading
-            sourceComponent: MaterialDesignSpinner { color: "#FFFFFF"; width: 48; height: 48 }
+            active: Overlays.loading
+            sourceComponent: MaterialDesignSpinner { color: Theme.whiteLight; width: 48; height: 48 }
         }
     }
 
@@ -58,8 +60,8 @@ Item {
         objectName: "callout"
         anchors.fill: parent
         z: 1000000 // not modal: always above, closing on a touch outside
-        visible: Root.calloutVisible
-        message: Root.calloutMessage
-        origin: Root.calloutOrigin
+        visible: Overlays.calloutVisible
+        message: Overlays.calloutMessage
+        origin: Overlays.calloutOrigin
     }
 }

@@ -3,18 +3,22 @@
 #include "tools/EventDispatcher.h"
 #include "tools/ZEQJSON.h"
 
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+#include <initializer_list>
+
 namespace zeq {
 
 class ZEQJSON;
 
 // Base of every screen: its events to the navigator, the transition hooks the navigator drives, the
-// back action, and the request it keeps in flight (at most one).
+// back action, the data pushed to it, and the one way its requests and form checks go.
 class Screen : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -23,11 +27,31 @@ class Screen : public QObject {
     Q_PROPERTY(QUrl view READ view CONSTANT)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 public:
+    using Accepted = std::function<void(const QJsonObject &reply)>;
+    using Refused = std::function<void(const QJsonObject &reply)>;
+
+    // How a held request shows and where its refusal goes.
+    struct RequestOptions {
+        // The loading indicator while it runs (a list's next page may go without it).
+        bool loading = true;
+        // Takes a refusal (`status` false) instead of the refusal alert, e.g. a result not announced yet.
+        Refused refused;
+    };
+
+    // One guard of a form: when `failed`, its callout text shows at its control and `then` runs.
+    struct FormCheck {
+        bool failed;
+        QString text;
+        QObject *control = nullptr;
+        std::function<void()> then = {};
+    };
+
     Screen(const QString &id, QObject *parent = nullptr);
     ~Screen() override;
 
     [[nodiscard]] QString screenId() const { return m_id; }
-    [[nodiscard]] virtual QUrl view() const = 0;
+    // The view of this screen's identifier (ScreenViews).
+    [[nodiscard]] QUrl view() const;
     [[nodiscard]] EventDispatcher &events() { return m_events; }
     [[nodiscard]] bool busy() const { return m_request != nullptr; }
 
@@ -36,25 +60,42 @@ public:
     virtual void transitionInComplete() {}
     virtual void transitionOutStart();
     virtual void transitionOutComplete() {}
+    // What the screen that pushed this one hands it (test data, a solution, a question list).
+    virtual void receive(const QVariant &data) { Q_UNUSED(data) }
 
     [[nodiscard]] virtual bool hasBackAction() const { return false; }
     // Whether the back action also follows the web view bridge's "BACK".
     [[nodiscard]] virtual bool followsBridgeBack() const { return hasBackAction(); }
     Q_INVOKABLE virtual void back() {}
 
+    // The server's error_message of a refusal; the general error text when the reply has none.
+    [[nodiscard]] static QString refusalText(const QJsonValue &reply);
+
 signals:
     void busyChanged();
 
 protected:
     void raise(const QString &type, const QVariant &data = {}) { m_events.dispatchEvent(type, data); }
-    // Keeps one request; a new one drops the old.
-    void hold(ZEQJSON *request);
+
+    // The connection alert when there is no network; true when online.
+    [[nodiscard]] static bool networkGuard();
+    // The first failed check shows its callout at its control; true when every check passes.
+    [[nodiscard]] static bool checkForm(std::initializer_list<FormCheck> checks);
+
+    // Sends a request held by the screen (a new one drops the old): the network guard, the loading
+    // indicator, then the general error alert on a failure, the refusal alert (or options.refused)
+    // on `status` false, otherwise `accepted` with the reply. False when nothing was sent.
+    bool send(ZEQRequest request, Accepted accepted, RequestOptions options);
+    bool send(ZEQRequest request, Accepted accepted);
+    // Sends without guard, indicator, alert or hold; the outcome is ignored (a report to the server).
+    void sendAndForget(ZEQRequest request);
+
     void dropRequest();
-    // The server's error_message of a refusal; the general error text when the reply has none.
-    [[nodiscard]] static QString refusalText(const QJsonValue &reply);
     [[nodiscard]] ZEQJSON *request() const { return m_request; }
 
 private:
+    void hold(ZEQJSON *request);
+
     QString m_id;
     EventDispatcher m_events;
     QPointer<ZEQJSON> m_request;

@@ -9,7 +9,7 @@ Item {
     readonly property var drawer: drawerLoader.item
     function openDrawer() {
         drawerLoader.active = true
-        drawerLoader.item.open()
+        drawerLoader.item.visible = true // a pop-up opens when made visible
     }
 
     Item {

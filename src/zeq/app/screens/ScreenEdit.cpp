@@ -8,8 +8,6 @@
 #include "app/tools/PasswordDigest.h"
 #include "app/tools/SOData.h"
 #include "app/tools/User.h"
-#include "tools/Network.h"
-#include "tools/ZEQJSON.h"
 
 #include <QJsonObject>
 
@@ -53,51 +51,31 @@ void ScreenEdit::back()
 
 void ScreenEdit::update()
 {
-    if (busy())
+    if (busy() || !networkGuard())
         return;
-    if (!Network::status()) {
-        Main::showAlert(Texts::ALERT_CONNECTION);
-        return;
-    }
-    for (const QString *field : {&m_name, &m_phone, &m_password, &m_passwordAgain}) {
-        if (field->isEmpty()) {
-            Main::showCallout(Texts::SIGN_CALLOUT_EMPTY, m_updateButton);
-            return;
-        }
-    }
-    if (m_password != m_passwordAgain) {
-        Main::showCallout(Texts::SIGN_CALLOUT_PASSWORD, m_updateButton);
+    const auto wrongAgain = [this] {
         m_passwordAgain.clear();
         emit fieldsChanged();
+    };
+    QObject *at = m_updateButton;
+    if (!checkForm({{m_name.isEmpty(), Texts::SIGN_CALLOUT_EMPTY, at},
+                    {m_phone.isEmpty(), Texts::SIGN_CALLOUT_EMPTY, at},
+                    {m_password.isEmpty(), Texts::SIGN_CALLOUT_EMPTY, at},
+                    {m_passwordAgain.isEmpty(), Texts::SIGN_CALLOUT_EMPTY, at},
+                    {m_password != m_passwordAgain, Texts::SIGN_CALLOUT_PASSWORD, at, wrongAgain}}))
         return;
-    }
-    Main::showLoading();
     const QString digest = passwordDigest(m_password);
     const QString name = m_name, phone = m_phone;
-    auto *request = new ZEQJSON(ZEQRequest{
-        Server::USER_UPDATE,
-        QStringLiteral("POST"),
-        {{"id", User::id}, {"token", User::token}, {"name", name}, {"phone", phone}, {"password", digest}}});
-    hold(request);
-    connect(request, &ZEQJSON::ioError, this, [this] {
-        Main::hideLoading();
-        dropRequest();
-        Main::showAlert(Texts::ALERT_ERROR);
-    });
-    connect(request, &ZEQJSON::complete, this, [this, name, phone, digest](const QJsonValue &reply) {
-        Main::hideLoading();
-        dropRequest();
-        if (!reply.toObject().value("status").toBool()) {
-            Main::showAlert(refusalText(reply));
-            return;
-        }
-        User::name = name;
-        User::phone = phone;
-        User::password = digest;
-        SOData::saveloginData(true);
-        raise(ZEQEvent::COMPLETE);
-    });
-    request->start();
+    send({Server::USER_UPDATE,
+          QStringLiteral("POST"),
+          {{"id", User::id}, {"token", User::token}, {"name", name}, {"phone", phone}, {"password", digest}}},
+         [this, name, phone, digest](const QJsonObject &) {
+             User::name = name;
+             User::phone = phone;
+             User::password = digest;
+             SOData::saveloginData(true);
+             raise(ZEQEvent::COMPLETE);
+         });
 }
 
 } // namespace zeq

@@ -5,7 +5,7 @@
 namespace zeq {
 
 // Changes the signed-in user's name, phone and password; the mail is shown, not editable.
-class ScreenEdit : public Screen {
+class ScreenEdit : public zeq::Screen {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the root")
@@ -19,10 +19,6 @@ public:
     static inline const QString ID = QStringLiteral("SCREEN_EDIT");
 
     explicit ScreenEdit(QObject *parent = nullptr) : Screen(ID, parent) {}
-    [[nodiscard]] QUrl view() const override
-    {
-        return QUrl(QStringLiteral("qrc:/Zeq/app/screens/ScreenEdit.qml"));
-    }
 
     [[nodiscard]] QString name() const { return m_name; }
     [[nodiscard]] QString mail() const { return m_mail; }

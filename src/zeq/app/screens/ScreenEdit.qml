@@ -6,7 +6,7 @@ import Zeq
 AccentBackground {
     id: page
     objectName: "screenEdit"
-    property ScreenEdit screen
+    required property ScreenEdit screen
 
     QuietButton {
         id: back
@@ -14,7 +14,7 @@ AccentBackground {
         y: Theme.statusBarPadding
         implicitWidth: 50
         implicitHeight: 50
-        contentItem: Item { ThemeImage { key: "arrow-back"; tint: "#FAFAFA"; anchors.centerIn: parent } }
+        contentItem: Item { ThemeImage { key: "arrow-back"; tint: Theme.white; anchors.centerIn: parent } }
         onClicked: page.screen.back()
     }
     Label {
@@ -22,7 +22,7 @@ AccentBackground {
         anchors.rightMargin: 8
         y: Theme.statusBarPadding + 8
         text: AppInfo.publisher
-        color: "#FAFAFA"
+        color: Theme.white
     }
 
     Flickable {
@@ -42,16 +42,16 @@ AccentBackground {
             Label {
                 width: parent.width
                 bottomPadding: 6
-                text: AppInfo.texts.editTitle
+                text: Texts.editTitle
                 font.pixelSize: 20
-                color: "#FAFAFA"
+                color: Theme.white
                 wrapMode: Text.WordWrap
             }
             IconInput {
                 objectName: "editName"
                 width: parent.width
                 icon: "login-icon-name"
-                placeholderText: AppInfo.texts.namePrompt
+                placeholderText: Texts.namePrompt
                 text: page.screen ? page.screen.name : ""
                 onTextEdited: page.screen.name = text
             }
@@ -59,19 +59,19 @@ AccentBackground {
                 objectName: "editMail"
                 width: parent.width
                 icon: "login-icon-account"
-                placeholderText: AppInfo.texts.mailPrompt
+                placeholderText: Texts.mailPrompt
                 enabled: false
                 activeFocusOnPress: false
                 activeFocusOnTab: false
                 opacity: 0.4
-                color: "#E0E0E0"
+                color: Theme.whiteDark
                 text: page.screen ? page.screen.mail : ""
             }
             IconInput {
                 objectName: "editPhone"
                 width: parent.width
                 icon: "login-icon-phone"
-                placeholderText: AppInfo.texts.phonePrompt
+                placeholderText: Texts.phonePrompt
                 maximumLength: 10
                 inputMethodHints: Qt.ImhDigitsOnly
                 validator: RegularExpressionValidator { regularExpression: /[0-9]{0,10}/ }
@@ -82,7 +82,7 @@ AccentBackground {
                 objectName: "editPassword"
                 width: parent.width
                 icon: "login-icon-password"
-                placeholderText: AppInfo.texts.newPasswordPrompt
+                placeholderText: Texts.newPasswordPrompt
                 echoMode: TextInput.Password
                 text: page.screen ? page.screen.password : ""
                 onTextEdited: page.screen.password = text
@@ -91,7 +91,7 @@ AccentBackground {
                 objectName: "editPasswordAgain"
                 width: parent.width
                 icon: "login-icon-password"
-                placeholderText: AppInfo.texts.newPasswordAgainPrompt
+                placeholderText: Texts.newPasswordAgainPrompt
                 echoMode: TextInput.Password
                 text: page.screen ? page.screen.passwordAgain : ""
                 onTextEdited: page.screen.passwordAgain = text
@@ -104,10 +104,10 @@ AccentBackground {
         objectName: "editUpdate"
         anchors.bottom: parent.bottom
         width: parent.width
-        text: AppInfo.texts.editButton
+        text: Texts.editButton
         bold: true
-        textColor: "#FAFAFA"
-        skinColor: "#E0E0E0"
+        textColor: Theme.white
+        skinColor: Theme.whiteDark
         skinOpacity: 0.1
         onClicked: page.screen.update()
     }

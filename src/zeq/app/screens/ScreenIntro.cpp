@@ -101,14 +101,6 @@ void ScreenIntro::transitionInStart()
     m_login->tryLogin(saved.mail.value_or(QString()), saved.password.value_or(QString()), LoginHelper::AUTO);
 }
 
-bool ScreenIntro::networkGuard()
-{
-    if (Network::status())
-        return true;
-    Main::showAlert(Texts::ALERT_CONNECTION);
-    return false;
-}
-
 bool ScreenIntro::loginGuard()
 {
     if (SOData::login().status)
@@ -157,7 +149,11 @@ void ScreenIntro::bottomAction()
         raise(ZEQEvent::PUSH_SCREEN_LOGIN);
         return;
     }
-    Main::showBottomPopup(new PanelIntroMenu(this));
+    // Either button closes the panel first (the handlers do), which destroys it later.
+    auto *menu = new PanelIntroMenu(this);
+    connect(menu, &PanelIntroMenu::profileRequested, this, &ScreenIntro::openProfile);
+    connect(menu, &PanelIntroMenu::logoutRequested, this, &ScreenIntro::askLogout);
+    Main::showBottomPopup(menu);
 }
 
 void ScreenIntro::openProfile()

@@ -10,7 +10,7 @@ class LoginHelper;
 
 // The home menu: feature buttons behind their guards, the automatic login from the saved login,
 // the greeting with the bottom panel (profile, logout) and sharing the app.
-class ScreenIntro : public Screen {
+class ScreenIntro : public zeq::Screen {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the root")
@@ -27,10 +27,6 @@ public:
 
     explicit ScreenIntro(QObject *parent = nullptr);
     ~ScreenIntro() override;
-    [[nodiscard]] QUrl view() const override
-    {
-        return QUrl(QStringLiteral("qrc:/Zeq/app/screens/ScreenIntro.qml"));
-    }
 
     // {id, label, icon} of the buttons this build shows, in order.
     [[nodiscard]] QVariantList buttons() const;
@@ -57,7 +53,6 @@ signals:
     void bottomButtonChanged();
 
 private:
-    [[nodiscard]] bool networkGuard();
     [[nodiscard]] bool loginGuard();
     void setSignedIn(bool on);
     void logout();

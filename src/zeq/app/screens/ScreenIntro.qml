@@ -7,9 +7,9 @@ import Zeq
 Item {
     id: page
     objectName: "screenIntro"
-    property ScreenIntro screen
+    required property ScreenIntro screen
 
-    Rectangle { anchors.fill: parent; color: "#FFFFFF" }
+    Rectangle { anchors.fill: parent; color: Theme.whiteLight }
 
     HeaderBand {
         id: band
@@ -47,10 +47,10 @@ Item {
                 width: parent.width * 0.85
                 anchors.horizontalCenter: parent.horizontalCenter
                 bottomPadding: 12
-                text: AppInfo.texts.introLine
+                text: Texts.introLine
                 font.family: "Quicksand"
                 font.pixelSize: 12
-                color: "#6D6D6D"
+                color: Theme.blackLight
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
             }
@@ -60,10 +60,10 @@ Item {
                     required property var modelData
                     objectName: "introButton" + modelData.id
                     anchors.horizontalCenter: parent.horizontalCenter
-                    width: Math.min(column.width * 0.85, Theme.maxWidth)
+                    width: Math.min(column.width * 0.85, Theme.maxWidth) // qmllint disable unqualified
                     text: modelData.label
                     iconKey: modelData.icon
-                    onClicked: page.screen.activate(modelData.id)
+                    onClicked: page.screen.activate(modelData.id) // qmllint disable unqualified
                 }
             }
         }
@@ -96,7 +96,7 @@ Item {
             font.family: "Quicksand"
             font.pixelSize: 14
             font.bold: true
-            color: "#FAFAFA"
+            color: Theme.white
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             wrapMode: Text.WordWrap
@@ -111,7 +111,7 @@ Item {
         source: "../controls/ConfirmAlert.qml"
         onLoaded: {
             item.objectName = "logoutConfirm"
-            item.message = AppInfo.texts.logoutQuestion
+            item.message = Texts.logoutQuestion
             item.answered.connect(yes => page.screen.answerLogout(yes))
         }
     }

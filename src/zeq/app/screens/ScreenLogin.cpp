@@ -7,8 +7,6 @@
 #include "app/controls/PanelReset.h"
 #include "app/tools/LoginHelper.h"
 #include "app/tools/PasswordDigest.h"
-#include "tools/Network.h"
-#include "tools/ZEQJSON.h"
 
 #include <QJsonObject>
 
@@ -54,22 +52,14 @@ void ScreenLogin::signUp()
 
 void ScreenLogin::login()
 {
-    if (!Network::status()) {
-        Main::showAlert(Texts::ALERT_CONNECTION);
+    if (!networkGuard())
         return;
-    }
-    if (m_mail.isEmpty()) {
-        Main::showCallout(Texts::SIGN_CALLOUT_EMPTY, m_loginButton);
+    QObject *at = m_loginButton;
+    if (!checkForm({{m_mail.isEmpty(), Texts::SIGN_CALLOUT_EMPTY, at},
+                    {!m_mail.contains(QLatin1Char('@')), Texts::SIGN_CALLOUT_MAIL, at},
+                    {m_password.isEmpty(), Texts::SIGN_CALLOUT_EMPTY, at}}))
         return;
-    }
-    if (!m_mail.contains(QLatin1Char('@'))) {
-        Main::showCallout(Texts::SIGN_CALLOUT_MAIL, m_loginButton);
-        return;
-    }
-    if (m_password.isEmpty()) {
-        Main::showCallout(Texts::SIGN_CALLOUT_EMPTY, m_loginButton);
-        return;
-    }
+    // The login goes through the helper the automatic login shares: it fills User and saves the login.
     delete m_login;
     m_login = new LoginHelper(this);
     connect(m_login, &LoginHelper::complete, this, [this] {
@@ -87,6 +77,8 @@ void ScreenLogin::forgotPassword()
     if (m_reset)
         return;
     m_reset = new PanelReset(this);
+    connect(m_reset, &PanelReset::sendRequested, this, &ScreenLogin::sendReset);
+    connect(m_reset, &PanelReset::closeRequested, this, &ScreenLogin::closeReset);
     emit resetPanelChanged();
     Main::showPopUp(m_reset, true, true);
 }
@@ -103,42 +95,18 @@ void ScreenLogin::closeReset()
 
 void ScreenLogin::sendReset()
 {
-    if (!m_reset)
+    if (!m_reset || !networkGuard())
         return;
-    if (!Network::status()) {
-        Main::showAlert(Texts::ALERT_CONNECTION);
-        return;
-    }
     const QString mail = m_reset->mail();
-    if (mail.isEmpty()) {
-        Main::showCallout(Texts::SIGN_CALLOUT_EMPTY, m_reset->sendButton());
+    QObject *at = m_reset->sendButton();
+    if (!checkForm({{mail.isEmpty(), Texts::SIGN_CALLOUT_EMPTY, at},
+                    {!mail.contains(QLatin1Char('@')), Texts::SIGN_CALLOUT_MAIL, at}}))
         return;
-    }
-    if (!mail.contains(QLatin1Char('@'))) {
-        Main::showCallout(Texts::SIGN_CALLOUT_MAIL, m_reset->sendButton());
-        return;
-    }
-    Main::showLoading();
-    auto *request =
-        new ZEQJSON(ZEQRequest{Server::USER_RESET_PASSWORD, QStringLiteral("POST"), {{"mail", mail}}});
-    hold(request);
-    connect(request, &ZEQJSON::ioError, this, [this] {
-        Main::hideLoading();
-        dropRequest();
-        Main::showAlert(Texts::ALERT_ERROR);
-    });
-    connect(request, &ZEQJSON::complete, this, [this](const QJsonValue &reply) {
-        Main::hideLoading();
-        dropRequest();
-        const QJsonObject o = reply.toObject();
-        if (!o.value("status").toBool()) {
-            Main::showAlert(refusalText(reply));
-            return;
-        }
-        raise(ZEQEvent::COMPLETE);
-        closeReset();
-    });
-    request->start();
+    send({Server::USER_RESET_PASSWORD, QStringLiteral("POST"), {{"mail", mail}}},
+         [this](const QJsonObject &) {
+             raise(ZEQEvent::COMPLETE);
+             closeReset();
+         });
 }
 
 } // namespace zeq

@@ -8,7 +8,7 @@ class LoginHelper;
 class PanelReset;
 
 // Login with mail and password, the way to sign-up, and the password reset panel.
-class ScreenLogin : public Screen {
+class ScreenLogin : public zeq::Screen {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the root")
@@ -21,10 +21,6 @@ public:
 
     explicit ScreenLogin(QObject *parent = nullptr);
     ~ScreenLogin() override;
-    [[nodiscard]] QUrl view() const override
-    {
-        return QUrl(QStringLiteral("qrc:/Zeq/app/screens/ScreenLogin.qml"));
-    }
 
     [[nodiscard]] QString mail() const { return m_mail; }
     void setMail(const QString &mail);

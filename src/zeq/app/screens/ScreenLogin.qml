@@ -7,7 +7,7 @@ import Zeq
 AccentBackground {
     id: page
     objectName: "screenLogin"
-    property ScreenLogin screen
+    required property ScreenLogin screen
     readonly property real itemWidth: Math.min(width * 0.8, Theme.maxWidth)
 
     HeaderBand {
@@ -30,17 +30,17 @@ AccentBackground {
             Label {
                 width: parent.width
                 bottomPadding: 32
-                text: AppInfo.texts.loginTitle
+                text: Texts.loginTitle
                 font.pixelSize: 20
                 font.bold: true
-                color: "#FAFAFA"
+                color: Theme.white
                 horizontalAlignment: Text.AlignHCenter
             }
             IconInput {
                 objectName: "loginMail"
                 width: parent.width
                 icon: "login-icon-account"
-                placeholderText: AppInfo.texts.mailPrompt
+                placeholderText: Texts.mailPrompt
                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                 text: page.screen ? page.screen.mail : ""
                 onTextEdited: page.screen.mail = text
@@ -49,7 +49,7 @@ AccentBackground {
                 objectName: "loginPassword"
                 width: parent.width
                 icon: "login-icon-password"
-                placeholderText: AppInfo.texts.passwordPrompt
+                placeholderText: Texts.passwordPrompt
                 echoMode: TextInput.Password
                 text: page.screen ? page.screen.password : ""
                 onTextEdited: page.screen.password = text
@@ -60,18 +60,18 @@ AccentBackground {
                     id: loginButton
                     objectName: "loginButton"
                     width: parent.width
-                    text: AppInfo.texts.loginButton
+                    text: Texts.loginButton
                     bold: true
-                    textColor: "#FAFAFA"
-                    skinColor: "#BDBDBD"
+                    textColor: Theme.white
+                    skinColor: Theme.whiteDisabled
                     skinOpacity: 0.1
                     onClicked: page.screen.login()
                 }
                 QuietButton {
                     objectName: "forgotButton"
                     width: parent.width
-                    text: AppInfo.texts.forgotButton
-                    textColor: "#E0E0E0"
+                    text: Texts.forgotButton
+                    textColor: Theme.whiteDark
                     onClicked: page.screen.forgotPassword()
                 }
             }
@@ -83,8 +83,8 @@ AccentBackground {
         objectName: "newAccountButton"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: back.top
-        text: AppInfo.texts.newAccountButton
-        textColor: "#E0E0E0"
+        text: Texts.newAccountButton
+        textColor: Theme.whiteDark
         onClicked: page.screen.signUp()
     }
     QuietButton {
@@ -92,9 +92,9 @@ AccentBackground {
         objectName: "loginBack"
         anchors.bottom: parent.bottom
         width: parent.width
-        text: AppInfo.texts.backButton
-        textColor: "#E0E0E0"
-        skinColor: "#BDBDBD"
+        text: Texts.backButton
+        textColor: Theme.whiteDark
+        skinColor: Theme.whiteDisabled
         skinOpacity: 0.1
         onClicked: page.screen.back()
     }

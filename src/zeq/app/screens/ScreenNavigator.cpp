@@ -46,13 +46,16 @@ void ScreenNavigator::setRootScreen(const QString &id)
     runHooks(s, nullptr, 0);
 }
 
-void ScreenNavigator::pushScreen(const QString &id, const QVariant &)
+void ScreenNavigator::pushScreen(const QString &id, const QVariant &data)
 {
     Screen *in = screen(id);
     if (!in) {
         Logger::log(this, "no screen", id);
         return;
     }
+    // The event's data reaches the screen before any of its hooks run.
+    if (data.isValid())
+        in->receive(data);
     Screen *out = m_stack.isEmpty() ? nullptr : screen(m_stack.last());
     if (!m_stack.isEmpty())
         deactivate(m_stack.last());

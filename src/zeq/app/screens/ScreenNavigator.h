@@ -52,6 +52,7 @@ public:
     [[nodiscard]] bool hasScreen(const QString &id) const { return m_items.contains(id); }
     [[nodiscard]] Screen *screen(const QString &id) const;
     void setRootScreen(const QString &id);
+    // data, when valid, goes to the screen's receive first.
     void pushScreen(const QString &id, const QVariant &data = {});
     void popScreen();
 

@@ -7,8 +7,6 @@
 #include "app/consts/ZEQEvent.h"
 #include "app/tools/PasswordDigest.h"
 #include "system/ExternalBrowser.h"
-#include "tools/Network.h"
-#include "tools/ZEQJSON.h"
 
 #include <QJsonObject>
 
@@ -56,58 +54,29 @@ void ScreenSign::openKvkk()
 
 void ScreenSign::create()
 {
-    if (busy())
+    if (busy() || !networkGuard())
         return;
-    if (!Network::status()) {
-        Main::showAlert(Texts::ALERT_CONNECTION);
-        return;
-    }
-    const struct {
-        bool failed;
-        const QString &text;
-    } checks[] = {
-        {m_name.isEmpty(), Texts::SIGN_CALLOUT_EMPTY},
-        {m_mail.isEmpty(), Texts::SIGN_CALLOUT_EMPTY},
-        {!m_mail.contains(QLatin1Char('@')), Texts::SIGN_CALLOUT_MAIL},
-        {m_phone.isEmpty(), Texts::SIGN_CALLOUT_EMPTY},
-        {m_password.isEmpty(), Texts::SIGN_CALLOUT_EMPTY},
-        {m_passwordAgain.isEmpty(), Texts::SIGN_CALLOUT_EMPTY},
-    };
-    for (const auto &check : checks) {
-        if (check.failed) {
-            Main::showCallout(check.text, m_createButton);
-            return;
-        }
-    }
-    if (m_password != m_passwordAgain) {
-        Main::showCallout(Texts::SIGN_CALLOUT_PASSWORD, m_createButton);
+    const auto wrongAgain = [this] {
         m_passwordAgain.clear();
         emit fieldsChanged();
+    };
+    QObject *at = m_createButton;
+    if (!checkForm({{m_name.isEmpty(), Texts::SIGN_CALLOUT_EMPTY, at},
+                    {m_mail.isEmpty(), Texts::SIGN_CALLOUT_EMPTY, at},
+                    {!m_mail.contains(QLatin1Char('@')), Texts::SIGN_CALLOUT_MAIL, at},
+                    {m_phone.isEmpty(), Texts::SIGN_CALLOUT_EMPTY, at},
+                    {m_password.isEmpty(), Texts::SIGN_CALLOUT_EMPTY, at},
+                    {m_passwordAgain.isEmpty(), Texts::SIGN_CALLOUT_EMPTY, at},
+                    {m_password != m_passwordAgain, Texts::SIGN_CALLOUT_PASSWORD, at, wrongAgain}}))
         return;
-    }
-    Main::showLoading();
-    auto *request = new ZEQJSON(ZEQRequest{
-        Server::USER_CREATE,
-        QStringLiteral("POST"),
-        {{"name", m_name}, {"mail", m_mail}, {"phone", m_phone}, {"password", passwordDigest(m_password)}}});
-    hold(request);
-    connect(request, &ZEQJSON::ioError, this, [this] {
-        Main::hideLoading();
-        dropRequest();
-        Main::showAlert(Texts::ALERT_ERROR);
-    });
-    connect(request, &ZEQJSON::complete, this, [this](const QJsonValue &reply) {
-        Main::hideLoading();
-        dropRequest();
-        if (!reply.toObject().value("status").toBool()) {
-            Main::showAlert(refusalText(reply));
-            return;
-        }
-        raise(ZEQEvent::COMPLETE);
-        Main::showAlert(Texts::SIGN_ALERT);
-        setFields({}, {}, {}, {}, {});
-    });
-    request->start();
+    send({Server::USER_CREATE,
+          QStringLiteral("POST"),
+          {{"name", m_name}, {"mail", m_mail}, {"phone", m_phone}, {"password", passwordDigest(m_password)}}},
+         [this](const QJsonObject &) {
+             raise(ZEQEvent::COMPLETE);
+             Main::showAlert(Texts::SIGN_ALERT);
+             setFields({}, {}, {}, {}, {});
+         });
 }
 
 } // namespace zeq

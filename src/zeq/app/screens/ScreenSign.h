@@ -5,7 +5,7 @@
 namespace zeq {
 
 // Creates an account from name, mail, phone and password; opens the contract and the data notice.
-class ScreenSign : public Screen {
+class ScreenSign : public zeq::Screen {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the root")
@@ -19,10 +19,6 @@ public:
     static inline const QString ID = QStringLiteral("SCREEN_SIGN");
 
     explicit ScreenSign(QObject *parent = nullptr) : Screen(ID, parent) {}
-    [[nodiscard]] QUrl view() const override
-    {
-        return QUrl(QStringLiteral("qrc:/Zeq/app/screens/ScreenSign.qml"));
-    }
 
     [[nodiscard]] QString phone() const { return m_phone; }
     void setPhone(const QString &phone);

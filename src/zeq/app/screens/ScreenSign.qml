@@ -7,7 +7,7 @@ import Zeq
 AccentBackground {
     id: page
     objectName: "screenSign"
-    property ScreenSign screen
+    required property ScreenSign screen
 
     Item {
         id: header
@@ -18,7 +18,7 @@ AccentBackground {
             objectName: "signBack"
             implicitWidth: 50
             implicitHeight: 50
-            contentItem: Item { ThemeImage { key: "arrow-back"; tint: "#FAFAFA"; anchors.centerIn: parent } }
+            contentItem: Item { ThemeImage { key: "arrow-back"; tint: Theme.white; anchors.centerIn: parent } }
             onClicked: page.screen.back()
         }
         Label {
@@ -26,7 +26,7 @@ AccentBackground {
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
             text: AppInfo.publisher
-            color: "#FAFAFA"
+            color: Theme.white
         }
     }
 
@@ -47,16 +47,16 @@ AccentBackground {
             Label {
                 width: parent.width
                 bottomPadding: 6
-                text: AppInfo.texts.signTitle
+                text: Texts.signTitle
                 font.pixelSize: 16
-                color: "#FAFAFA"
+                color: Theme.white
                 wrapMode: Text.WordWrap
             }
             IconInput {
                 objectName: "signName"
                 width: parent.width
                 icon: "login-icon-name"
-                placeholderText: AppInfo.texts.namePrompt
+                placeholderText: Texts.namePrompt
                 text: page.screen ? page.screen.name : ""
                 onTextEdited: page.screen.name = text
             }
@@ -64,7 +64,7 @@ AccentBackground {
                 objectName: "signMail"
                 width: parent.width
                 icon: "login-icon-account"
-                placeholderText: AppInfo.texts.mailPrompt
+                placeholderText: Texts.mailPrompt
                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                 text: page.screen ? page.screen.mail : ""
                 onTextEdited: page.screen.mail = text
@@ -73,7 +73,7 @@ AccentBackground {
                 objectName: "signPhone"
                 width: parent.width
                 icon: "login-icon-phone"
-                placeholderText: AppInfo.texts.phonePrompt
+                placeholderText: Texts.phonePrompt
                 maximumLength: 10
                 inputMethodHints: Qt.ImhDigitsOnly
                 validator: RegularExpressionValidator { regularExpression: /[0-9]{0,10}/ }
@@ -84,7 +84,7 @@ AccentBackground {
                 objectName: "signPassword"
                 width: parent.width
                 icon: "login-icon-password"
-                placeholderText: AppInfo.texts.passwordPrompt
+                placeholderText: Texts.passwordPrompt
                 echoMode: TextInput.Password
                 text: page.screen ? page.screen.password : ""
                 onTextEdited: page.screen.password = text
@@ -93,7 +93,7 @@ AccentBackground {
                 objectName: "signPasswordAgain"
                 width: parent.width
                 icon: "login-icon-password"
-                placeholderText: AppInfo.texts.passwordAgainPrompt
+                placeholderText: Texts.passwordAgainPrompt
                 echoMode: TextInput.Password
                 text: page.screen ? page.screen.passwordAgain : ""
                 onTextEdited: page.screen.passwordAgain = text
@@ -103,9 +103,9 @@ AccentBackground {
                 padding: 4
                 Label {
                     width: parent.width - 8
-                    text: AppInfo.texts.signInfo
+                    text: Texts.signInfo
                     font.pixelSize: 12
-                    color: "#E0E0E0"
+                    color: Theme.whiteDark
                     wrapMode: Text.WordWrap
                 }
                 QuietButton {
@@ -114,9 +114,9 @@ AccentBackground {
                     leftPadding: 0
                     rightPadding: 0
                     implicitHeight: 30
-                    text: AppInfo.texts.contract
+                    text: Texts.contract
                     fontSize: 12
-                    textColor: "#FAFAFA"
+                    textColor: Theme.white
                     textAlign: Text.AlignLeft
                     onClicked: page.screen.openContract()
                 }
@@ -126,9 +126,9 @@ AccentBackground {
                     leftPadding: 0
                     rightPadding: 0
                     implicitHeight: 30
-                    text: AppInfo.texts.kvkk
+                    text: Texts.kvkk
                     fontSize: 12
-                    textColor: "#FAFAFA"
+                    textColor: Theme.white
                     textAlign: Text.AlignLeft
                     onClicked: page.screen.openKvkk()
                 }
@@ -141,10 +141,10 @@ AccentBackground {
         objectName: "signCreate"
         anchors.bottom: parent.bottom
         width: parent.width
-        text: AppInfo.texts.signButton
+        text: Texts.signButton
         bold: true
-        textColor: "#FAFAFA"
-        skinColor: "#E0E0E0"
+        textColor: Theme.white
+        skinColor: Theme.whiteDark
         skinOpacity: 0.1
         onClicked: page.screen.create()
     }

@@ -20,7 +20,7 @@ struct FrameAnimation {
 
 // The app's images, frame animations and sounds by key for the device's density; static access so
 // every control reaches them; relays "texturesRestored" and "context3DCreate".
-class ZEQTheme : public ZEQDefaultTheme, public StaticEventSource<ZEQTheme> {
+class ZEQTheme : public zeq::ZEQDefaultTheme, public StaticEventSource<ZEQTheme> {
     Q_OBJECT
     QML_NAMED_ELEMENT(Theme)
     QML_SINGLETON

@@ -6,6 +6,7 @@
 #include "app/consts/Server.h"
 #include "app/consts/Texts.h"
 #include "app/exam/AnswerOutbox.h"
+#include "app/screens/Screen.h"
 #include "tools/ZEQJSON.h"
 
 #include <QJsonObject>
@@ -60,7 +61,7 @@ void LoginHelper::onComplete(const QJsonValue &value)
     const QJsonObject reply = value.toObject();
     if (!reply.value(QStringLiteral("status")).toBool()) {
         emit ioError();
-        Main::showAlert(reply.value(QStringLiteral("error_message")).toString());
+        Main::showAlert(Screen::refusalText(reply)); // a refusal without a text gets the general one
         return;
     }
     // The server may send the id as a number or as text; it is kept as decimal text.

@@ -29,6 +29,7 @@ public:
 // The app's metrics and palette: spacing, font sizes, colours, text formats and the status bar padding.
 class ZEQBaseTheme : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(QString fontName READ fontName CONSTANT)
     Q_PROPERTY(int space0 MEMBER VAL_SPACE_0 CONSTANT)
     Q_PROPERTY(int space1 MEMBER VAL_SPACE_1 CONSTANT)
@@ -40,6 +41,21 @@ class ZEQBaseTheme : public QObject {
     Q_PROPERTY(int gridSize MEMBER GRID_SIZE CONSTANT)
     Q_PROPERTY(int popUpFill MEMBER POPUP_FILL CONSTANT)
     Q_PROPERTY(double statusBarPadding READ statusBarPadding CONSTANT)
+    // The palette for the views.
+    Q_PROPERTY(QColor white READ white CONSTANT)
+    Q_PROPERTY(QColor whiteLight READ whiteLight CONSTANT)
+    Q_PROPERTY(QColor whiteDark READ whiteDark CONSTANT)
+    Q_PROPERTY(QColor whiteDisabled READ whiteDisabled CONSTANT)
+    Q_PROPERTY(QColor black READ black CONSTANT)
+    Q_PROPERTY(QColor blackLight READ blackLight CONSTANT)
+    Q_PROPERTY(QColor blackDark READ blackDark CONSTANT)
+    Q_PROPERTY(QColor blackDisabled READ blackDisabled CONSTANT)
+    Q_PROPERTY(QColor red READ red CONSTANT)
+    Q_PROPERTY(QColor blue READ blue CONSTANT)
+    Q_PROPERTY(QColor blueLight READ blueLight CONSTANT)
+    // The layer under modal pop-ups and the spinner, and its lighter form.
+    Q_PROPERTY(QColor dim READ dim CONSTANT)
+    Q_PROPERTY(QColor dimLight READ dimLight CONSTANT)
 public:
     static constexpr int VAL_SPACE_0 = 4;
     static constexpr int VAL_SPACE_1 = 8;
@@ -73,6 +89,26 @@ public:
                              BLACK_DARK_COLOR = 0x1B1B1B, BLACK_DISABLED_COLOR = 0x616161;
 
     explicit ZEQBaseTheme(QObject *parent = nullptr) : QObject(parent) {}
+
+    [[nodiscard]] static QColor white() { return QColor::fromRgb(WHITE_COLOR); }
+    [[nodiscard]] static QColor whiteLight() { return QColor::fromRgb(WHITE_LIGHT_COLOR); }
+    [[nodiscard]] static QColor whiteDark() { return QColor::fromRgb(WHITE_DARK_COLOR); }
+    [[nodiscard]] static QColor whiteDisabled() { return QColor::fromRgb(WHITE_DISABLED_COLOR); }
+    [[nodiscard]] static QColor black() { return QColor::fromRgb(BLACK_COLOR); }
+    [[nodiscard]] static QColor blackLight() { return QColor::fromRgb(BLACK_LIGHT_COLOR); }
+    [[nodiscard]] static QColor blackDark() { return QColor::fromRgb(BLACK_DARK_COLOR); }
+    [[nodiscard]] static QColor blackDisabled() { return QColor::fromRgb(BLACK_DISABLED_COLOR); }
+    [[nodiscard]] static QColor red() { return QColor::fromRgb(RED_COLOR); }
+    [[nodiscard]] static QColor blue() { return QColor::fromRgb(BLUE_COLOR); }
+    [[nodiscard]] static QColor blueLight() { return QColor::fromRgb(BLUE_LIGHT_COLOR); }
+    [[nodiscard]] static QColor dim()
+    {
+        return QColor::fromRgbF(0x42 / 255.0, 0x42 / 255.0, 0x42 / 255.0, 0.8);
+    }
+    [[nodiscard]] static QColor dimLight()
+    {
+        return QColor::fromRgbF(0x42 / 255.0, 0x42 / 255.0, 0x42 / 255.0, 0.4);
+    }
 
     [[nodiscard]] static QString fontName() { return FONT_NAME; }
     // Points of a size name; nullopt for a name outside the five.

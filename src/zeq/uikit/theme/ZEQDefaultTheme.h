@@ -4,13 +4,15 @@
 #include "app/theme/AssetStore.h"
 
 #include <QFuture>
+#include <QtQml/qqmlregistration.h>
 
 namespace zeq {
 
 // Loads the base control-skin atlas (always at scale 2) with the rest of the queue and raises
 // "complete" once everything is loaded and the styles are built.
-class ZEQDefaultTheme : public ZEQBaseTheme {
+class ZEQDefaultTheme : public zeq::ZEQBaseTheme {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(bool complete READ isComplete NOTIFY complete)
 public:
     static inline const QString BASE_ATLAS = QStringLiteral("base-skins");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppStatics.h"
 #include "ScriptedServer.h"
 #include "app/Main.h"
 #include "app/consts/Server.h"
@@ -49,11 +50,8 @@ struct ScreenFixture {
                            {"BASE_WEBVIEW_EXAM", "none"}};
         for (auto it = extra.begin(); it != extra.end(); ++it)
             config.insert(it.key(), it.value());
-        Server::reset();
+        resetAppStatics();
         Server::setPublisher(config);
-        User::clear();
-        User::phone.clear();
-        SOData::initialize();
         platform::Reachability::setForced(true);
         events.clear();
         alerts.clear();
@@ -61,12 +59,13 @@ struct ScreenFixture {
         calloutOrigins.clear();
         opened.clear();
         platform::ExternalBrowser::setHandler([this](const QUrl &url) { opened.append(url); });
-        Main *m = Main::create();
-        QObject::connect(m, &Main::alertChanged, m, [this, m] {
+        Main::create();
+        Overlays *m = Overlays::instance();
+        QObject::connect(m, &Overlays::alertChanged, m, [this, m] {
             if (m->alertVisible())
                 alerts.append(m->alertMessage());
         });
-        QObject::connect(m, &Main::calloutChanged, m, [this, m] {
+        QObject::connect(m, &Overlays::calloutChanged, m, [this, m] {
             if (m->calloutVisible()) {
                 callouts.append(m->calloutMessage());
                 calloutOrigins.append(m->calloutOrigin());
@@ -76,7 +75,7 @@ struct ScreenFixture {
 
     void tearDown()
     {
-        Main::destroy();
+        resetAppStatics();
         platform::ExternalBrowser::setHandler({});
         platform::Reachability::setForced(std::nullopt);
         platform::SecureStore::instance().close();

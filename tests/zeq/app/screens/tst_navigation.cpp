@@ -8,6 +8,7 @@
 #include "app/screens/ScreenLogin.h"
 #include "app/screens/ScreenNavigator.h"
 #include "app/screens/ZEQWebview.h"
+#include "tools/Logger.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -21,7 +22,6 @@ class ProbeScreen : public Screen {
 public:
     explicit ProbeScreen(const QString &id, QObject *parent = nullptr) : Screen(id, parent) { ++alive; }
     ~ProbeScreen() override { --alive; }
-    QUrl view() const override { return {}; }
     void transitionInStart() override
     {
         Screen::transitionInStart();
@@ -36,9 +36,11 @@ public:
     void transitionOutComplete() override { hooks << "outComplete"; }
     bool hasBackAction() const override { return true; }
     void back() override { raise(ZEQEvent::COMPLETE); }
+    void receive(const QVariant &data) override { received << data; }
     void finish() { raise(ZEQEvent::CLOSE); }
     void push(const QString &event, const QVariant &data = {}) { raise(event, data); }
     QStringList hooks;
+    QVariantList received;
     static inline int alive = 0;
 };
 } // namespace
@@ -61,6 +63,10 @@ private slots:
         Main::registerTestScreen({});
         Main::registerScreen(Main::SCREEN_EXAM, {});
         Main::registerScreen(Main::SCREEN_RESULT, {});
+        Main::registerScreen(Main::SCREEN_LIST, {});
+        Main::registerScreen(Main::SCREEN_QUESTION, {});
+        Main::registerScreen(QStringLiteral("SCREEN_NOWHERE"), {});
+        Logger::setSink({});
         f.tearDown();
     }
 
@@ -94,7 +100,8 @@ private slots:
         navigator.addScreen("A", {&a, {{"GO", "B"}}, {}, {}, {}, {}});
         navigator.addScreen("B", {&b, {}, {}, ZEQEvent::COMPLETE, {"cover", 100}, {"default", 50}});
         navigator.setRootScreen("A");
-        a.push("GO");
+        a.push("GO", 5);
+        QCOMPARE(b.received, QVariantList{5}); // the event's data, before the hooks
         QCOMPARE(a.hooks, (QStringList{"inStart", "outStart"}));
         QCOMPARE(b.hooks, QStringList{"inStart"});
         QTRY_VERIFY(!navigator.transitioning());
@@ -155,6 +162,43 @@ private slots:
         QCOMPARE(ProbeScreen::alive, before + 3); // exam list, results list, one test screen
     }
 
+    void pushedDataReachesTheScreenBeforeItShows()
+    {
+        Main::registerScreen(Main::SCREEN_LIST,
+                             [](QObject *p) { return new ProbeScreen(Main::SCREEN_LIST, p); });
+        Main::registerScreen(Main::SCREEN_QUESTION,
+                             [](QObject *p) { return new ProbeScreen(Main::SCREEN_QUESTION, p); });
+        Main::instance()->setFirstScreen();
+        f.saveLogin("a@b", "d");
+        Server::BASE_INKREEL_VIDEO = "http://127.0.0.1:9/lessons";
+        screen<ScreenIntro>(Main::SCREEN_INTRO)->activate(ScreenIntro::Lessons);
+        QCOMPARE(nav()->stack().last(), Main::SCREEN_LIST);
+        auto *list = static_cast<ProbeScreen *>(nav()->screen(Main::SCREEN_LIST));
+        auto *questions = static_cast<ProbeScreen *>(nav()->screen(Main::SCREEN_QUESTION));
+        list->push(ZEQEvent::PUSH_SCREEN_QUESTION_LIST, QVariantMap{{"folder", 4}});
+        QCOMPARE(nav()->stack().last(), Main::SCREEN_QUESTION);
+        QCOMPARE(questions->received.size(), 1);
+        QCOMPARE(questions->received.first().toMap().value("folder").toInt(), 4);
+        QCOMPARE(questions->hooks.first(), QString("inStart"));
+    }
+
+    void wiringFaultsAreNeverSilent()
+    {
+#ifndef QT_NO_DEBUG
+        QSKIP("a wiring fault stops a debug build at start-up");
+#endif
+        QStringList log;
+        Logger::setSink([&log](const QString &line) { log << line; });
+        Main::registerScreen(QStringLiteral("SCREEN_NOWHERE"),
+                             [](QObject *p) { return new ProbeScreen("X", p); });
+        Main::instance()->setFirstScreen();
+        QCOMPARE(nav()->stack(), QStringList{Main::SCREEN_INTRO});
+        QVERIFY2(log.contains("[Main] wiring: SCREEN_NOWHERE has a factory but no row"),
+                 qPrintable(log.join('\n')));
+        // A screen of the table that this build does not have yet says so.
+        QVERIFY(log.contains("[Main] SCREEN_EXAM not in this build: its push events lead nowhere"));
+    }
+
     void noticesRunOnceAfterSetUp()
     {
         Main::setNoticeDelay(100);
@@ -168,7 +212,7 @@ private slots:
         QVERIFY(f.server->waitForRequests(2));
         QTRY_COMPARE(f.alerts, QStringList{"Güncelleme var"});
         QTRY_VERIFY(Main::instance()->adPanel());
-        QCOMPARE(Main::instance()->popUps().size(), 1);
+        QCOMPARE(Overlays::instance()->popUps().size(), 1);
         QStringList paths;
         for (const auto &r : f.server->requests()) {
             paths << r.query.queryItemValue("process");
@@ -177,7 +221,7 @@ private slots:
         }
         // An image ad with a time closes itself.
         QTRY_VERIFY(!Main::instance()->adPanel());
-        QCOMPARE(Main::instance()->popUps().size(), 0);
+        QCOMPARE(Overlays::instance()->popUps().size(), 0);
         Main::instance()->checkUpdateAndAds();
         QTest::qWait(100);
         QCOMPARE(f.server->requestCount(), 2); // once per run

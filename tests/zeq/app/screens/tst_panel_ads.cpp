@@ -98,7 +98,7 @@ private slots:
         panel->closeByButton();
         QCOMPARE(stage, QList<bool>{false});
         QVERIFY(!Main::instance()->adPanel());
-        QCOMPARE(Main::instance()->popUps().size(), 0);
+        QCOMPARE(Overlays::instance()->popUps().size(), 0);
         QTRY_VERIFY(!panel);
     }
 };

@@ -142,7 +142,7 @@ private slots:
         QVERIFY(f.events.isEmpty());
         QVERIFY(!screen.busy());
         QCOMPARE(screen.name(), QString("Ada"));
-        QVERIFY(!Main::instance()->loading());
+        QVERIFY(!Overlays::instance()->loading());
     }
 
     void signOpensTheTwoTexts()

@@ -192,9 +192,9 @@ private slots:
         screen.transitionInStart();
         QVERIFY(screen.signedIn());
         screen.bottomAction();
-        QVERIFY(Main::instance()->bottomPopup());
+        QVERIFY(Overlays::instance()->bottomPopup());
         screen.openProfile();
-        QVERIFY(!Main::instance()->bottomPopup());
+        QVERIFY(!Overlays::instance()->bottomPopup());
         QCOMPARE(f.events.last(), ZEQEvent::PUSH_SCREEN_EDIT);
     }
 
@@ -208,9 +208,9 @@ private slots:
         ScreenIntro screen;
         screen.transitionInStart();
         screen.bottomAction();
-        QSignalSpy stage(Main::instance(), &Main::alertChanged);
+        QSignalSpy stage(Overlays::instance(), &Overlays::alertChanged);
         screen.askLogout();
-        QVERIFY(!Main::instance()->bottomPopup());
+        QVERIFY(!Overlays::instance()->bottomPopup());
         QVERIFY(screen.confirmingLogout());
         QCOMPARE(stage.count(), 0); // not one of the root's alerts
         screen.answerLogout(false);

@@ -112,11 +112,11 @@ private slots:
         ScreenLogin screen;
         screen.forgotPassword();
         screen.forgotPassword();
-        QCOMPARE(Main::instance()->popUps().size(), 1);
-        QVERIFY(Main::instance()->popUpModal(screen.resetPanel()));
-        QVERIFY(Main::instance()->popUpCentred(screen.resetPanel()));
+        QCOMPARE(Overlays::instance()->popUps().size(), 1);
+        QVERIFY(Overlays::instance()->popUpModal(screen.resetPanel()));
+        QVERIFY(Overlays::instance()->popUpCentred(screen.resetPanel()));
         qobject_cast<PanelReset *>(screen.resetPanel())->close();
-        QCOMPARE(Main::instance()->popUps().size(), 0);
+        QCOMPARE(Overlays::instance()->popUps().size(), 0);
         QVERIFY(!screen.resetPanel());
     }
 
@@ -178,12 +178,12 @@ private slots:
         auto *panel = qobject_cast<PanelReset *>(screen.resetPanel());
         panel->setMail(" Ali@X ");
         panel->send();
-        QVERIFY(Main::instance()->loading());
-        QTRY_VERIFY(!Main::instance()->loading());
+        QVERIFY(Overlays::instance()->loading());
+        QTRY_VERIFY(!Overlays::instance()->loading());
         QTRY_COMPARE(f.events, events);
         QCOMPARE(f.alerts, alerts);
         QCOMPARE(bool(screen.resetPanel()), panelStays);
-        QCOMPARE(Main::instance()->popUps().size(), panelStays ? 1 : 0);
+        QCOMPARE(Overlays::instance()->popUps().size(), panelStays ? 1 : 0);
         QCOMPARE(f.server->requests().first().field("mail"), QString(" Ali@X "));
         QCOMPARE(f.server->requests().first().method, QByteArray("POST"));
     }

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "app/consts/Texts.h"
+
+#include <QObject>
+#include <QQmlEngine>
+
+namespace zeq {
+
+// The UI texts the views show, as constant properties: a mistyped name is a QML error, not undefined.
+class UiTexts : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Texts)
+    QML_SINGLETON
+    Q_PROPERTY(QString close READ close CONSTANT)
+    Q_PROPERTY(QString select READ select CONSTANT)
+    Q_PROPERTY(QString yes READ yes CONSTANT)
+    Q_PROPERTY(QString no READ no CONSTANT)
+    Q_PROPERTY(QString introLine READ introLine CONSTANT)
+    Q_PROPERTY(QString logoutQuestion READ logoutQuestion CONSTANT)
+    Q_PROPERTY(QString loginTitle READ loginTitle CONSTANT)
+    Q_PROPERTY(QString mailPrompt READ mailPrompt CONSTANT)
+    Q_PROPERTY(QString passwordPrompt READ passwordPrompt CONSTANT)
+    Q_PROPERTY(QString namePrompt READ namePrompt CONSTANT)
+    Q_PROPERTY(QString phonePrompt READ phonePrompt CONSTANT)
+    Q_PROPERTY(QString loginButton READ loginButton CONSTANT)
+    Q_PROPERTY(QString forgotButton READ forgotButton CONSTANT)
+    Q_PROPERTY(QString newAccountButton READ newAccountButton CONSTANT)
+    Q_PROPERTY(QString backButton READ backButton CONSTANT)
+    Q_PROPERTY(QString resetTitle READ resetTitle CONSTANT)
+    Q_PROPERTY(QString resetInfo READ resetInfo CONSTANT)
+    Q_PROPERTY(QString resetButton READ resetButton CONSTANT)
+    Q_PROPERTY(QString signTitle READ signTitle CONSTANT)
+    Q_PROPERTY(QString signButton READ signButton CONSTANT)
+    Q_PROPERTY(QString passwordAgainPrompt READ passwordAgainPrompt CONSTANT)
+    Q_PROPERTY(QString signInfo READ signInfo CONSTANT)
+    Q_PROPERTY(QString contract READ contract CONSTANT)
+    Q_PROPERTY(QString kvkk READ kvkk CONSTANT)
+    Q_PROPERTY(QString editTitle READ editTitle CONSTANT)
+    Q_PROPERTY(QString editButton READ editButton CONSTANT)
+    Q_PROPERTY(QString newPasswordPrompt READ newPasswordPrompt CONSTANT)
+    Q_PROPERTY(QString newPasswordAgainPrompt READ newPasswordAgainPrompt CONSTANT)
+public:
+    static UiTexts *create(QQmlEngine *, QJSEngine *);
+
+    [[nodiscard]] static QString close() { return Texts::BUTTON_CLOSE; }
+    [[nodiscard]] static QString select() { return Texts::SELECT; }
+    [[nodiscard]] static QString yes() { return Texts::BUTTON_YES; }
+    [[nodiscard]] static QString no() { return Texts::BUTTON_NO; }
+    [[nodiscard]] static QString introLine() { return Texts::INTRO_LABEL_2; }
+    [[nodiscard]] static QString logoutQuestion() { return Texts::INTRO_ALERT_LOGOUT; }
+    [[nodiscard]] static QString loginTitle() { return Texts::LOGIN_TITLE; }
+    [[nodiscard]] static QString mailPrompt() { return Texts::LOGIN_INPUT_MAIL; }
+    [[nodiscard]] static QString passwordPrompt() { return Texts::LOGIN_INPUT_PASSWORD; }
+    [[nodiscard]] static QString namePrompt() { return Texts::LOGIN_INPUT_NAME; }
+    [[nodiscard]] static QString phonePrompt() { return Texts::LOGIN_INPUT_PHONE; }
+    [[nodiscard]] static QString loginButton() { return Texts::LOGIN_BUTTON_ENTER; }
+    [[nodiscard]] static QString forgotButton() { return Texts::LOGIN_BUTTON_PASSWORD; }
+    [[nodiscard]] static QString newAccountButton() { return Texts::LOGIN_BUTTON_NEW_ACCOUNT; }
+    [[nodiscard]] static QString backButton() { return Texts::LOGIN_BUTTON_BACK; }
+    [[nodiscard]] static QString resetTitle() { return Texts::TITLE_PASSWORD; }
+    [[nodiscard]] static QString resetInfo() { return Texts::LOGIN_LABEL_INFO; }
+    [[nodiscard]] static QString resetButton() { return Texts::BUTTON_PASSWORD_SEND; }
+    [[nodiscard]] static QString signTitle() { return Texts::SIGN_LABEL; }
+    [[nodiscard]] static QString signButton() { return Texts::SIGN_BUTTON; }
+    [[nodiscard]] static QString passwordAgainPrompt() { return Texts::SIGN_INPUT_PASSWORD; }
+    [[nodiscard]] static QString signInfo() { return Texts::SIGN_INFO; }
+    [[nodiscard]] static QString contract() { return Texts::SIGN_INFO_CONTRACT; }
+    [[nodiscard]] static QString kvkk() { return Texts::SIGN_INFO_KVKK; }
+    [[nodiscard]] static QString editTitle() { return Texts::EDIT_LABEL; }
+    [[nodiscard]] static QString editButton() { return Texts::EDIT_BUTTON; }
+    [[nodiscard]] static QString newPasswordPrompt() { return Texts::EDIT_INPUT_PASSWORD_1; }
+    [[nodiscard]] static QString newPasswordAgainPrompt() { return Texts::EDIT_INPUT_PASSWORD_2; }
+
+private:
+    UiTexts() = default;
+};
+
+} // namespace zeq

@@ -1,0 +1,20 @@
+#include "ScreenViews.h"
+
+#include <QHash>
+
+namespace zeq {
+
+QUrl ScreenViews::of(const QString &screenId)
+{
+    // A new screen adds its line here.
+    static const QHash<QString, QString> views = {
+        {QStringLiteral("SCREEN_INTRO"), QStringLiteral("ScreenIntro.qml")},
+        {QStringLiteral("SCREEN_LOGIN"), QStringLiteral("ScreenLogin.qml")},
+        {QStringLiteral("SCREEN_SIGN"), QStringLiteral("ScreenSign.qml")},
+        {QStringLiteral("SCREEN_EDIT"), QStringLiteral("ScreenEdit.qml")},
+    };
+    const QString file = views.value(screenId);
+    return file.isEmpty() ? QUrl() : QUrl(QStringLiteral("qrc:/Zeq/app/screens/") + file);
+}
+
+} // namespace zeq
