@@ -1,5 +1,6 @@
 #include "PanelADS.h"
 
+#include "net/SafeUrl.h"
 #include "system/ExternalBrowser.h"
 
 namespace zeq {
@@ -7,6 +8,10 @@ namespace zeq {
 PanelADS::PanelADS(const QVariantMap &record, std::function<void()> close, QObject *parent)
     : QObject(parent), m_record(record), m_close(std::move(close))
 {
+    // A link that is not plain http/https is dropped here (with its log line): the ad then shows as not linked.
+    const QString redirect = m_record.value(QStringLiteral("redirect")).toString();
+    if (!redirect.isEmpty())
+        m_link = platform::SafeUrl::check(redirect);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &PanelADS::closePanel);
     if (time() > 0)
@@ -27,7 +32,7 @@ QUrl PanelADS::url() const
 
 bool PanelADS::linked() const
 {
-    return !m_record.value(QStringLiteral("redirect")).toString().isEmpty();
+    return !m_link.isEmpty();
 }
 
 bool PanelADS::closable() const
@@ -61,7 +66,7 @@ void PanelADS::clear()
 void PanelADS::openLink()
 {
     if (linked())
-        platform::ExternalBrowser::open(QUrl(m_record.value(QStringLiteral("redirect")).toString()));
+        platform::ExternalBrowser::open(m_link);
 }
 
 void PanelADS::closeByButton()

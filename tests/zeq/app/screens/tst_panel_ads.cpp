@@ -84,6 +84,25 @@ private slots:
         QCOMPARE(f.opened.size(), 1);
     }
 
+    // A link that is not an absolute http/https address makes the ad unlinked; nothing opens.
+    void unsafeLinksAreNotLinks_data()
+    {
+        QTest::addColumn<QString>("redirect");
+        QTest::newRow("javascript") << "javascript:alert(1)";
+        QTest::newRow("file") << "file:///etc/passwd";
+        QTest::newRow("intent") << "intent://x#Intent;scheme=market;end";
+        QTest::newRow("custom scheme") << "zeqapp://buy";
+        QTest::newRow("relative") << "/kampanya";
+    }
+    void unsafeLinksAreNotLinks()
+    {
+        QFETCH(QString, redirect);
+        PanelADS panel({{"type", "image"}, {"url", "file:///x.png"}, {"redirect", redirect}}, [] {});
+        QVERIFY(!panel.linked());
+        panel.openLink();
+        QVERIFY(f.opened.isEmpty());
+    }
+
     void skipAdsRemovesThePopUpAndRaisesFalse()
     {
         QList<bool> stage;
