@@ -48,7 +48,8 @@ public:
     ~DownloadQueue() override;
 
     // Queues one item. `query` goes with the GET as query fields (a token, say) and is never logged.
-    // Names must be unique in a queue; a repeated name fails the queue when it starts.
+    // Names must be unique in a queue; a repeated name fails the queue when it starts. Items added after
+    // start() are ignored.
     void append(const QString &name, const QString &address, DownloadKind kind, const QUrlQuery &query = {});
 
     // Settings, read when start() runs.

@@ -26,6 +26,9 @@ QByteArray pngBytes(int w, int h)
     return out;
 }
 
+// Binary bytes with NULs inside (split literals: a hex escape would swallow the letters after it).
+const QByteArray kAudio("ID3\x03\x00" "binary" "\x00" "data", 16);
+
 const QByteArray kSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="30"><rect width="40" height="30" fill="red"/></svg>)";
 
 // Everything a queue reports, in order.
@@ -77,7 +80,7 @@ private slots:
         ScriptedServer server;
         server.route("/a.txt", ScriptedServer::text("Merhaba dünya"));
         server.route("/b.json", ScriptedServer::json(R"({"crypt_key":"3|7"})"));
-        server.route("/c.mp3", ScriptedServer::bytes(QByteArray("ID3\x03\x00binary\x00data", 17)));
+        server.route("/c.mp3", ScriptedServer::bytes(kAudio));
         server.route("/d.png", ScriptedServer::bytes(pngBytes(8, 6)));
         server.route("/e.svg", ScriptedServer::text(kSvg));
         DownloadQueue q("mainQueue");
@@ -97,7 +100,7 @@ private slots:
         QVERIFY(q.isCompleted());
         QCOMPARE(q.text("text"), QStringLiteral("Merhaba dünya"));
         QCOMPARE(q.json("key").object().value("crypt_key").toString(), QStringLiteral("3|7"));
-        QCOMPARE(q.bytes("audio"), QByteArray("ID3\x03\x00binary\x00data", 17));
+        QCOMPARE(q.bytes("audio"), kAudio);
         QVERIFY(q.movie("q1"));
         QCOMPARE(q.movie("q1")->stageSize(), QSizeF(8, 6));
         QVERIFY(q.movie("q2"));

@@ -167,6 +167,7 @@ private slots:
                     id: view
                     anchors.fill: parent
                     delegate: Text {
+                        font.pixelSize: 14
                         required property string name
                         required property int total_user
                         objectName: "row"
@@ -191,6 +192,9 @@ private slots:
         };
         QTRY_COMPARE(textAt(1), QStringLiteral("ığdır Tekrar 12"));
         QCOMPARE(textAt(0), QStringLiteral("IĞDIR Deneme 12"));
+        // Left beside the test for a look at the filtered list.
+        if (auto *window = qobject_cast<QQuickWindow *>(root.get()))
+            window->grabWindow().save(QDir::current().filePath("record_list_filtered.png"));
     }
 };
 
