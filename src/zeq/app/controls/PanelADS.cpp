@@ -14,6 +14,13 @@ PanelADS::PanelADS(const QVariantMap &record, std::function<void()> close, QObje
         m_link = platform::SafeUrl::check(redirect);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &PanelADS::closePanel);
+    // The picture or video comes from a server-given address too; one that is refused leaves nothing to
+    // show, so the panel closes as soon as its owner has it (the ad check stays silent, as on any failure).
+    m_media = platform::SafeUrl::check(m_record.value(QStringLiteral("url")).toString());
+    if (m_media.isEmpty()) {
+        QTimer::singleShot(0, this, &PanelADS::closePanel);
+        return;
+    }
     if (time() > 0)
         m_timer.start(int(time() * 1000));
 }
@@ -27,7 +34,7 @@ bool PanelADS::isVideo() const
 
 QUrl PanelADS::url() const
 {
-    return QUrl(m_record.value(QStringLiteral("url")).toString());
+    return m_media;
 }
 
 bool PanelADS::linked() const
