@@ -15,7 +15,7 @@ Item {
         color: Qt.rgba(0x42 / 255, 0x42 / 255, 0x42 / 255, 0.8)
         opacity: root.shown ? 1 : 0
         // Only while shown: the faded layer must not swallow the touches of what comes after it.
-        MouseArea { anchors.fill: parent; enabled: root.shown; onClicked: Root.closeBottomPopupByButton() }
+        MouseArea { objectName: "bottomPopupShade"; anchors.fill: parent; enabled: root.shown; onClicked: Root.closeBottomPopupByButton() }
     }
     Rectangle {
         id: sheet
