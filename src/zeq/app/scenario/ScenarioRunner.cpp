@@ -209,9 +209,10 @@ void ScenarioRunner::typeInto(QQuickItem *input, const QString &text)
     }
     for (const QChar ch : text)
         sendKey(ch.isLetterOrNumber() && ch.unicode() < 128 ? int(ch.toUpper().unicode()) : int(Qt::Key_unknown), ch);
-    const QString now = input->property("text").toString();
-    if (now != text) {
-        fail(QStringLiteral("text input %1 holds %2 instead of the typed text").arg(quoted(name), quoted(now)));
+    if (input->property("text").toString() != text) {
+        // What it shows, never its letters: a password stays masked in the report.
+        fail(QStringLiteral("text input %1 holds %2 instead of the typed text")
+                 .arg(quoted(name), quoted(SceneQuery::shownText(input))));
         return;
     }
     QTimer::singleShot(0, this, &ScenarioRunner::stepDone);

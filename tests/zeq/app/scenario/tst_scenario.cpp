@@ -99,6 +99,7 @@ const QByteArray ActionScene = Header + R"(
     TextField { objectName: "mailField"; y: 250; width: 300; placeholderText: "E - posta"
                 text: "eski"; onTextEdited: win.mail = text }
     TextField { objectName: "nameField"; y: 300; width: 300; placeholderText: "İsim"; maximumLength: 3 }
+    TextField { objectName: "pinField"; y: 420; width: 300; echoMode: TextInput.Password; maximumLength: 2 }
     Text { text: win.late; y: 350 }
     Text { id: leaving; text: "Yükleniyor..."; y: 380 }
     Timer { interval: 150; running: true; onTriggered: { win.late = "Hoş geldiniz"; leaving.visible = false } }
@@ -320,6 +321,15 @@ private slots:
         QCOMPARE(run(scene.window.get(), json), verdict);
         if (!property.isEmpty())
             QCOMPARE(scene.window->property(property.toLatin1()), value);
+    }
+
+    void refusedPasswordStaysMasked()
+    {
+        const Scene scene = load(ActionScene);
+        QVERIFY(scene.window);
+        const QString verdict = run(scene.window.get(), R"([{"type":"1234","into":"pinField"}])");
+        QVERIFY2(verdict.startsWith("scenario step 1 failed: text input \"pinField\" holds \""), qPrintable(verdict));
+        QVERIFY2(!verdict.contains("12"), qPrintable(verdict));
     }
 
     void screenshot()
