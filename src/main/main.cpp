@@ -89,9 +89,10 @@ bool readScenario(const QString &file, QList<zeq::ScenarioStep> *steps)
     }
     const zeq::ScenarioParse parse = zeq::parseScenario(in.readAll());
     if (!parse.ok()) {
-        const QString line = parse.errorStep > 0
-                                 ? QStringLiteral("scenario step %1 failed: %2").arg(parse.errorStep).arg(parse.error)
-                                 : QStringLiteral("scenario failed: %1 is %2").arg(file, parse.error);
+        const QString line =
+            parse.errorStep > 0
+                ? QStringLiteral("scenario step %1 failed: %2").arg(parse.errorStep).arg(parse.error)
+                : QStringLiteral("scenario failed: %1 is %2").arg(file, parse.error);
         std::printf("%s\n", line.toUtf8().constData());
         std::fflush(stdout);
         return false;

@@ -18,8 +18,8 @@ public:
                         {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
                          QDir(folder).filePath(QStringLiteral("demo.db")), QStringLiteral("--media"),
                          QDir(folder).filePath(QStringLiteral("media")), QStringLiteral("--publisher-json"),
-                         publisherJson, QStringLiteral("--ads"), QStringLiteral("off"), QStringLiteral("--notice"),
-                         QStringLiteral("off")});
+                         publisherJson, QStringLiteral("--ads"), QStringLiteral("off"),
+                         QStringLiteral("--notice"), QStringLiteral("off")});
     }
     ~DemoServer()
     {
@@ -41,7 +41,8 @@ public:
         for (int i = 0; i < 240 && m_process.state() != QProcess::NotRunning; ++i) {
             m_process.waitForReadyRead(500);
             out += QString::fromUtf8(m_process.readAllStandardOutput());
-            const auto match = QRegularExpression(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)")).match(out);
+            const auto match =
+                QRegularExpression(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)")).match(out);
             if (match.hasMatch())
                 return match.captured(1).toInt();
         }
@@ -129,8 +130,8 @@ private slots:
         const QString fixtures = QStringLiteral(ZEQ_SCENARIO_FIXTURES);
         QTest::newRow("login and logout")
             << fixtures + "/login_logout.json" << 0 << "scenario ok"
-            << QStringList{"login_logout-1-home.png", "login_logout-2-signed-in.png", "login_logout-3-confirm.png",
-                           "login_logout-4-signed-out.png"};
+            << QStringList{"login_logout-1-home.png", "login_logout-2-signed-in.png",
+                           "login_logout-3-confirm.png", "login_logout-4-signed-out.png"};
         QTest::newRow("a text that never appears")
             << fixtures + "/never_appears.json" << 1
             << "scenario step 3 failed: no visible item shows a text containing \"Bu metin hiç görünmez\" "

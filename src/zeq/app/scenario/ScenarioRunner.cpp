@@ -16,7 +16,10 @@ namespace {
 
 constexpr int PressMs = 60; // how long the finger stays down
 
-QString quoted(const QString &text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
 
 QString describe(const QQuickItem *item)
 {
@@ -148,7 +151,8 @@ bool ScenarioRunner::attempt(const ScenarioStep &step, QString *reason)
     case ScenarioStep::Kind::Type: {
         QQuickItem *input = scene.input(step.field);
         if (!input) {
-            *reason = QStringLiteral("no visible, enabled text input is named or prompts %1").arg(quoted(step.field));
+            *reason = QStringLiteral("no visible, enabled text input is named or prompts %1")
+                          .arg(quoted(step.field));
             return false;
         }
         typeInto(input, step.text);
@@ -208,7 +212,9 @@ void ScenarioRunner::typeInto(QQuickItem *input, const QString &text)
         sendKey(Qt::Key_Backspace);
     }
     for (const QChar ch : text)
-        sendKey(ch.isLetterOrNumber() && ch.unicode() < 128 ? int(ch.toUpper().unicode()) : int(Qt::Key_unknown), ch);
+        sendKey(ch.isLetterOrNumber() && ch.unicode() < 128 ? int(ch.toUpper().unicode())
+                                                            : int(Qt::Key_unknown),
+                ch);
     if (input->property("text").toString() != text) {
         // What it shows, never its letters: a password stays masked in the report.
         fail(QStringLiteral("text input %1 holds %2 instead of the typed text")

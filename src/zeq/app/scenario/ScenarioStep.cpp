@@ -18,14 +18,10 @@ struct ActionKey {
 };
 
 constexpr ActionKey Actions[] = {
-    {"tap", ScenarioStep::Kind::Tap, true},
-    {"tapName", ScenarioStep::Kind::TapName, true},
-    {"type", ScenarioStep::Kind::Type, true},
-    {"waitText", ScenarioStep::Kind::WaitText, true},
-    {"waitGone", ScenarioStep::Kind::WaitGone, true},
-    {"wait", ScenarioStep::Kind::Wait, false},
-    {"back", ScenarioStep::Kind::Back, false},
-    {"screenshot", ScenarioStep::Kind::Screenshot, false},
+    {"tap", ScenarioStep::Kind::Tap, true},           {"tapName", ScenarioStep::Kind::TapName, true},
+    {"type", ScenarioStep::Kind::Type, true},         {"waitText", ScenarioStep::Kind::WaitText, true},
+    {"waitGone", ScenarioStep::Kind::WaitGone, true}, {"wait", ScenarioStep::Kind::Wait, false},
+    {"back", ScenarioStep::Kind::Back, false},        {"screenshot", ScenarioStep::Kind::Screenshot, false},
 };
 
 // A whole, non-negative number of milliseconds that fits an int.
@@ -106,9 +102,8 @@ ScenarioParse parseScenario(const QByteArray &json)
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        result.error = QStringLiteral("not JSON (%1 at offset %2)")
-                           .arg(parseError.errorString())
-                           .arg(parseError.offset);
+        result.error =
+            QStringLiteral("not JSON (%1 at offset %2)").arg(parseError.errorString()).arg(parseError.offset);
         return result;
     }
     if (!document.isArray()) {

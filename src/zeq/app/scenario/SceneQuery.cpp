@@ -16,7 +16,10 @@ namespace {
 
 constexpr double OpaqueOpacity = 0.999;
 
-bool isRectangle(const QQuickItem *item) { return item->inherits("QQuickRectangle"); }
+bool isRectangle(const QQuickItem *item)
+{
+    return item->inherits("QQuickRectangle");
+}
 
 // A rectangle that paints every pixel of its bounds: an opaque colour, or a gradient of opaque stops.
 bool paintsOpaque(const QQuickItem *item)
@@ -72,7 +75,8 @@ void SceneQuery::collect(QQuickItem *item, double opacity, const QRectF &clip)
     if (opacity >= OpaqueOpacity && !rect.isEmpty() && paintsOpaque(item))
         m_opaque.append(index);
     // A modal overlay: a dimming layer over the whole window with something on it that takes every touch.
-    if (isRectangle(item) && bounds.contains(m_window) && item->property("color").value<QColor>().alpha() > 0) {
+    if (isRectangle(item) && bounds.contains(m_window) &&
+        item->property("color").value<QColor>().alpha() > 0) {
         bool blocks = takesTouches(item);
         for (const QQuickItem *child : item->childItems()) {
             if (!blocks && takesTouches(child) &&

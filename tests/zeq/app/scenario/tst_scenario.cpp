@@ -22,7 +22,8 @@ using zeq::SceneQuery;
 
 namespace {
 
-const QByteArray Header = "import QtQuick\nimport QtQuick.Controls\nWindow { width: 360; height: 640; visible: true\n";
+const QByteArray Header =
+    "import QtQuick\nimport QtQuick.Controls\nWindow { width: 360; height: 640; visible: true\n";
 
 // Scenes for the visibility rules, each a window of 360 x 640.
 const QByteArray BasicScene = Header + R"(
@@ -42,7 +43,8 @@ QByteArray stackScene(const char *upper)
     return Header + R"(
     Item { anchors.fill: parent
         Rectangle { anchors.fill: parent; color: "white"; Text { text: "Screen A"; x: 10; y: 10 } }
-        Rectangle { width: 360; height: 640; )" + upper + R"( Text { text: "Screen B"; x: 200; y: 10 } }
+        Rectangle { width: 360; height: 640; )" +
+           upper + R"( Text { text: "Screen B"; x: 200; y: 10 } }
     }
 })";
 }
@@ -69,7 +71,8 @@ QByteArray popupScene(bool modal)
 {
     return Header + R"(
     Text { text: "Under"; y: 10 }
-    Popup { modal: )" + QByteArray(modal ? "true" : "false") + R"(; visible: true; x: 50; y: 200; width: 200; height: 100
+    Popup { modal: )" +
+           QByteArray(modal ? "true" : "false") + R"(; visible: true; x: 50; y: 200; width: 200; height: 100
         Label { text: "In pop-up" }
     }
 })";
@@ -164,12 +167,13 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("every kind") << QByteArray(R"([{"tap":"A"},{"tapName":"b","timeout":5},
             {"type":"x","into":"f"},{"waitText":"t"},{"waitGone":"g","timeout":0},{"wait":10},
-            {"back":true},{"screenshot":"s.png"}])") << 8 << 0 << "";
+            {"back":true},{"screenshot":"s.png"}])")
+                                    << 8 << 0 << "";
         QTest::newRow("empty list") << QByteArray("[]") << 0 << 0 << "";
         QTest::newRow("not JSON") << QByteArray("[{\"tap\":") << -1 << 0 << "not JSON";
         QTest::newRow("not an array") << QByteArray(R"({"tap":"A"})") << -1 << 0 << "not a JSON array";
-        QTest::newRow("unknown step") << QByteArray(R"([{"tap":"A"},{"tapp":"B"}])") << -1 << 2
-                                      << "unknown step \"tapp\"";
+        QTest::newRow("unknown step")
+            << QByteArray(R"([{"tap":"A"},{"tapp":"B"}])") << -1 << 2 << "unknown step \"tapp\"";
         QTest::newRow("two actions") << QByteArray(R"([{"tap":"A","waitText":"B"}])") << -1 << 1
                                      << "one action per step";
         QTest::newRow("not an object") << QByteArray(R"(["tap"])") << -1 << 1 << "must be an object";
@@ -177,8 +181,8 @@ private slots:
         QTest::newRow("stray key") << QByteArray(R"([{"wait":5,"timeout":9}])") << -1 << 1
                                    << "\"wait\" does not take \"timeout\"";
         QTest::newRow("type without into") << QByteArray(R"([{"type":"x"}])") << -1 << 1 << "needs \"into\"";
-        QTest::newRow("negative timeout") << QByteArray(R"([{"tap":"A","timeout":-1}])") << -1 << 1
-                                          << "\"timeout\" needs";
+        QTest::newRow("negative timeout")
+            << QByteArray(R"([{"tap":"A","timeout":-1}])") << -1 << 1 << "\"timeout\" needs";
         QTest::newRow("fractional wait") << QByteArray(R"([{"wait":1.5}])") << -1 << 1 << "\"wait\" needs";
         QTest::newRow("back false") << QByteArray(R"([{"back":false}])") << -1 << 1 << "takes true";
         QTest::newRow("empty text") << QByteArray(R"([{"tap":""}])") << -1 << 1 << "non-empty text";
@@ -232,7 +236,8 @@ private slots:
         QTest::newRow("covered screen") << covering << "Screen A" << false;
         QTest::newRow("covering screen") << covering << "Screen B" << true;
         QTest::newRow("screen moving in") << stackScene("x: 180; color: \"white\";") << "Screen A" << true;
-        QTest::newRow("screen fading in") << stackScene("opacity: 0.5; color: \"white\";") << "Screen A" << true;
+        QTest::newRow("screen fading in")
+            << stackScene("opacity: 0.5; color: \"white\";") << "Screen A" << true;
         QTest::newRow("see-through screen") << stackScene("color: \"#80ffffff\";") << "Screen A" << true;
         QTest::newRow("opaque gradient screen")
             << stackScene("gradient: Gradient { GradientStop { position: 0; color: \"red\" } "
@@ -276,39 +281,43 @@ private slots:
                                                       << "labelTaps" << QVariant(1);
         QTest::newRow("disabled is not tapped")
             << QByteArray(R"([{"tap":"Tamam"},{"tap":"Pasif","timeout":200}])")
-            << "scenario step 2 failed: no visible, enabled item shows \"Pasif\" (waited 200 ms)" << "okTaps"
-            << QVariant(1);
+            << "scenario step 2 failed: no visible, enabled item shows \"Pasif\" (waited 200 ms)"
+            << "okTaps" << QVariant(1);
         QTest::newRow("no such name")
             << QByteArray(R"([{"tapName":"nowhere","timeout":0}])")
-            << "scenario step 1 failed: no visible, enabled item is named \"nowhere\" (waited 0 ms)" << "" << QVariant();
+            << "scenario step 1 failed: no visible, enabled item is named \"nowhere\" (waited 0 ms)"
+            << "" << QVariant();
         QTest::newRow("type by placeholder replaces the text")
-            << QByteArray(R"([{"type":"demo@ornek.com","into":"E - posta"}])") << "scenario ok" << "mail"
-            << QVariant(QStringLiteral("demo@ornek.com"));
-        QTest::newRow("type by name") << QByteArray(R"([{"type":"Ayşe Öz","into":"mailField"}])") << "scenario ok"
-                                      << "mail" << QVariant(QStringLiteral("Ayşe Öz"));
+            << QByteArray(R"([{"type":"demo@ornek.com","into":"E - posta"}])") << "scenario ok"
+            << "mail" << QVariant(QStringLiteral("demo@ornek.com"));
+        QTest::newRow("type by name")
+            << QByteArray(R"([{"type":"Ayşe Öz","into":"mailField"}])") << "scenario ok"
+            << "mail" << QVariant(QStringLiteral("Ayşe Öz"));
         QTest::newRow("type refused by the input")
             << QByteArray(R"([{"type":"Mehmet","into":"İsim"}])")
-            << "scenario step 1 failed: text input \"nameField\" holds \"Meh\" instead of the typed text" << ""
-            << QVariant();
+            << "scenario step 1 failed: text input \"nameField\" holds \"Meh\" instead of the typed text"
+            << "" << QVariant();
         QTest::newRow("no such input")
             << QByteArray(R"([{"wait":1},{"type":"x","into":"Telefon","timeout":50}])")
-            << "scenario step 2 failed: no visible, enabled text input is named or prompts \"Telefon\" (waited 50 ms)"
+            << "scenario step 2 failed: no visible, enabled text input is named or prompts \"Telefon\" "
+               "(waited 50 ms)"
             << "" << QVariant();
         QTest::newRow("wait for a late text") << QByteArray(R"([{"waitText":"geldiniz"}])") << "scenario ok"
                                               << "late" << QVariant(QStringLiteral("Hoş geldiniz"));
-        QTest::newRow("wait for a text to go") << QByteArray(R"([{"waitGone":"Yükleniyor"}])") << "scenario ok"
-                                               << "" << QVariant();
+        QTest::newRow("wait for a text to go")
+            << QByteArray(R"([{"waitGone":"Yükleniyor"}])") << "scenario ok"
+            << "" << QVariant();
         QTest::newRow("text that never comes")
             << QByteArray(R"([{"tap":"Tamam"},{"waitText":"Hiç","timeout":300},{"tap":"Tamam"}])")
-            << "scenario step 2 failed: no visible item shows a text containing \"Hiç\" (waited 300 ms)" << "okTaps"
-            << QVariant(1);
+            << "scenario step 2 failed: no visible item shows a text containing \"Hiç\" (waited 300 ms)"
+            << "okTaps" << QVariant(1);
         // The Basic style names a button's text item "label".
         QTest::newRow("text that never goes")
             << QByteArray(R"([{"waitGone":"Tamam","timeout":100}])")
-            << "scenario step 1 failed: label still shows a text containing \"Tamam\" (waited 100 ms)" << ""
-            << QVariant();
-        QTest::newRow("back key") << QByteArray(R"([{"wait":20},{"back":true}])") << "scenario ok" << "backed"
-                                  << QVariant(true);
+            << "scenario step 1 failed: label still shows a text containing \"Tamam\" (waited 100 ms)"
+            << "" << QVariant();
+        QTest::newRow("back key") << QByteArray(R"([{"wait":20},{"back":true}])") << "scenario ok"
+                                  << "backed" << QVariant(true);
     }
     void steps()
     {
@@ -328,7 +337,8 @@ private slots:
         const Scene scene = load(ActionScene);
         QVERIFY(scene.window);
         const QString verdict = run(scene.window.get(), R"([{"type":"1234","into":"pinField"}])");
-        QVERIFY2(verdict.startsWith("scenario step 1 failed: text input \"pinField\" holds \""), qPrintable(verdict));
+        QVERIFY2(verdict.startsWith("scenario step 1 failed: text input \"pinField\" holds \""),
+                 qPrintable(verdict));
         QVERIFY2(!verdict.contains("12"), qPrintable(verdict));
     }
 
