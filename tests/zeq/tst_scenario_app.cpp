@@ -132,6 +132,9 @@ private slots:
             << fixtures + "/login_logout.json" << 0 << "scenario ok"
             << QStringList{"login_logout-1-home.png", "login_logout-2-signed-in.png",
                            "login_logout-3-confirm.png", "login_logout-4-signed-out.png"};
+        QTest::newRow("sign-up checks, the back arrow and the back key")
+            << fixtures + "/signup_back.json" << 0 << "scenario ok"
+            << QStringList{"signup_back-1-callout.png", "signup_back-2-home.png"};
         QTest::newRow("a text that never appears")
             << fixtures + "/never_appears.json" << 1
             << "scenario step 3 failed: no visible item shows a text containing \"Bu metin hiç görünmez\" "
