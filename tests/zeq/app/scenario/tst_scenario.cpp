@@ -1,4 +1,5 @@
 // The scenario runner: reading scenario files, what counts as shown, and the steps on a real window.
+#include "app/NativeOverlayLayer.h"
 #include "ScenarioRunner.h"
 #include "SceneQuery.h"
 
@@ -263,6 +264,28 @@ private slots:
         if (qml.contains("Popup"))
             QTRY_VERIFY(shows(scene.window.get(), QStringLiteral("In pop-up")));
         QCOMPARE(shows(scene.window.get(), text), shown);
+    }
+
+    // The app's native overlay layer lies above everything, a modal pop-up and its dimming included.
+    void nativeOverlayLayer()
+    {
+        const Scene scene = load(popupScene(true));
+        QVERIFY(scene.window);
+        QTRY_VERIFY(shows(scene.window.get(), QStringLiteral("In pop-up")));
+        // Placed as the window's QML places it: made first, then given the window's content item.
+        zeq::NativeOverlayLayer layer;
+        layer.setParentItem(scene.window->contentItem());
+        QCOMPARE(layer.z(), zeq::NativeOverlayLayer::Z);
+        QCOMPARE(layer.size(), QSizeF(360, 640));
+        QQmlComponent component(scene.engine.get());
+        component.setData("import QtQuick\nText { text: \"Movie\"; x: 20; y: 400 }", QUrl());
+        std::unique_ptr<QQuickItem> movie(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY(movie);
+        layer.addView(movie.get());
+        QVERIFY(shows(scene.window.get(), QStringLiteral("Movie")));
+        QVERIFY(!shows(scene.window.get(), QStringLiteral("Under")));
+        layer.removeView(movie.get());
+        QVERIFY(!shows(scene.window.get(), QStringLiteral("Movie")));
     }
 
     void steps_data()
