@@ -55,6 +55,8 @@ DemoServer::DemoServer(ServerOptions options) : m_options(std::move(options))
 {
     m_context.prefix = QStringLiteral("demo");
     m_context.hashIterations = m_options.hashIterations;
+    if (m_options.clock)
+        m_context.clock = m_options.clock;
     registerAccountApi(m_api);
     registerExamApi(m_api);
     registerResultApi(m_api);
@@ -79,8 +81,16 @@ void DemoServer::prepareData()
 
     m_db = std::make_unique<Database>(m_options.dbPath, m_options.workerThreads + 2);
     auto db = m_db->acquire();
-    if (createSchema(*db))
-        seedDatabase(*db, PasswordHasher(m_options.hashIterations), QDateTime::currentDateTimeUtc());
+    {
+        // Schema and seed in one transaction: a start killed half-way leaves the file as it was, and a file
+        // with tables but no finished seed (from an older build) is seeded now.
+        Transaction tx(*db);
+        if (createSchema(*db) || !isSeeded(*db)) {
+            seedDatabase(*db, PasswordHasher(m_options.hashIterations), QDateTime::currentDateTimeUtc(),
+                         m_options.seedProbe);
+        }
+        tx.commit();
+    }
     if (!m_options.notice.isEmpty() || !m_options.ads.isEmpty()) {
         Transaction tx(*db);
         if (!m_options.notice.isEmpty())

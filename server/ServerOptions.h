@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <string>
 
 namespace zeq::server {
@@ -18,6 +20,10 @@ struct ServerOptions {
     // Empty keeps the stored setting; otherwise "on"/"off" and "off"/"image"/"video".
     QString notice;
     QString ads;
+    // The time requests see; empty means the system clock (tests move it on).
+    std::function<QDateTime()> clock;
+    // Tests only: called after each seed step (see seedDatabase).
+    std::function<void(const char *step)> seedProbe;
 };
 
 } // namespace zeq::server
