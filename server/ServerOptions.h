@@ -16,7 +16,10 @@ struct ServerOptions {
     std::string publisherJsonPath;
     // PBKDF2 rounds for newly stored password hashes; tests lower it to stay quick.
     int hashIterations = 120000;
+    // Database connections kept for the workers; the HTTP workers grow from a few up to maxWorkers as
+    // connections arrive.
     int workerThreads = 48;
+    int maxWorkers = 256;
     // Empty keeps the stored setting; otherwise "on"/"off" and "off"/"image"/"video".
     QString notice;
     QString ads;
