@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "app/consts/PublisherConfig.h"
 #include "app/consts/Server.h"
 #include "app/consts/ZEQEvent.h"
 #include "app/controls/PanelADS.h"
@@ -163,6 +164,11 @@ void Main::startProgram()
 
     const QUrl config =
         QUrl::fromLocalFile(platform::AppPaths::installFile(QStringLiteral("publisher.json")));
+    if (const QString reason = PublisherConfig::checkFile(config.toLocalFile()); !reason.isEmpty()) {
+        Logger::log(this, reason);
+        emit configurationFailed(reason);
+        return;
+    }
     auto *request = new ZEQJSON(config.toString(), true, this);
     connect(request, &ZEQJSON::complete, this, &Main::onPublisher);
     connect(request, &ZEQJSON::ioError, this, [this, config] {
@@ -185,7 +191,10 @@ void Main::onPublisher(const QJsonValue &value)
         emit configurationFailed(reason);
         return;
     }
-    Server::setPublisher(value.toObject());
+    if (!Server::setPublisher(value.toObject())) {
+        emit configurationFailed(QStringLiteral("publisher.json has an address that is not http or https"));
+        return;
+    }
     Logger::log(this, "BASE", Server::BASE);
     if (Server::BASE_WEBVIEW_EXAM != Server::NONE)
         ZEQWebview::initizlizeWebView([this] { setFirstScreen(); });
