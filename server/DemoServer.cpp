@@ -210,7 +210,8 @@ void DemoServer::installRoutes()
     auto lesson = [this](const httplib::Request &req, httplib::Response &res, const std::string &body) {
         handleOperation(req, res, body, m_lesson, "action");
     };
-    m_http->Get("/api.php", [api](const httplib::Request &req, httplib::Response &res) { api(req, res, {}); });
+    m_http->Get("/api.php",
+                [api](const httplib::Request &req, httplib::Response &res) { api(req, res, {}); });
     m_http->Post("/api.php", withBody(api));
     m_http->Get("/inkreel.php",
                 [lesson](const httplib::Request &req, httplib::Response &res) { lesson(req, res, {}); });

@@ -4,7 +4,8 @@
 
 namespace zeq::server {
 
-GrowingThreadPool::GrowingThreadPool(int initialWorkers, int maxWorkers) : m_maxWorkers(std::max(1, maxWorkers))
+GrowingThreadPool::GrowingThreadPool(int initialWorkers, int maxWorkers)
+    : m_maxWorkers(std::max(1, maxWorkers))
 {
     std::lock_guard lock(m_mutex);
     for (int i = 0; i < std::clamp(initialWorkers, 1, m_maxWorkers); ++i)

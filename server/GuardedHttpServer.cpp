@@ -85,8 +85,8 @@ public:
             return -1;
         if (m_begin == m_end && !fill())
             return m_failed ? -1 : 0;
-        const std::size_t budget = m_inHead ? m_limits.maxHeadBytes - m_headBytes
-                                            : m_limits.maxWireBodyBytes - m_bodyBytes;
+        const std::size_t budget =
+            m_inHead ? m_limits.maxHeadBytes - m_headBytes : m_limits.maxWireBodyBytes - m_bodyBytes;
         if (budget == 0) {
             m_failed = true;
             return -1;
@@ -120,8 +120,14 @@ public:
         return sent;
     }
 
-    void get_remote_ip_and_port(std::string &ip, int &port) const override { addressOf(m_sock, true, ip, port); }
-    void get_local_ip_and_port(std::string &ip, int &port) const override { addressOf(m_sock, false, ip, port); }
+    void get_remote_ip_and_port(std::string &ip, int &port) const override
+    {
+        addressOf(m_sock, true, ip, port);
+    }
+    void get_local_ip_and_port(std::string &ip, int &port) const override
+    {
+        addressOf(m_sock, false, ip, port);
+    }
     socket_t socket() const override { return m_sock; }
 
 private:

@@ -10,13 +10,13 @@ namespace zeq::server {
 // Limits on what one connection may cost the server: time to send a request's head and body, bytes of head,
 // and how many connections are served at once.
 struct ConnectionLimits {
-    std::chrono::milliseconds idle{5000};        // between requests of a kept-alive connection
-    std::chrono::milliseconds readGap{2000};     // longest silence inside a request
-    std::chrono::milliseconds headTime{5000};    // request line and headers, from their first byte
-    std::chrono::milliseconds bodyTime{30000};   // the body, from the end of the headers
-    std::chrono::milliseconds writeGap{5000};    // longest wait for the client to take the reply
+    std::chrono::milliseconds idle{5000};      // between requests of a kept-alive connection
+    std::chrono::milliseconds readGap{2000};   // longest silence inside a request
+    std::chrono::milliseconds headTime{5000};  // request line and headers, from their first byte
+    std::chrono::milliseconds bodyTime{30000}; // the body, from the end of the headers
+    std::chrono::milliseconds writeGap{5000};  // longest wait for the client to take the reply
     std::size_t maxHeadBytes = 64 * 1024;
-    std::size_t maxBodyBytes = 1024 * 1024;      // decoded body; more is refused with 413
+    std::size_t maxBodyBytes = 1024 * 1024;         // decoded body; more is refused with 413
     std::size_t maxWireBodyBytes = 8 * 1024 * 1024; // body as sent (chunk framing included)
     int maxWorkers = 256;
 };

@@ -20,7 +20,9 @@ std::optional<std::int64_t> liveUser(Connection &db, const QString &token, const
 QString issue(Connection &db, std::int64_t userId, const QDateTime &now)
 {
     // Stored times are UTC ISO texts, which sort as they compare.
-    db.prepare("DELETE FROM tokens WHERE created_at <= ?").bind(1, toStored(now.addDays(-kLifetimeDays))).run();
+    db.prepare("DELETE FROM tokens WHERE created_at <= ?")
+        .bind(1, toStored(now.addDays(-kLifetimeDays)))
+        .run();
     const QString token = newToken();
     db.prepare("INSERT INTO tokens (token_key, user_id, created_at) VALUES (?, ?, ?)")
         .bindAll(tokenKey(token), userId, toStored(now))
@@ -30,7 +32,9 @@ QString issue(Connection &db, std::int64_t userId, const QDateTime &now)
 
 void revokeOthers(Connection &db, std::int64_t userId, const QString &keep)
 {
-    db.prepare("DELETE FROM tokens WHERE user_id = ? AND token_key <> ?").bindAll(userId, tokenKey(keep)).run();
+    db.prepare("DELETE FROM tokens WHERE user_id = ? AND token_key <> ?")
+        .bindAll(userId, tokenKey(keep))
+        .run();
 }
 
 } // namespace zeq::server::sessions

@@ -319,13 +319,14 @@ void TestServerAccounts::tokensExpireAndExpiredRowsAreRemoved()
     const Session s = server.login(QStringLiteral("demo@ornek.com"), QStringLiteral("demo1234"));
     QVERIFY(!s.token.isEmpty());
     auto accepted = [&](const Session &session) {
-        const bool api = server.api(QStringLiteral("filtre_list"),
-                                    {{QStringLiteral("id"), session.id}, {QStringLiteral("token"), session.token}})
+        const bool api = server
+                             .api(QStringLiteral("filtre_list"), {{QStringLiteral("id"), session.id},
+                                                                  {QStringLiteral("token"), session.token}})
                              .value(QStringLiteral("status"))
                              .toBool();
-        const bool lessonKey = server.api(QStringLiteral("crypt"),
-                                          {{QStringLiteral("id"), session.token},
-                                           {QStringLiteral("token"), session.token}})
+        const bool lessonKey = server
+                                   .api(QStringLiteral("crypt"), {{QStringLiteral("id"), session.token},
+                                                                  {QStringLiteral("token"), session.token}})
                                    .value(QStringLiteral("status"))
                                    .toBool();
         if (api != lessonKey)
@@ -353,18 +354,19 @@ void TestServerAccounts::passwordChangeRevokesOtherTokens()
     const Session tablet = m_server->login(QStringLiteral("oturum@ornek.com"), QStringLiteral("eski"));
     QVERIFY(!phone.token.isEmpty() && !tablet.token.isEmpty());
     auto works = [&](const Session &s) {
-        return m_server->api(QStringLiteral("filtre_list"), {{QStringLiteral("id"), s.id}, {QStringLiteral("token"), s.token}})
+        return m_server
+            ->api(QStringLiteral("filtre_list"),
+                  {{QStringLiteral("id"), s.id}, {QStringLiteral("token"), s.token}})
             .value(QStringLiteral("status"))
             .toBool();
     };
     auto update = [&](const Session &s, const QString &password) {
         return m_server
-            ->api(QStringLiteral("user_update"),
-                  {{QStringLiteral("id"), s.id},
-                   {QStringLiteral("token"), s.token},
-                   {QStringLiteral("name"), QStringLiteral("Oturum Deneme")},
-                   {QStringLiteral("phone"), QStringLiteral("5551112233")},
-                   {QStringLiteral("password"), TestServer::digest(password)}})
+            ->api(QStringLiteral("user_update"), {{QStringLiteral("id"), s.id},
+                                                  {QStringLiteral("token"), s.token},
+                                                  {QStringLiteral("name"), QStringLiteral("Oturum Deneme")},
+                                                  {QStringLiteral("phone"), QStringLiteral("5551112233")},
+                                                  {QStringLiteral("password"), TestServer::digest(password)}})
             .value(QStringLiteral("status"))
             .toBool();
     };

@@ -89,7 +89,8 @@ void TestServerLimits::requestSizes_data()
         chunked(std::string(1100 * 1024, 'a'), 3), 413);
     row("chunked to another path", "POST /media/x HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n",
         chunked(big, 65536), 413);
-    row("sized, over the limit", api + "Content-Length: " + std::to_string(big.size()) + "\r\n\r\n", big, 413);
+    row("sized, over the limit", api + "Content-Length: " + std::to_string(big.size()) + "\r\n\r\n", big,
+        413);
     row("sized beyond reason", api + "Content-Length: 1000000000000\r\n\r\n", big, 413);
     row("unsized, over the limit", api + "Connection: close\r\n\r\n", big, 413);
     row("request line without an end", "GET /" + big, std::string(), 0);
@@ -138,9 +139,10 @@ void TestServerLimits::slowClientsDoNotStarveOthers()
     });
     for (int i = 0; i < 5; ++i)
         QCOMPARE(m_server->get("/publisher.json").status, 200);
-    QVERIFY(m_server->api(QStringLiteral("user_login"),
-                          {{QStringLiteral("mail"), QStringLiteral("demo@ornek.com")},
-                           {QStringLiteral("password"), TestServer::digest(QStringLiteral("demo1234"))}})
+    QVERIFY(m_server
+                ->api(QStringLiteral("user_login"),
+                      {{QStringLiteral("mail"), QStringLiteral("demo@ornek.com")},
+                       {QStringLiteral("password"), TestServer::digest(QStringLiteral("demo1234"))}})
                 .value(QStringLiteral("status"))
                 .toBool());
     int cutOff = 0;

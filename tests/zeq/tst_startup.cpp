@@ -191,15 +191,15 @@ private slots:
         QTest::newRow("empty") << QByteArray() << true << unread;
         QTest::newRow("array") << QByteArray("[1,2]") << true << unread;
         // Valid JSON padded past the size cap is not read at all.
-        QTest::newRow("over 1 MB")
-            << QByteArray("{\"BASE\":\"https://api.example.com/api.php\",\"PAD\":\"") + QByteArray(1024 * 1024, 'x') +
-                   QByteArray("\"}")
-            << true << QStringLiteral("publisher.json is larger than 1048576 bytes");
+        QTest::newRow("over 1 MB") << QByteArray("{\"BASE\":\"https://api.example.com/api.php\",\"PAD\":\"") +
+                                          QByteArray(1024 * 1024, 'x') + QByteArray("\"}")
+                                   << true << QStringLiteral("publisher.json is larger than 1048576 bytes");
         QTest::newRow("BASE not an address")
             << QByteArray("{\"BASE\":\"javascript:alert(1)\",\"VERSION\":\"1\"}") << true
             << QStringLiteral("publisher.json BASE is not an http or https address");
-        QTest::newRow("BASE a number") << QByteArray("{\"BASE\":12}") << true
-                                       << QStringLiteral("publisher.json BASE is not an http or https address");
+        QTest::newRow("BASE a number")
+            << QByteArray("{\"BASE\":12}") << true
+            << QStringLiteral("publisher.json BASE is not an http or https address");
     }
     void badConfigurationStaysOnEmptyRoot()
     {

@@ -192,7 +192,8 @@ private slots:
         QTest::newRow("lessons qrc") << "BASE_INKREEL_VIDEO" << QJsonValue("qrc:/x") << false;
         QTest::newRow("lessons number") << "BASE_INKREEL_VIDEO" << QJsonValue(7) << false;
         QTest::newRow("web exam intent") << "BASE_WEBVIEW_EXAM" << QJsonValue("intent://x") << false;
-        QTest::newRow("web exam http") << "BASE_WEBVIEW_EXAM" << QJsonValue("http://web.example.com/e") << true;
+        QTest::newRow("web exam http")
+            << "BASE_WEBVIEW_EXAM" << QJsonValue("http://web.example.com/e") << true;
         QTest::newRow("redirect javascript") << "REDIRECT_SITE" << QJsonValue("javascript:x") << false;
         QTest::newRow("redirect missing") << "REDIRECT_SITE" << QJsonValue(QJsonValue::Undefined) << true;
     }

@@ -32,16 +32,15 @@ QString PublisherConfig::checkAddresses(const QJsonObject &config)
         const char *name;
         bool required;
     };
-    for (const Key key : {Key{"BASE", true}, Key{"BASE_INKREEL_VIDEO", false}, Key{"BASE_WEBVIEW_EXAM", false},
-                          Key{"REDIRECT_SITE", false}}) {
+    for (const Key key : {Key{"BASE", true}, Key{"BASE_INKREEL_VIDEO", false},
+                          Key{"BASE_WEBVIEW_EXAM", false}, Key{"REDIRECT_SITE", false}}) {
         const QJsonValue value = config.value(QLatin1String(key.name));
         if (!key.required && (value.isUndefined() || value.toString() == QLatin1String("none")))
             continue;
         if (!value.isString() || !isWebAddress(value.toString())) {
-            const QString shown = value.isString() ? value.toString().left(200)
-                                  : value.isUndefined()
-                                      ? QStringLiteral("missing")
-                                      : QStringLiteral("not a text");
+            const QString shown = value.isString()      ? value.toString().left(200)
+                                  : value.isUndefined() ? QStringLiteral("missing")
+                                                        : QStringLiteral("not a text");
             return QStringLiteral("publisher.json %1 is not an http or https address (%2): not applied")
                 .arg(QLatin1String(key.name), shown);
         }

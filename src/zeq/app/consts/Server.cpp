@@ -78,9 +78,9 @@ bool Server::setPublisher(const QJsonObject &config)
     if (const QString v = feature(config, "BASE_INKREEL_VIDEO"); v != NONE)
         BASE_INKREEL_VIDEO = PublisherConfig::withQuery(v, tail);
     if (const QString v = feature(config, "BASE_WEBVIEW_EXAM"); v != NONE)
-        BASE_WEBVIEW_EXAM = PublisherConfig::withQuery(v, QStringLiteral("ref=mobile&p=") + PREFIX +
-                                                              QStringLiteral("&ver=") + VERSION +
-                                                              QStringLiteral("&os=") + os);
+        BASE_WEBVIEW_EXAM =
+            PublisherConfig::withQuery(v, QStringLiteral("ref=mobile&p=") + PREFIX + QStringLiteral("&ver=") +
+                                              VERSION + QStringLiteral("&os=") + os);
 
     const QString site = text(config, "REDIRECT_SITE");
     REDIRECT_SITE = site.isEmpty() ? QStringLiteral(ZEQ_REDIRECT_SITE) : site;

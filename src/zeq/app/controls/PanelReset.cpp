@@ -4,6 +4,8 @@
 
 namespace zeq {
 
+PanelReset::PanelReset(ScreenLogin *screen) : QObject(screen), m_screen(screen) {}
+
 void PanelReset::send()
 {
     if (m_screen)

@@ -18,7 +18,8 @@ class PanelReset : public QObject {
     Q_PROPERTY(QString mail READ mail WRITE setMail NOTIFY mailChanged)
     Q_PROPERTY(QObject *sendButton READ sendButton WRITE setSendButton NOTIFY controlsChanged)
 public:
-    explicit PanelReset(ScreenLogin *screen) : m_screen(screen) {}
+    // Owned by the screen, so that a screen left with the pop-up open takes it along.
+    explicit PanelReset(ScreenLogin *screen);
     [[nodiscard]] QUrl view() const { return QUrl(QStringLiteral("qrc:/Zeq/app/controls/PanelReset.qml")); }
     [[nodiscard]] QString mail() const { return m_mail; }
     void setMail(const QString &mail)
