@@ -18,7 +18,7 @@ if(CCACHE_PROGRAM)
     set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
 endif()
 
-# Allocations that Qt Quick's image cache and the PulseAudio client keep until exit are known and not ours; the
+# Allocations that Qt Quick's image cache, fontconfig and PulseAudio keep until exit are known and not ours; the
 # sanitizer build reports every other leak. Full stacks on malloc (slower) so that the suppressions can match.
 set(ZEQ_LSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/lsan.supp)
 
