@@ -1,5 +1,6 @@
 // zeqapp: the thin executable around the app's libraries.
 #include "ZEQ.h"
+#include "app/screens/ZEQWebview.h"
 #include "tools/Logger.h"
 
 #include <QCommandLineParser>
@@ -80,6 +81,8 @@ void reportHomeFrame(zeq::ZEQ &entry)
 
 int main(int argc, char *argv[])
 {
+    // The web engine starts before the GUI application exists.
+    zeq::ZEQWebview::prepareProcess();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("zeqapp"));
     QGuiApplication::setOrganizationName(QStringLiteral("zeq"));

@@ -44,6 +44,7 @@ QVariantMap AppInfo::texts()
     using T = Texts;
     return {
         {"close", T::BUTTON_CLOSE},
+        {"downloading", T::LABEL_DOWNLOADING},
         {"select", T::SELECT},
         {"yes", T::BUTTON_YES},
         {"no", T::BUTTON_NO},

@@ -9,6 +9,7 @@
 #include "app/screens/ScreenLogin.h"
 #include "app/screens/ScreenNavigator.h"
 #include "app/screens/ScreenSign.h"
+#include "app/screens/ScreenWebview.h"
 #include "app/screens/ZEQWebview.h"
 #include "app/theme/ZEQTheme.h"
 #include "app/tools/SOData.h"
@@ -205,6 +206,7 @@ void Main::setFirstScreen()
     registerScreen(SCREEN_LOGIN, [](QObject *p) { return new ScreenLogin(p); });
     registerScreen(SCREEN_SIGN, [](QObject *p) { return new ScreenSign(p); });
     registerScreen(SCREEN_EDIT, [](QObject *p) { return new ScreenEdit(p); });
+    registerScreen(SCREEN_WEBVIEW, [](QObject *p) { return new ScreenWebview(p); });
     const QHash<QString, std::function<void(const QVariant &)>> handlers = {
         {"screen_test", [this](const QVariant &d) { screen_test(d); }},
         {"screen_solution", [this](const QVariant &d) { screen_solution(d); }},
