@@ -117,7 +117,9 @@ void ScriptedServer::onConnection()
                 req.form = parseForm(req.body);
             m_requests.append(req);
             Reply reply = m_default;
-            if (!m_queue.empty()) {
+            if (const auto routed = m_routes.constFind(req.path); routed != m_routes.constEnd()) {
+                reply = *routed;
+            } else if (!m_queue.empty()) {
                 reply = m_queue.front();
                 m_queue.pop_front();
             }

@@ -50,6 +50,8 @@ public:
     // Replies are used in order, one per request; when none is queued the default reply serves.
     void enqueue(const Reply &reply) { m_queue.push_back(reply); }
     void setDefault(const Reply &reply) { m_default = reply; }
+    // A path with a reply of its own, for every request to it (pages with their sub-resources).
+    void route(const QString &path, const Reply &reply) { m_routes.insert(path, reply); }
 
     static Reply json(const QByteArray &body, int delayMs = 0)
     {
@@ -78,6 +80,7 @@ private:
 
     QTcpServer m_server;
     std::deque<Reply> m_queue;
+    QHash<QString, Reply> m_routes;
     Reply m_default = json(R"({"status":true})");
     QList<Request> m_requests;
 };

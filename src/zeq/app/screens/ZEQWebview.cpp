@@ -5,7 +5,7 @@
 #include "WebViewHost.h"
 #include "app/consts/Server.h"
 #include "app/consts/ZEQEvent.h"
-#include "theme/ZEQBaseTheme.h"
+#include "uikit/theme/ZEQBaseTheme.h"
 #include "tools/Logger.h"
 
 #include <QPointer>
