@@ -47,6 +47,8 @@ WebEngineView {
             host.failed(info.url, info.errorCode, info.errorString)
     }
     onCanGoBackChanged: host.reportHistory()
+    // Page text stays out of the app's log: its console is the page's own business.
+    onJavaScriptConsoleMessage: function (level, message, line, source) {}
 
     function clearData() {
         profile.clearHttpCache()
