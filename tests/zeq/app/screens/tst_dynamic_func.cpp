@@ -1,6 +1,8 @@
 // The page-command parser: names, argument tokens, lists, records, booleans, and hostile text.
 #include "DynamicFunc.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStringList>
 #include <QTest>
 #include <QVariantMap>
@@ -110,6 +112,22 @@ private slots:
         const auto call = DynamicFunc::parse(message);
         QVERIFY(call.has_value());
         QCOMPARE(call->name, QStringLiteral("f"));
+    }
+
+    // The fuzz target's inputs, kept as regression cases: each parses or is refused, never more.
+    void fuzzInputs()
+    {
+        const QDir dir(QStringLiteral(ZEQ_FUZZ_INPUTS));
+        const QStringList files = dir.entryList(QDir::Files);
+        QVERIFY(!files.isEmpty());
+        for (const QString &name : files) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString message = QString::fromUtf8(file.readAll());
+            const auto call = DynamicFunc::parse(message);
+            QVERIFY2(!call || !call->name.isEmpty(), qPrintable(name));
+            (void)DynamicFunc::run({{"f", [](const QVariantList &) {}}}, message);
+        }
     }
 };
 
