@@ -3,6 +3,7 @@
 #include "NativeOverlayLayer.h"
 #include "WebEngineHost.h"
 #include "WebViewHost.h"
+#include "WebViewPhoneHost.h"
 #include "app/consts/Server.h"
 #include "app/consts/ZEQEvent.h"
 #include "uikit/theme/ZEQBaseTheme.h"
@@ -12,7 +13,11 @@
 #include <cmath>
 #include <QQmlEngine>
 #include <QTimer>
+#if defined(Q_OS_ANDROID) || defined(Q_OS_IOS)
+#include <QtWebView/qtwebviewfunctions.h>
+#else
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#endif
 
 #include <unistd.h>
 
@@ -75,12 +80,15 @@ void createWhenLayerExists(const std::function<void()> &ready, int triesLeft)
         QTimer::singleShot(20, [ready, triesLeft] { createWhenLayerExists(ready, triesLeft - 1); });
         return;
     }
+#if defined(Q_OS_ANDROID) || defined(Q_OS_IOS)
+    auto *host = new WebViewPhoneHost(engine, layer);
+#else
     auto *host = new WebEngineHost(engine, layer);
-    if (!host->valid()) {
+#endif
+    if (!host->valid())
         delete host;
-    } else {
+    else
         ZEQWebview::setHost(host);
-    }
     if (ready)
         ready();
 }
@@ -91,7 +99,11 @@ void ZEQWebview::prepareProcess()
     // The engine refuses to run as root with its sandbox; normal users keep it.
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#if defined(Q_OS_ANDROID) || defined(Q_OS_IOS)
+    QtWebView::initialize();
+#else
     QtWebEngineQuick::initialize();
+#endif
     g_prepared = true;
 }
 
