@@ -23,7 +23,8 @@ QString webExamTrialLinks(const ServerContext &server)
     QString links = QStringLiteral("<p class=\"trial\"><a href=\"/webexam-hata.php\">Açılmayan sayfa</a>");
     const QString other = secondOrigin(server);
     if (!other.isEmpty())
-        links += QStringLiteral(" · <a href=\"%1/webexam-dis.php\">Başka bir site</a>").arg(other.toHtmlEscaped());
+        links +=
+            QStringLiteral(" · <a href=\"%1/webexam-dis.php\">Başka bir site</a>").arg(other.toHtmlEscaped());
     return links + QStringLiteral("</p>");
 }
 

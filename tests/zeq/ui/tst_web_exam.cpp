@@ -25,8 +25,8 @@ Q_IMPORT_QML_PLUGIN(ZeqPlugin)
 Q_IMPORT_QML_PLUGIN(ZeqStylePlugin)
 
 using namespace zeq;
-using test::UiHarness;
 using server::test::TestServer;
+using test::UiHarness;
 
 class TstWebExam : public QObject {
     Q_OBJECT
@@ -65,9 +65,9 @@ private slots:
         platform::ExternalBrowser::setHandler([](const QUrl &) {});
         m_server = std::make_unique<TestServer>();
         const QString base = QStringLiteral("http://127.0.0.1:%1").arg(m_server->port());
-        m_harness = std::make_unique<UiHarness>(UiHarness::publisherJson(
-            base + "/api.php",
-            {{"PUBLISHER", "Demo Yayınları"}, {"BASE_WEBVIEW_EXAM", base + "/webexam.php"}}));
+        m_harness = std::make_unique<UiHarness>(
+            UiHarness::publisherJson(base + "/api.php", {{"PUBLISHER", "Demo Yayınları"},
+                                                         {"BASE_WEBVIEW_EXAM", base + "/webexam.php"}}));
         m_data = std::make_unique<QTemporaryDir>();
         platform::AppPaths::setInstallDir(m_harness->installDir());
         platform::AppPaths::setDataDir(m_data->path());

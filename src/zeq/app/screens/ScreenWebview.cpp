@@ -59,7 +59,8 @@ void ScreenWebview::transitionInComplete()
         return;
     ZEQStageOrientation::stage().setAutoOrients(true);
     setLoading(true);
-    ZEQWebview::addEventListener(ZEQEvent::ERROR, [this](const QVariant &) { onError(); }, this);
+    ZEQWebview::addEventListener(
+        ZEQEvent::ERROR, [this](const QVariant &) { onError(); }, this);
     ZEQWebview::addEventListener(
         ZEQEvent::PAGE_FINISHED, [this](const QVariant &) { onPageFinished(); }, this);
     ZEQWebview::addEventListener(

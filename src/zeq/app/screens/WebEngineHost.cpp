@@ -77,8 +77,8 @@ void WebEngineHost::createView()
     if (!m_engine || !m_layer)
         return;
     QQmlComponent component(m_engine, QUrl(QStringLiteral("qrc:/Zeq/app/screens/WebExamView.qml")));
-    QObject *object = component.createWithInitialProperties({{QStringLiteral("host"),
-                                                              QVariant::fromValue<QObject *>(this)}});
+    QObject *object = component.createWithInitialProperties(
+        {{QStringLiteral("host"), QVariant::fromValue<QObject *>(this)}});
     m_view = qobject_cast<QQuickItem *>(object);
     if (!m_view) {
         Logger::log("WebEngineHost", "web view not made:", component.errorString());

@@ -14,11 +14,12 @@ const QString PREFIX = QStringLiteral("zeq=");
 const QUrl BLANK(QStringLiteral("about:blank"));
 } // namespace
 
-WebViewPhoneHost::WebViewPhoneHost(QQmlEngine *engine, QQuickItem *layer, QObject *parent) : WebViewHost(parent)
+WebViewPhoneHost::WebViewPhoneHost(QQmlEngine *engine, QQuickItem *layer, QObject *parent)
+    : WebViewHost(parent)
 {
     QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Zeq/app/screens/PhoneExamView.qml")));
-    QObject *object = component.createWithInitialProperties({{QStringLiteral("host"),
-                                                              QVariant::fromValue<QObject *>(this)}});
+    QObject *object = component.createWithInitialProperties(
+        {{QStringLiteral("host"), QVariant::fromValue<QObject *>(this)}});
     m_view = qobject_cast<QQuickItem *>(object);
     if (!m_view) {
         Logger::log("WebViewPhoneHost", "web view not made:", component.errorString());
@@ -38,9 +39,10 @@ WebViewPhoneHost::~WebViewPhoneHost()
 
 QString WebViewPhoneHost::pageScript()
 {
-    return QStringLiteral("if (!window.ZEQ) Object.defineProperty(window, 'ZEQ', { value: Object.freeze({"
-                          " postMessage: function (t) { location.hash = 'zeq=' + encodeURIComponent(String(t)); }"
-                          " }) });");
+    return QStringLiteral(
+        "if (!window.ZEQ) Object.defineProperty(window, 'ZEQ', { value: Object.freeze({"
+        " postMessage: function (t) { location.hash = 'zeq=' + encodeURIComponent(String(t)); }"
+        " }) });");
 }
 
 std::optional<QString> WebViewPhoneHost::messageOf(const QUrl &url)

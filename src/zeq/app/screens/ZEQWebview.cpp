@@ -6,13 +6,13 @@
 #include "WebViewPhoneHost.h"
 #include "app/consts/Server.h"
 #include "app/consts/ZEQEvent.h"
-#include "uikit/theme/ZEQBaseTheme.h"
 #include "tools/Logger.h"
+#include "uikit/theme/ZEQBaseTheme.h"
 
 #include <QPointer>
-#include <cmath>
 #include <QQmlEngine>
 #include <QTimer>
+#include <cmath>
 #if defined(Q_OS_ANDROID) || defined(Q_OS_IOS)
 #include <QtWebView/qtwebviewfunctions.h>
 #else
@@ -176,8 +176,8 @@ void ZEQWebview::resize(const QRectF &rect)
 
 QString ZEQWebview::resizeScript(const QRectF &rect, double scale)
 {
-    return QStringLiteral("onResize('%1x%2')").arg(plainNumber(rect.width() * scale),
-                                                   plainNumber(rect.height() * scale));
+    return QStringLiteral("onResize('%1x%2')")
+        .arg(plainNumber(rect.width() * scale), plainNumber(rect.height() * scale));
 }
 
 void ZEQWebview::callJS(const QString &script)

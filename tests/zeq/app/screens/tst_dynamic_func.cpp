@@ -27,15 +27,16 @@ private slots:
         QTest::newRow("two texts") << "f(a,b)" << true << "f" << QVariantList{"a", "b"};
         QTest::newRow("boolean") << "f(a,true)" << true << "f" << QVariantList{"a", true};
         QTest::newRow("false") << "f(false)" << true << "f" << QVariantList{false};
-        QTest::newRow("blank belongs to the run") << "f(a, true)" << true << "f" << QVariantList{"a", " true"};
+        QTest::newRow("blank belongs to the run")
+            << "f(a, true)" << true << "f" << QVariantList{"a", " true"};
         QTest::newRow("record") << "f({x:1, y:2})" << true << "f"
                                 << QVariantList{map({{"x", "1"}, {"y", "2"}})};
         QTest::newRow("list") << "f([a,b])" << true << "f" << QVariantList{list({"a", "b"})};
-        QTest::newRow("list then text") << "f([a, b c],d)" << true << "f"
-                                        << QVariantList{list({"a", " b c"}), "d"};
+        QTest::newRow("list then text")
+            << "f([a, b c],d)" << true << "f" << QVariantList{list({"a", " b c"}), "d"};
         QTest::newRow("key and value in a run") << "go(page:2)" << true << "go" << QVariantList{"page:2"};
-        QTest::newRow("marks in values") << "f(a.b@c$d?e%f/g'h-i)" << true << "f"
-                                         << QVariantList{"a.b@c$d?e%f/g'h-i"};
+        QTest::newRow("marks in values")
+            << "f(a.b@c$d?e%f/g'h-i)" << true << "f" << QVariantList{"a.b@c$d?e%f/g'h-i"};
         QTest::newRow("name not first") << "  (x) name" << true << "x" << QVariantList{"name"};
         // a token starts at a key character, so the dash before it is skipped
         QTest::newRow("name cut where it stands") << "ab-cd" << true << "ab" << QVariantList{"cd"};
@@ -45,8 +46,8 @@ private slots:
         QTest::newRow("only marks") << "(),;[]{}" << false << "" << QVariantList{};
         QTest::newRow("unbalanced brackets") << "f([{a" << true << "f" << QVariantList{list({"a"})};
         QTest::newRow("empty record") << "f({})" << true << "f" << QVariantList{};
-        QTest::newRow("record without value") << "f({x:, y:2})" << true << "f"
-                                              << QVariantList{map({{"y", "2"}})};
+        QTest::newRow("record without value")
+            << "f({x:, y:2})" << true << "f" << QVariantList{map({{"y", "2"}})};
         QTest::newRow("script text") << "alert(document.cookie);<script>" << true << "alert"
                                      << QVariantList{"document.cookie", "script"};
         QTest::newRow("too long") << QString(DynamicFunc::MAX_LENGTH + 1, u'a') << false << ""
@@ -74,8 +75,8 @@ private slots:
         QTest::addColumn<QStringList>("ran");
         using O = DynamicFunc::Outcome;
         QTest::newRow("command") << "button_back()" << int(O::Ran) << QStringList{"button_back"};
-        QTest::newRow("arguments ignored") << "button_go_back(1,2,[x])" << int(O::Ran)
-                                           << QStringList{"button_go_back"};
+        QTest::newRow("arguments ignored")
+            << "button_go_back(1,2,[x])" << int(O::Ran) << QStringList{"button_go_back"};
         QTest::newRow("not a command") << "dispose()" << int(O::Unknown) << QStringList{};
         QTest::newRow("case matters") << "Button_Back()" << int(O::Unknown) << QStringList{};
         QTest::newRow("malformed") << "(((" << int(O::Malformed) << QStringList{};

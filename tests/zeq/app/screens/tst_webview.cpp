@@ -9,8 +9,8 @@
 #include "app/screens/WebEngineHost.h"
 #include "app/screens/ZEQWebview.h"
 #include "stage/NativeStage.h"
-#include "uikit/theme/ZEQBaseTheme.h"
 #include "tools/ZEQStageOrientation.h"
+#include "uikit/theme/ZEQBaseTheme.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -29,13 +29,15 @@ namespace {
 // A page of the exam site: reports what it sees to /seen, and its size when told.
 QByteArray examPage(const QByteArray &title)
 {
-    return "<!DOCTYPE html><html><head><title>" + title +
-           "</title></head><body><h1>" + title +
-           "</h1><a id=\"next\" href=\"/exam2\" style=\"position:fixed;left:0;top:30%;width:100%;height:70%\">"
+    return "<!DOCTYPE html><html><head><title>" + title + "</title></head><body><h1>" + title +
+           "</h1><a id=\"next\" href=\"/exam2\" "
+           "style=\"position:fixed;left:0;top:30%;width:100%;height:70%\">"
            "next</a><script>"
            "function seen(q) { var i = new Image(); i.src = '/seen?' + q; }"
            "function onResize(size) { seen('resize=' + size); }"
-           "seen('page=" + title + "&cookie=' + encodeURIComponent(document.cookie) +"
+           "seen('page=" +
+           title +
+           "&cookie=' + encodeURIComponent(document.cookie) +"
            " '&stored=' + (localStorage.getItem('k') || '') + '&qt=' + (typeof qt) +"
            " '&keys=' + Object.keys(window.ZEQ || {}).join(','));"
            "document.cookie = 'sid=abc; path=/'; localStorage.setItem('k', 'v');"
@@ -72,10 +74,13 @@ class TstWebview : public QObject {
     }
     bool waitForSeen(const QString &part, const ScriptedServer &server) const
     {
-        return QTest::qWaitFor([&] {
-            const QStringList all = seen(server);
-            return std::any_of(all.cbegin(), all.cend(), [&](const QString &s) { return s.contains(part); });
-        }, 20000);
+        return QTest::qWaitFor(
+            [&] {
+                const QStringList all = seen(server);
+                return std::any_of(all.cbegin(), all.cend(),
+                                   [&](const QString &s) { return s.contains(part); });
+            },
+            20000);
     }
     bool waitForFinished(int count) const
     {
@@ -118,16 +123,23 @@ private slots:
                                                  "window.ZEQ && ZEQ.postMessage('button_back()');"
                                                  "</script></body></html>"));
         Server::reset();
-        QJsonObject config{{"BASE", f.server->url("/api.php")}, {"VERSION", "1.0.4"},
-                           {"PREFIX", "demo"}, {"PUBLISHER", "Demo"},
+        QJsonObject config{{"BASE", f.server->url("/api.php")},
+                           {"VERSION", "1.0.4"},
+                           {"PREFIX", "demo"},
+                           {"PUBLISHER", "Demo"},
                            {"BASE_WEBVIEW_EXAM", f.server->url("/exam")}};
         Server::setPublisher(config);
         ZEQWebview::setHost(new WebEngineHost(m_engine.get(), m_window->contentItem()));
         QVERIFY(host()->valid());
         m_bridge.clear();
-        for (const QString &type : {ZEQEvent::PAGE_FINISHED, ZEQEvent::ERROR, ZEQEvent::RECEIVED_MESSAGE_FROM_JS})
-            ZEQWebview::addEventListener(type, [this, type](const QVariant &d) { m_bridge.append({type, d}); },
-                                         this);
+        for (const QString &type :
+             {ZEQEvent::PAGE_FINISHED, ZEQEvent::ERROR, ZEQEvent::RECEIVED_MESSAGE_FROM_JS})
+            ZEQWebview::addEventListener(
+                type,
+                [this, type](const QVariant &d) {
+                    m_bridge.append({type, d});
+                },
+                this);
     }
 
     void cleanup()
@@ -147,7 +159,8 @@ private slots:
         QTest::addColumn<double>("scale");
         QTest::addColumn<QString>("script");
         QTest::newRow("scale 2") << QRectF(0, 44, 320, 480) << 2.0 << "onResize('640x960')";
-        QTest::newRow("scale 1.5 with a fraction") << QRectF(0, 0, 321, 480) << 1.5 << "onResize('481.5x720')";
+        QTest::newRow("scale 1.5 with a fraction")
+            << QRectF(0, 0, 321, 480) << 1.5 << "onResize('481.5x720')";
         QTest::newRow("scale 1") << QRectF(0, 0, 360, 596) << 1.0 << "onResize('360x596')";
     }
     void resizeScript()
@@ -208,7 +221,8 @@ private slots:
         const QString report = seen(*f.server).first();
         QVERIFY2(report.contains("qt=undefined") && report.contains("keys=postMessage"), qPrintable(report));
         runInPage("ZEQ.postMessage('button_go_back(1)')");
-        QVERIFY(QTest::qWaitFor([&] { return !bridgeEvents(ZEQEvent::RECEIVED_MESSAGE_FROM_JS).isEmpty(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return !bridgeEvents(ZEQEvent::RECEIVED_MESSAGE_FROM_JS).isEmpty(); },
+                                20000));
         QCOMPARE(bridgeEvents(ZEQEvent::RECEIVED_MESSAGE_FROM_JS), QStringList{"button_go_back(1)"});
     }
 

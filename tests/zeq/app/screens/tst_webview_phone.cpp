@@ -59,18 +59,25 @@ private slots:
         f.server->route("/exam", ScriptedServer::text(PAGE));
         m_other->setDefault(ScriptedServer::text(PAGE));
         Server::reset();
-        Server::setPublisher(QJsonObject{{"BASE", f.server->url("/api.php")}, {"PREFIX", "demo"},
+        Server::setPublisher(QJsonObject{{"BASE", f.server->url("/api.php")},
+                                         {"PREFIX", "demo"},
                                          {"BASE_WEBVIEW_EXAM", f.server->url("/exam")}});
         ZEQWebview::setHost(new WebViewPhoneHost(m_engine.get(), m_window->contentItem()));
         QVERIFY(host()->valid());
         m_events.clear();
-        for (const QString &type : {ZEQEvent::PAGE_FINISHED, ZEQEvent::ERROR, ZEQEvent::RECEIVED_MESSAGE_FROM_JS})
+        for (const QString &type :
+             {ZEQEvent::PAGE_FINISHED, ZEQEvent::ERROR, ZEQEvent::RECEIVED_MESSAGE_FROM_JS})
             ZEQWebview::addEventListener(
-                type, [this, type](const QVariant &d) { m_events.append({type, d.toString()}); }, this);
+                type,
+                [this, type](const QVariant &d) {
+                    m_events.append({type, d.toString()});
+                },
+                this);
     }
     void cleanup()
     {
-        for (const QString &type : {ZEQEvent::PAGE_FINISHED, ZEQEvent::ERROR, ZEQEvent::RECEIVED_MESSAGE_FROM_JS})
+        for (const QString &type :
+             {ZEQEvent::PAGE_FINISHED, ZEQEvent::ERROR, ZEQEvent::RECEIVED_MESSAGE_FROM_JS})
             ZEQWebview::removeEventListener(type, this);
         ZEQWebview::setHost(nullptr);
         f.tearDown();

@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString message = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     int ran = 0;
-    const zeq::DynamicFunc::Table table{{QStringLiteral("f"), [&](const QVariantList &a) { ran += int(a.size()); }}};
+    const zeq::DynamicFunc::Table table{
+        {QStringLiteral("f"), [&](const QVariantList &a) { ran += int(a.size()); }}};
     (void)zeq::DynamicFunc::run(table, message);
     if (const auto call = zeq::DynamicFunc::parse(message)) {
         if (call->name.isEmpty())
