@@ -14,6 +14,7 @@
 #include "app/tools/User.h"
 #include "device/AppPaths.h"
 #include "net/Reachability.h"
+#include "stage/NativeStage.h"
 #include "system/ExternalBrowser.h"
 
 #include <QGuiApplication>
@@ -123,6 +124,23 @@ private slots:
         ZEQWebview::host()->runJavaScript("document.querySelector('button').click()");
         QTRY_COMPARE_WITH_TIMEOUT(stack(), QStringList{Main::SCREEN_INTRO}, 20000);
         QVERIFY(!pageShown());
+    }
+
+    // Turning the device resizes the window: the view follows the content area.
+    void rotationAndBackKey()
+    {
+        openWebExam();
+        QVERIFY(platform::NativeStage::instance().autoOrients());
+        window()->resize(640, 360);
+        QTRY_COMPARE(ZEQWebview::host()->geometry().width(), 640.0);
+        QCOMPARE(ZEQWebview::host()->geometry().bottom(), 360.0);
+        QTest::qWait(800); // the page's new frame, for the picture only
+        QVERIFY(UiHarness::save(window(), "web-exam-rotated"));
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(stack(), QStringList{Main::SCREEN_INTRO}, 20000);
+        QVERIFY(!platform::NativeStage::instance().autoOrients());
+        QVERIFY(!pageShown());
+        window()->resize(360, 640);
     }
 
     void failingPageClosesWithAlert()
