@@ -228,6 +228,12 @@ void DemoServer::installRoutes()
         const auto query = FormFields::parse(queryOf(req));
         res.set_content(webExamPage(m_context, query.value_or(FormFields())), kHtml);
     });
+    m_http->Get("/webexam-hata.php", [](const httplib::Request &, httplib::Response &res) {
+        res.set_redirect(webExamFailureTarget());
+    });
+    m_http->Get("/webexam-dis.php", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content(webExamOtherOriginPage(), kHtml);
+    });
     m_http->Get("/publisher.json", [this](const httplib::Request &, httplib::Response &res) {
         res.set_content(publisherJson().toStdString(), kJson);
     });
