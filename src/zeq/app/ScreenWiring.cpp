@@ -3,8 +3,11 @@
 #include "app/consts/ZEQEvent.h"
 #include "app/screens/ScreenEdit.h"
 #include "app/screens/ScreenIntro.h"
+#include "app/screens/ScreenList.h"
 #include "app/screens/ScreenLogin.h"
+#include "app/screens/ScreenQuestionList.h"
 #include "app/screens/ScreenSign.h"
+#include "app/screens/ScreenSolution.h"
 #include "app/screens/ScreenWebview.h"
 #include "tools/Logger.h"
 
@@ -56,9 +59,19 @@ QList<ScreenWiring> screenWiring()
          {{E::PUSH_SCREEN_TEST, &M::screen_test}},
          push,
          pop},
-        {M::SCREEN_LIST, {}, {}, {{E::PUSH_SCREEN_QUESTION_LIST, &M::openQuestions}}, push, pop},
-        {M::SCREEN_QUESTION, {}, {}, {{E::PUSH_SCREEN_SOLUTION, &M::screen_solution}}, push, pop},
-        {M::SCREEN_SOLUTION, {}, {}, {}, cover, pop},
+        {M::SCREEN_LIST,
+         makeScreen<ScreenList>,
+         {},
+         {{E::PUSH_SCREEN_QUESTION_LIST, &M::openQuestions}},
+         push,
+         pop},
+        {M::SCREEN_QUESTION,
+         makeScreen<ScreenQuestionList>,
+         {},
+         {{E::PUSH_SCREEN_SOLUTION, &M::screen_solution}},
+         push,
+         pop},
+        {M::SCREEN_SOLUTION, makeScreen<ScreenSolution>, {}, {}, cover, pop},
         {M::SCREEN_CALCULATE, {}, {}, {}, cover, pop},
         {M::SCREEN_WEBVIEW, makeScreen<ScreenWebview>, {}, {}, cover, pop},
     };
@@ -80,7 +93,8 @@ QHash<QString, Screen *> installScreens(Main *root, ScreenNavigator *navigator,
             wiringError(it.key() + QStringLiteral(" has a factory but no row"));
     QHash<QString, Screen *> screens;
     for (const ScreenWiring &row : table) {
-        const Main::ScreenFactory factory = row.factory ? row.factory : registered.value(row.id);
+        // A registered factory stands in for the table's (tests put probes in a screen's place).
+        const Main::ScreenFactory factory = registered.value(row.id) ? registered.value(row.id) : row.factory;
         if (!factory) {
             Logger::log("Main", row.id, "not in this build: its push events lead nowhere");
             continue;

@@ -1,6 +1,7 @@
 // A search box with suggestions: at least minimumChars typed, after a delay, from a source that
 // compares folded Turkish text. Picking a suggestion empties the box without searching again; the
-// screen handles the pick through picked().
+// screen handles the pick through picked(). With fillOnPick the pick stays in the box instead;
+// listClosed() tells when the suggestion list went away (a pick, Enter, a tap elsewhere).
 import QtQuick
 import QtQuick.Controls
 import Zeq
@@ -12,7 +13,9 @@ TextField {
     property real delay: 0.25           // seconds
     property bool searching: true
     property var suggestions: []
+    property bool fillOnPick: false
     signal picked(int index, string name)
+    signal listClosed()
 
     function fold(text) { return AppInfo.trtoen(text).toLowerCase() }
     function search() {
@@ -27,13 +30,19 @@ TextField {
         const name = suggestions[i]
         const was = searching
         searching = false
-        text = ""
-        cursorPosition = 0
+        text = fillOnPick ? name : ""
+        cursorPosition = text.length
         suggestions = []
         searching = was
         picked(i, name)
     }
     onTextEdited: timer.restart()
+    onAccepted: {
+        if (list.visible)
+            suggestions = []
+        else
+            listClosed()
+    }
 
     Timer {
         id: timer
@@ -41,10 +50,16 @@ TextField {
         onTriggered: box.search()
     }
     Popup {
+        id: list
         y: box.height
         width: box.width
         visible: box.suggestions.length > 0
         padding: 0
+        onClosed: {
+            if (box.suggestions.length > 0)
+                box.suggestions = []
+            box.listClosed()
+        }
         ListView {
             implicitHeight: Math.min(4, count) * Theme.gridSize
             model: box.suggestions

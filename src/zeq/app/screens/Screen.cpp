@@ -71,22 +71,30 @@ bool Screen::send(ZEQRequest request, Accepted accepted, RequestOptions options)
     auto *call = new ZEQJSON(std::move(request));
     hold(call);
     const bool loading = options.loading;
+    const bool envelope = options.envelope;
     if (loading)
         Main::showLoading();
-    connect(call, &ZEQJSON::ioError, this, [this, loading] {
+    auto failed = [this, loading, then = std::move(options.failed)] {
         if (loading)
             Main::hideLoading();
         dropRequest();
         Main::showAlert(Texts::ALERT_ERROR);
-    });
+        if (then)
+            then();
+    };
+    connect(call, &ZEQJSON::ioError, this, failed);
     connect(call, &ZEQJSON::complete, this,
-            [this, loading, accepted = std::move(accepted),
+            [this, loading, envelope, failed, accepted = std::move(accepted),
              refused = std::move(options.refused)](const QJsonValue &value) {
+                if (!envelope && !value.isObject()) {
+                    failed();
+                    return;
+                }
                 if (loading)
                     Main::hideLoading();
                 dropRequest(); // the reply is a value: the request may go before the callbacks run
                 const QJsonObject reply = value.toObject();
-                if (!reply.value(QStringLiteral("status")).toBool()) {
+                if (envelope && !reply.value(QStringLiteral("status")).toBool()) {
                     if (refused)
                         refused(reply);
                     else
