@@ -146,9 +146,9 @@ void writeMissing(const std::filesystem::path &root, const QString &relative, co
 
 void seedRoadContent(Connection &db, const QDateTime &now)
 {
-    // Under "Paragraf Soru Çözümü": the long drawn lesson over SWF boards; under "Türkçe Konu Anlatımı": a
-    // concept map as a zoomable SWF movie.
-    insertContent(db, kLongLessonContent, 5, 11, QStringLiteral("Paragrafta Ana Düşünce - Uzun Çizimli Anlatım"),
+    // Under "Deneme Çözümleri": the long drawn lesson over SWF boards; under "Türkçe Konu Anlatımı": a concept
+    // map as a zoomable SWF movie.
+    insertContent(db, kLongLessonContent, 8, 11, QStringLiteral("Paragrafta Ana Düşünce - Uzun Çizimli Anlatım"),
                   QStringLiteral("covers/ders.png"), QStringLiteral("velmor"), {}, kLongLessonScript,
                   kLongLessonSound, kSwfBoards);
     insertContent(db, kSwfMapContent, 3, 12, QStringLiteral("Kavram Haritası (Hareketli)"),
