@@ -17,8 +17,8 @@ struct Step {
 
 // The kinds in the order they recur; every round draws them at new places.
 constexpr Step kRound[] = {
-    {"line", "1402304", 4, 1500},   {"rectangle", "13840175", 3, 1200}, {"circle", "1402304", 3, 1000},
-    {"arrow", "4210752", 3, 600},   {"triangle", "5025616", 2, 900},    {"line", "16771899", 16, 1200},
+    {"line", "1402304", 4, 1500}, {"rectangle", "13840175", 3, 1200}, {"circle", "1402304", 3, 1000},
+    {"arrow", "4210752", 3, 600}, {"triangle", "5025616", 2, 900},    {"line", "16771899", 16, 1200},
     {"eraser", "0", 24, 800},
 };
 
@@ -55,8 +55,9 @@ QByteArray longLessonScript(int seconds)
         xml.writeAttribute(QStringLiteral("color"), QString::fromLatin1(color));
         xml.writeAttribute(QStringLiteral("thc"), QString::number(thickness));
         for (const char *f : {"hl", "dashed", "fill"})
-            xml.writeAttribute(QString::fromLatin1(f),
-                               flag && qstrcmp(flag, f) == 0 ? QStringLiteral("true") : QStringLiteral("false"));
+            xml.writeAttribute(QString::fromLatin1(f), flag && qstrcmp(flag, f) == 0
+                                                           ? QStringLiteral("true")
+                                                           : QStringLiteral("false"));
         for (const QString &p : points)
             xml.writeTextElement(QStringLiteral("po"), p);
         if (!rect.isEmpty())

@@ -66,8 +66,8 @@ QString solutionMovieOf(int questionId)
 }
 
 void insertContent(Connection &db, int id, int source, int sort, const QString &nm, const QString &cover,
-                   const QString &type, const QString &url, const QString &video = {}, const QString &audio = {},
-                   const QString &swf = {})
+                   const QString &type, const QString &url, const QString &video = {},
+                   const QString &audio = {}, const QString &swf = {})
 {
     auto stmt = db.prepare(
         "INSERT INTO contents (id, source_id, sort, nm, cover, solved_type, url, video, audio, swf) "
@@ -130,8 +130,68 @@ void insertExam(Connection &db, const RoadExam &e, const QDateTime &now)
     }
 }
 
+// A question as a whole phone page (720 × 1280): the question at the top, a ruled work area below, the page
+// number at the foot. Pictures this size are what a join of a long exam has to hold.
+QByteArray phonePage(int number, int pages, const BankQuestion &question, int optionCount)
+{
+    const QString font = QStringLiteral("font-family=\"DejaVu Sans, sans-serif\"");
+    auto text = [&](int x, int y, int size, const QString &line, const QString &extra = QString()) {
+        return QStringLiteral("<text x=\"%1\" y=\"%2\" %3 font-size=\"%4\" %5>%6</text>\n")
+            .arg(x)
+            .arg(y)
+            .arg(font)
+            .arg(size)
+            .arg(extra.isEmpty() ? QStringLiteral("fill=\"#212121\"") : extra, line.toHtmlEscaped());
+    };
+    QString body = QStringLiteral("<rect width=\"720\" height=\"96\" fill=\"#325E81\"/>\n");
+    body += text(32, 62, 36, QStringLiteral("%1. SORU").arg(number),
+                 QStringLiteral("fill=\"#FFFFFF\" font-weight=\"bold\""));
+    int y = 160;
+    QStringList lines;
+    QString line;
+    for (const QString &word : question.text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!line.isEmpty() && line.size() + 1 + word.size() > 36) {
+            lines.append(line);
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    if (!line.isEmpty())
+        lines.append(line);
+    for (const QString &l : lines) {
+        body += text(32, y, 30, l);
+        y += 44;
+    }
+    y += 24;
+    for (int i = 0; i < optionCount && i < question.choices.size(); ++i) {
+        body += QStringLiteral("<circle cx=\"56\" cy=\"%1\" r=\"22\" fill=\"#E3F2FD\" stroke=\"#325E81\" "
+                               "stroke-width=\"3\"/>\n")
+                    .arg(y - 10);
+        body += text(47, y, 24, QString(QChar(u'A' + i)),
+                     QStringLiteral("fill=\"#325E81\" font-weight=\"bold\""));
+        body += text(100, y, 28, question.choices.at(i));
+        y += 64;
+    }
+    y += 16;
+    body += text(32, y + 8, 22, QStringLiteral("Çözüm alanı"), QStringLiteral("fill=\"#9E9E9E\""));
+    for (int rule = y + 48; rule < 1200; rule += 48)
+        body += QStringLiteral("<line x1=\"32\" y1=\"%1\" x2=\"688\" y2=\"%1\" stroke=\"#E0E0E0\" "
+                               "stroke-width=\"2\"/>\n")
+                    .arg(rule);
+    body += text(300, 1250, 22, QStringLiteral("Sayfa %1 / %2").arg(number).arg(pages),
+                 QStringLiteral("fill=\"#757575\""));
+    const QString svg =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"720\" height=\"1280\" "
+                       "viewBox=\"0 0 720 1280\">\n<rect width=\"720\" height=\"1280\" "
+                       "fill=\"#FFFFFF\"/>\n%1</svg>\n")
+            .arg(body);
+    return renderSvgToPng(svg.toUtf8());
+}
+
 // Writes a media file that is missing, atomically, so a start cut short never leaves half a movie.
-void writeMissing(const std::filesystem::path &root, const QString &relative, const std::function<QByteArray()> &make)
+void writeMissing(const std::filesystem::path &root, const QString &relative,
+                  const std::function<QByteArray()> &make)
 {
     const std::filesystem::path file = root / relative.toStdString();
     if (std::filesystem::exists(file))
@@ -146,9 +206,10 @@ void writeMissing(const std::filesystem::path &root, const QString &relative, co
 
 void seedRoadContent(Connection &db, const QDateTime &now)
 {
-    // Under "Deneme Çözümleri": the long drawn lesson over SWF boards; under "Türkçe Konu Anlatımı": a concept
-    // map as a zoomable SWF movie.
-    insertContent(db, kLongLessonContent, 8, 11, QStringLiteral("Paragrafta Ana Düşünce - Uzun Çizimli Anlatım"),
+    // Under "Deneme Çözümleri": the long drawn lesson over SWF boards; under "Türkçe Konu Anlatımı": a
+    // concept map as a zoomable SWF movie.
+    insertContent(db, kLongLessonContent, 8, 11,
+                  QStringLiteral("Paragrafta Ana Düşünce - Uzun Çizimli Anlatım"),
                   QStringLiteral("covers/ders.png"), QStringLiteral("velmor"), {}, kLongLessonScript,
                   kLongLessonSound, kSwfBoards);
     insertContent(db, kSwfMapContent, 3, 12, QStringLiteral("Kavram Haritası (Hareketli)"),
@@ -168,18 +229,25 @@ void ensureRoadMedia(const std::filesystem::path &mediaRoot, CryptKey key)
                 writeMissing(mediaRoot, movieOf(e, p),
                              [&] { return SwfMedia::questionMovie(p + 1, question, e.optionCount); });
                 if (p % 2 == 0)
-                    writeMissing(mediaRoot, solutionMovieOf(qid), [&] { return SwfMedia::solutionMovie(question); });
+                    writeMissing(mediaRoot, solutionMovieOf(qid),
+                                 [&] { return SwfMedia::solutionMovie(question); });
+            } else if (e.movies == Movies::Png) {
+                writeMissing(mediaRoot, movieOf(e, p),
+                             [&] { return phonePage(p + 1, e.questions, question, e.optionCount); });
             } else {
                 media.questionMovie(qid, p + 1, question, e.optionCount);
             }
         }
     }
-    writeMissing(mediaRoot, QStringLiteral("lessons/tahta2.swf"),
-                 [] { return SwfMedia::lessonBoard(QStringLiteral("Paragrafta Ana Düşünce"), QStringLiteral("lines")); });
-    writeMissing(mediaRoot, QStringLiteral("lessons/tahta3.swf"),
-                 [] { return SwfMedia::lessonBoard(QStringLiteral("Örnek Paragraf"), QStringLiteral("grid")); });
+    writeMissing(mediaRoot, QStringLiteral("lessons/tahta2.swf"), [] {
+        return SwfMedia::lessonBoard(QStringLiteral("Paragrafta Ana Düşünce"), QStringLiteral("lines"));
+    });
+    writeMissing(mediaRoot, QStringLiteral("lessons/tahta3.swf"), [] {
+        return SwfMedia::lessonBoard(QStringLiteral("Örnek Paragraf"), QStringLiteral("grid"));
+    });
     writeMissing(mediaRoot, kSwfMap, [] {
-        return SwfMedia::lessonBoard(QStringLiteral("Kavram Haritası: Sözcükte Anlam"), QStringLiteral("grid"));
+        return SwfMedia::lessonBoard(QStringLiteral("Kavram Haritası: Sözcükte Anlam"),
+                                     QStringLiteral("grid"));
     });
     writeMissing(mediaRoot, kLongLessonScript, [&] {
         const auto scrambled = scrambleLesson(longLessonScript(kLongLessonSeconds), key);

@@ -122,7 +122,8 @@ private:
 // A gradient matrix spanning the box (in twips) horizontally, or as a circle when radial.
 QTransform gradientBox(const QRect &box)
 {
-    return QTransform(box.width() / 32768.0, 0, 0, box.height() / 32768.0, box.center().x(), box.center().y());
+    return QTransform(box.width() / 32768.0, 0, 0, box.height() / 32768.0, box.center().x(),
+                      box.center().y());
 }
 
 QStringList wrapped(const QString &text, int width)
@@ -184,8 +185,10 @@ quint16 optionMark(SwfWriter &w, QPointF centre, bool filled)
 {
     ShapeBuilder s;
     const QRect box(qRound((centre.x() - 18) * T), qRound((centre.y() - 18) * T), 36 * T, 36 * T);
-    const int fill = filled ? s.radialGradient(gradientBox(box), {{0, QColor(0xA5, 0xD6, 0xA7)}, {255, QColor(0x2E, 0x7D, 0x32)}})
-                            : s.radialGradient(gradientBox(box), {{0, Qt::white}, {255, QColor(0xBB, 0xDE, 0xFB)}});
+    const int fill =
+        filled ? s.radialGradient(gradientBox(box),
+                                  {{0, QColor(0xA5, 0xD6, 0xA7)}, {255, QColor(0x2E, 0x7D, 0x32)}})
+               : s.radialGradient(gradientBox(box), {{0, Qt::white}, {255, QColor(0xBB, 0xDE, 0xFB)}});
     s.setLine(s.lineStyle(3 * T, QColor(0x32, 0x5E, 0x81)));
     s.setFill1(fill);
     // A circle from eight quadratic arcs.
@@ -218,7 +221,8 @@ QByteArray SwfMedia::questionMovie(int number, const BankQuestion &question, int
     SwfWriter w(10, QSize(800, height), 24);
     w.setBackground(Qt::white);
     int depth = header(w, 800, 1, QColor(0x32, 0x5E, 0x81), QColor(0x5C, 0x9B, 0xD1));
-    w.place(filledRect(w, QRect(20 * T, 66 * T, 760 * T, (height - 86) * T), Qt::white, QColor(0xE0, 0xE0, 0xE0), 2 * T),
+    w.place(filledRect(w, QRect(20 * T, 66 * T, 760 * T, (height - 86) * T), Qt::white,
+                       QColor(0xE0, 0xE0, 0xE0), 2 * T),
             static_cast<quint16>(depth++));
     TextLayer text(false);
     text.add(56, 37, 24, Qt::white, QStringLiteral("%1. SORU").arg(number));
@@ -264,7 +268,8 @@ QByteArray SwfMedia::solutionMovie(const BankQuestion &question)
     w.place(filledRect(w, QRect(20 * T, qRound((y - 10) * T), 860 * T, 80 * T), QColor(0xE8, 0xF5, 0xE9),
                        QColor(0x2E, 0x7D, 0x32), 2 * T),
             static_cast<quint16>(depth++));
-    text.add(40, y + 40, 28, QColor(0x1B, 0x5E, 0x20), QStringLiteral("Doğru cevap: %1").arg(question.answer));
+    text.add(40, y + 40, 28, QColor(0x1B, 0x5E, 0x20),
+             QStringLiteral("Doğru cevap: %1").arg(question.answer));
     text.place(w, depth);
     return finished(w);
 }

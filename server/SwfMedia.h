@@ -7,8 +7,8 @@
 
 namespace zeq::server {
 
-// Draws the demo's SWF movies with the project's SWF writer: shapes, gradients, a bitmap and text whose glyphs
-// are outlines of a system font, so the movies look the same on every device.
+// Draws the demo's SWF movies with the project's SWF writer: shapes, gradients, a bitmap and text whose
+// glyphs are outlines of a system font, so the movies look the same on every device.
 class SwfMedia {
 public:
     // A question page, 800 points wide: number, text, lettered options.

@@ -40,7 +40,7 @@ double mp3Seconds(const std::string &bytes)
         if (d[i] != 0xFF || (d[i + 1] & 0xE0) != 0xE0)
             return -1;
         const int version = (d[i + 1] >> 3) & 3; // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
-        const int layer = (d[i + 1] >> 1) & 3;    // 1: layer III
+        const int layer = (d[i + 1] >> 1) & 3;   // 1: layer III
         const int bitrateIndex = d[i + 2] >> 4;
         const int rateIndex = (d[i + 2] >> 2) & 3;
         const int padding = (d[i + 2] >> 1) & 1;
@@ -101,7 +101,7 @@ QImage render(const Movie &movie)
 {
     QImage img(movie.stageSize().toSize(), QImage::Format_ARGB32_Premultiplied);
     img.fill(movie.backgroundColor().isValid() && movie.backgroundColor().alpha() ? movie.backgroundColor()
-                                                                                 : QColor(Qt::white));
+                                                                                  : QColor(Qt::white));
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     movie.paint(p);
@@ -171,7 +171,8 @@ private:
     [[nodiscard]] QJsonObject contentOf(int source, int id) const
     {
         const QJsonArray rows =
-            m_server->lesson(QStringLiteral("content_list"), {{QStringLiteral("id"), QString::number(source)}})
+            m_server
+                ->lesson(QStringLiteral("content_list"), {{QStringLiteral("id"), QString::number(source)}})
                 .value(QStringLiteral("contents"))
                 .toArray();
         for (const auto &r : rows)
@@ -220,9 +221,10 @@ void TestServerContent::roadExamsAreOpen()
     QVERIFY(listed.value(QStringLiteral("is_duration")).toBool());
     QCOMPARE(listed.value(QStringLiteral("duration")).toDouble(), minutes);
 
-    const QJsonArray items = call(QStringLiteral("exam_question"), s, {{QStringLiteral("examID"), QString::number(exam)}})
-                                 .value(QStringLiteral("questions"))
-                                 .toArray();
+    const QJsonArray items =
+        call(QStringLiteral("exam_question"), s, {{QStringLiteral("examID"), QString::number(exam)}})
+            .value(QStringLiteral("questions"))
+            .toArray();
     QCOMPARE(items.size(), questions);
     const QJsonObject joined =
         call(QStringLiteral("exam_join"), s, {{QStringLiteral("examID"), QString::number(exam)}});
@@ -236,6 +238,8 @@ void TestServerContent::roadExamsAreOpen()
                                    Movie::Format(format));
         QVERIFY(movie);
         QVERIFY(movie->stageSize().width() >= 300);
+        if (exam == 17)
+            QCOMPARE(movie->stageSize(), QSizeF(720, 1280)); // a whole phone page
     }
 }
 
@@ -245,7 +249,8 @@ void TestServerContent::halfMinuteExamClosesAfterItsTime()
     QVERIFY(call(QStringLiteral("exam_join"), s, {{QStringLiteral("examID"), QStringLiteral("18")}})
                 .value(QStringLiteral("status"))
                 .toBool());
-    const QString qid = m_server->scalar(QStringLiteral("SELECT id FROM questions WHERE exam_id = 18 AND position = 0"));
+    const QString qid =
+        m_server->scalar(QStringLiteral("SELECT id FROM questions WHERE exam_id = 18 AND position = 0"));
     QVERIFY(call(QStringLiteral("exam_save_temp_answer"), s,
                  {{QStringLiteral("exam_id"), QStringLiteral("18")},
                   {QStringLiteral("question_id"), qid},
@@ -262,18 +267,20 @@ void TestServerContent::halfMinuteExamClosesAfterItsTime()
                                    {QStringLiteral("answerJSON"), QStringLiteral("[]")}});
     QCOMPARE(late.value(QStringLiteral("status")).toBool(), false);
     QVERIFY(!late.value(QStringLiteral("error_message")).toString().isEmpty());
-    QCOMPARE(m_server->scalar(QStringLiteral("SELECT finished_at IS NOT NULL FROM attempts WHERE user_id = %1 "
-                                             "AND exam_id = 18")
-                                  .arg(s.id)),
-             QStringLiteral("1"));
+    QCOMPARE(
+        m_server->scalar(QStringLiteral("SELECT finished_at IS NOT NULL FROM attempts WHERE user_id = %1 "
+                                        "AND exam_id = 18")
+                             .arg(s.id)),
+        QStringLiteral("1"));
 }
 
 void TestServerContent::swfQuestionAndSolutionMoviesDecode()
 {
     const Session s = freshUser();
-    const QJsonArray items = call(QStringLiteral("exam_question"), s, {{QStringLiteral("examID"), QStringLiteral("16")}})
-                                 .value(QStringLiteral("questions"))
-                                 .toArray();
+    const QJsonArray items =
+        call(QStringLiteral("exam_question"), s, {{QStringLiteral("examID"), QStringLiteral("16")}})
+            .value(QStringLiteral("questions"))
+            .toArray();
     QVERIFY(!items.isEmpty());
     QVERIFY(call(QStringLiteral("exam_join"), s, {{QStringLiteral("examID"), QStringLiteral("16")}})
                 .value(QStringLiteral("status"))
@@ -286,8 +293,8 @@ void TestServerContent::swfQuestionAndSolutionMoviesDecode()
     }
 
     // A question drawn: the gradient header band, text lines and option marks below it.
-    const auto first = movieAt(items.at(0).toObject().value(QStringLiteral("server_name")).toString(),
-                               Movie::Format::Swf);
+    const auto first =
+        movieAt(items.at(0).toObject().value(QStringLiteral("server_name")).toString(), Movie::Format::Swf);
     const QImage page = render(*first);
     QCOMPARE(page.width(), 800);
     const QColor left = page.pixelColor(100, 50), right = page.pixelColor(790, 50);
@@ -298,13 +305,14 @@ void TestServerContent::swfQuestionAndSolutionMoviesDecode()
 
     // After the sheet, the review hands out "swf" solutions whose movies decode too.
     QVERIFY(call(QStringLiteral("exam_save_answer"), s,
-                 {{QStringLiteral("examID"), QStringLiteral("16")}, {QStringLiteral("answerJSON"), QStringLiteral("[]")}})
+                 {{QStringLiteral("examID"), QStringLiteral("16")},
+                  {QStringLiteral("answerJSON"), QStringLiteral("[]")}})
                 .value(QStringLiteral("status"))
                 .toBool());
-    const QJsonArray review =
-        call(QStringLiteral("exam_get_questions_answers"), s, {{QStringLiteral("examID"), QStringLiteral("16")}})
-            .value(QStringLiteral("questions"))
-            .toArray();
+    const QJsonArray review = call(QStringLiteral("exam_get_questions_answers"), s,
+                                   {{QStringLiteral("examID"), QStringLiteral("16")}})
+                                  .value(QStringLiteral("questions"))
+                                  .toArray();
     QCOMPARE(review.size(), items.size());
     int swfSolutions = 0;
     for (const auto &q : review) {
@@ -335,7 +343,8 @@ void TestServerContent::totalUserAgreesInListAndResult()
                     .value(QStringLiteral("status"))
                     .toBool());
     QVERIFY(call(QStringLiteral("exam_save_answer"), finisher,
-                 {{QStringLiteral("examID"), QStringLiteral("16")}, {QStringLiteral("answerJSON"), QStringLiteral("[]")}})
+                 {{QStringLiteral("examID"), QStringLiteral("16")},
+                  {QStringLiteral("answerJSON"), QStringLiteral("[]")}})
                 .value(QStringLiteral("status"))
                 .toBool());
 
@@ -358,9 +367,11 @@ void TestServerContent::totalUserAgreesInListAndResult()
                 call(QStringLiteral("exam_result"), s, {{QStringLiteral("exam_id"), QString::number(exam)}});
             QVERIFY(result.value(QStringLiteral("status")).toBool());
             const qint64 finished =
-                m_server->scalar(QStringLiteral("SELECT count(*) FROM attempts WHERE exam_id = %1 AND finished_at "
-                                                "IS NOT NULL")
-                                     .arg(exam))
+                m_server
+                    ->scalar(
+                        QStringLiteral("SELECT count(*) FROM attempts WHERE exam_id = %1 AND finished_at "
+                                       "IS NOT NULL")
+                            .arg(exam))
                     .toLongLong();
             QCOMPARE(row.value(QStringLiteral("total_user")).toInteger(), finished);
             QCOMPARE(result.value(QStringLiteral("total_user")).toInteger(), finished);
@@ -370,7 +381,9 @@ void TestServerContent::totalUserAgreesInListAndResult()
     }
     QVERIFY(compared >= 3);
     // Running attempts exist beside the finished ones, so the counts above had something to leave out.
-    QVERIFY(m_server->scalar(QStringLiteral("SELECT count(*) FROM attempts WHERE exam_id = 16 AND finished_at IS NULL"))
+    QVERIFY(m_server
+                ->scalar(QStringLiteral(
+                    "SELECT count(*) FROM attempts WHERE exam_id = 16 AND finished_at IS NULL"))
                 .toInt() >= 1);
 }
 
@@ -384,12 +397,16 @@ void TestServerContent::refusedCalculationCarriesAMessage_data()
     QTest::newRow("an item not an object") << 1 << QStringLiteral("[1]") << QString();
     QTest::newRow("fractional ids") << 1 << QStringLiteral("[{\"type_id\":11.5,\"exam_id\":1}]") << QString();
     QTest::newRow("a group missing") << 1 << QStringLiteral("[{\"type_id\":11,\"exam_id\":1}]") << QString();
-    QTest::newRow("a group twice")
-        << 1 << QStringLiteral("[{\"type_id\":11,\"exam_id\":1},{\"type_id\":11,\"exam_id\":2}]") << QString();
+    QTest::newRow("a group twice") << 1
+                                   << QStringLiteral(
+                                          "[{\"type_id\":11,\"exam_id\":1},{\"type_id\":11,\"exam_id\":2}]")
+                                   << QString();
     QTest::newRow("a group of another system")
-        << 1 << QStringLiteral("[{\"type_id\":21,\"exam_id\":15},{\"type_id\":12,\"exam_id\":7}]") << QString();
+        << 1 << QStringLiteral("[{\"type_id\":21,\"exam_id\":15},{\"type_id\":12,\"exam_id\":7}]")
+        << QString();
     QTest::newRow("an exam not taken")
-        << 1 << QStringLiteral("[{\"type_id\":11,\"exam_id\":8},{\"type_id\":12,\"exam_id\":7}]") << QString();
+        << 1 << QStringLiteral("[{\"type_id\":11,\"exam_id\":8},{\"type_id\":12,\"exam_id\":7}]")
+        << QString();
     QTest::newRow("disabled group with its text")
         << 2 << QStringLiteral("[{\"type_id\":21,\"exam_id\":15}]") << QString();
     QTest::newRow("disabled group picked, no text")
@@ -410,10 +427,10 @@ void TestServerContent::refusedCalculationCarriesAMessage()
         m_server->exec(arrange);
     const Session demo = m_server->login(QStringLiteral("demo@ornek.com"), QStringLiteral("demo1234"));
     const QString before = m_server->scalar(QStringLiteral("SELECT count(*) FROM point_history"));
-    const QJsonObject reply = m_server->api(QStringLiteral("exam_calculate"),
-                                            {{QStringLiteral("token"), demo.token},
-                                             {QStringLiteral("type"), QString::number(system)},
-                                             {QStringLiteral("list"), list}});
+    const QJsonObject reply =
+        m_server->api(QStringLiteral("exam_calculate"), {{QStringLiteral("token"), demo.token},
+                                                         {QStringLiteral("type"), QString::number(system)},
+                                                         {QStringLiteral("list"), list}});
     QCOMPARE(reply.value(QStringLiteral("status")).toBool(), false);
     QVERIFY2(!reply.value(QStringLiteral("error_message")).toString().trimmed().isEmpty(),
              qPrintable(QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact))));
@@ -426,17 +443,21 @@ void TestServerContent::longLessonLastsLongEnoughToSeek()
     const QJsonObject lesson = contentOf(8, 110);
     QCOMPARE(lesson.value(QStringLiteral("solved_type")).toString(), QStringLiteral("velmor"));
 
-    const RawReply sound = m_server->get(QUrl(lesson.value(QStringLiteral("audio")).toString()).path().toStdString());
+    const RawReply sound =
+        m_server->get(QUrl(lesson.value(QStringLiteral("audio")).toString()).path().toStdString());
     QCOMPARE(sound.status, 200);
     const double audio = mp3Seconds(sound.body);
     QVERIFY2(audio >= 74 && audio <= 76.5, qPrintable(QString::number(audio)));
 
-    const RawReply file = m_server->get(QUrl(lesson.value(QStringLiteral("video")).toString()).path().toStdString());
+    const RawReply file =
+        m_server->get(QUrl(lesson.value(QStringLiteral("video")).toString()).path().toStdString());
     QCOMPARE(file.status, 200);
-    const QString key = m_server->api(QStringLiteral("crypt"),
-                                      {{QStringLiteral("id"), s.token}, {QStringLiteral("token"), s.token}}, false)
-                            .value(QStringLiteral("crypt_key"))
-                            .toString();
+    const QString key =
+        m_server
+            ->api(QStringLiteral("crypt"),
+                  {{QStringLiteral("id"), s.token}, {QStringLiteral("token"), s.token}}, false)
+            .value(QStringLiteral("crypt_key"))
+            .toString();
     const Script script = parseScript(QString::fromUtf8(unscrambleAsTheApp(file.body, key)));
     QVERIFY(script.commands >= 20);
     // Drawing goes on past a minute and ends before the sound does.
