@@ -297,6 +297,7 @@ void TestServerContent::swfQuestionAndSolutionMoviesDecode()
         movieAt(items.at(0).toObject().value(QStringLiteral("server_name")).toString(), Movie::Format::Swf);
     const QImage page = render(*first);
     QCOMPARE(page.width(), 800);
+    page.save(QStringLiteral("server-swf-question.png")); // left in the test's folder, to look at
     const QColor left = page.pixelColor(100, 50), right = page.pixelColor(790, 50);
     QVERIFY2(left.blue() > left.red() + 40 && right.blue() > left.blue(), "header gradient");
     QVERIFY2(page.pixelColor(28, 28) != left, "badge bitmap");
