@@ -14,6 +14,10 @@ TextField {
     property bool searching: true
     property var suggestions: []
     property bool fillOnPick: false
+    // The suggestion list's look: its colour, the text colour and the inner margin of a suggestion.
+    property color listColor: "#FFFFFF"
+    property color listTextColor: "#424242"
+    property int listPadding: 18
     signal picked(int index, string name)
     signal listClosed()
 
@@ -61,14 +65,29 @@ TextField {
             box.listClosed()
         }
         ListView {
+            anchors.fill: parent
+            clip: true
             implicitHeight: Math.min(4, count) * Theme.gridSize
             model: box.suggestions
             delegate: ItemDelegate {
+                id: suggestion
                 required property int index
                 required property string modelData
                 width: ListView.view.width
                 height: Theme.gridSize
+                leftPadding: box.listPadding // qmllint disable unqualified
+                rightPadding: box.listPadding // qmllint disable unqualified
                 text: modelData
+                contentItem: Text {
+                    text: suggestion.text
+                    font: suggestion.font
+                    elide: Text.ElideRight
+                    verticalAlignment: Text.AlignVCenter
+                    color: box.listTextColor // qmllint disable unqualified
+                }
+                background: Rectangle {
+                    color: suggestion.down ? Qt.darker(box.listColor, 1.1) : box.listColor // qmllint disable unqualified
+                }
                 onClicked: box.pick(index) // qmllint disable unqualified
             }
         }

@@ -61,6 +61,8 @@ Rectangle {
             leftPadding: Theme.space1 + 24
             placeholderText: Texts.listSearchPrompt
             fillOnPick: true
+            listColor: "#E0E0E0"
+            listPadding: Theme.space1
             source: page.screen ? page.screen.names : []
             text: page.screen ? page.screen.searchText : ""
             onTextChanged: if (page.screen) page.screen.searchText = text
@@ -68,15 +70,17 @@ Rectangle {
                 search.focus = false
                 page.screen.searchClosed(search.text)
             }
-            ThemeImage {
-                key: "search"
-                opacity: 0.3
-                x: Theme.space1
-                anchors.verticalCenter: parent.verticalCenter
-                width: 18
-                height: 18
-            }
         }
+    }
+
+    ThemeImage {
+        key: "search"
+        tint: "#424242"
+        opacity: 0.3
+        x: search.x + Theme.space1
+        anchors.verticalCenter: searchRow.verticalCenter
+        width: 18
+        height: 18
     }
 
     ListView {
@@ -88,12 +92,8 @@ Rectangle {
         clip: true
         boundsBehavior: Flickable.DragOverBounds
         model: page.screen ? page.screen.rows : null
-        header: PullRefresh {
-            list: list // qmllint disable unqualified
-            running: page.screen ? page.screen.refreshing : false // qmllint disable unqualified
-            onReload: page.screen.refresh() // qmllint disable unqualified
-        }
         delegate: LessonRow {
+            objectName: "sourceRow" + index
             required property string buy_url
             width: ListView.view.width
             buyUrl: buy_url
@@ -101,5 +101,11 @@ Rectangle {
             onBuy: (row) => page.screen.buy(row) // qmllint disable unqualified
         }
         ScrollBar.vertical: ScrollBar {}
+    }
+    PullRefresh {
+        anchors.top: list.top
+        list: list
+        running: page.screen ? page.screen.refreshing : false
+        onReload: page.screen.refresh()
     }
 }

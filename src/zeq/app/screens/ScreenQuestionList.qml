@@ -47,15 +47,17 @@ Rectangle {
         clip: true
         boundsBehavior: Flickable.DragOverBounds
         model: page.screen ? page.screen.rows : null
-        header: PullRefresh {
-            list: list // qmllint disable unqualified
-            running: page.screen ? page.screen.refreshing : false // qmllint disable unqualified
-            onReload: page.screen.refresh() // qmllint disable unqualified
-        }
         delegate: LessonRow {
+            objectName: "contentRow" + index
             width: ListView.view.width
             onTapped: (row) => page.screen.select(row) // qmllint disable unqualified
         }
         ScrollBar.vertical: ScrollBar {}
+    }
+    PullRefresh {
+        anchors.top: list.top
+        list: list
+        running: page.screen ? page.screen.refreshing : false
+        onReload: page.screen.refresh()
     }
 }

@@ -14,10 +14,11 @@ Item {
     readonly property real distance: Math.max(0, pull.list.originY - pull.list.contentY)
     property bool armed: false
 
-    width: parent ? parent.width : 0
+    width: pull.list.width
     height: Math.max(pull.running ? 48 : 0, Math.min(pull.distance, pull.threshold))
     visible: height > 0
     clip: true
+    Rectangle { anchors.fill: parent; color: "#FFFFFF" }
 
     PullSpinner {
         id: spinner
