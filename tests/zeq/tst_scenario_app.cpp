@@ -135,6 +135,10 @@ private slots:
         QTest::newRow("sign-up checks, the back arrow and the back key")
             << fixtures + "/signup_back.json" << 0 << "scenario ok"
             << QStringList{"signup_back-1-callout.png", "signup_back-2-home.png"};
+        QTest::newRow("lessons: two folders, a content list, a content and back")
+            << fixtures + "/lessons.json" << 0 << "scenario ok"
+            << QStringList{"lessons-1-root.png", "lessons-2-folder.png", "lessons-3-contents.png",
+                           "lessons-4-solution.png"};
         QTest::newRow("a text that never appears")
             << fixtures + "/never_appears.json" << 1
             << "scenario step 3 failed: no visible item shows a text containing \"Bu metin hiç görünmez\" "
