@@ -19,6 +19,9 @@ private slots:
     void passesThroughKeptPoints();
     void longStrokeKeepsEnds();
     void distanceTwoPoints();
+    void farApartPointsSampleBounded_data();
+    void farApartPointsSampleBounded();
+    void thinKeepsEndsAndCount();
 };
 
 void TestPathSmoothing::shortListsUnchanged_data()
@@ -113,4 +116,42 @@ void TestPathSmoothing::distanceTwoPoints()
 }
 
 QTEST_GUILESS_MAIN(TestPathSmoothing)
+void TestPathSmoothing::farApartPointsSampleBounded_data()
+{
+    QTest::addColumn<Points>("points");
+    QTest::newRow("a point three billion units away") << Points{{0, 0}, {3e9, 10}, {20, 30}};
+    QTest::newRow("both ways far off") << Points{{0, 0}, {3e9, -3e9}, {-3e9, 3e9}, {5, 5}};
+    Points random;
+    quint32 seed = 7;
+    for (int i = 0; i < 100000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        random.append(QPointF(seed % 1024, (seed >> 12) % 768));
+    }
+    QTest::newRow("100,000 random points") << random;
+}
+
+void TestPathSmoothing::farApartPointsSampleBounded()
+{
+    QFETCH(Points, points);
+    const Points samples = PathSmoothing::simplify(points);
+    QVERIFY(samples.size() >= 2);
+    QVERIFY(samples.size() <= PathSmoothing::MAX_LINE_SAMPLES + 1);
+    QCOMPARE(samples.first(), points.first());
+    QCOMPARE(samples.last(), points.last());
+    const Points spline = PathSmoothing::catmullRom(points.mid(0, 3));
+    QVERIFY(spline.size() <= 2 * PathSmoothing::MAX_PIECE_SAMPLES);
+}
+
+void TestPathSmoothing::thinKeepsEndsAndCount()
+{
+    Points line;
+    for (int i = 0; i < 1000; ++i)
+        line.append(QPointF(i, i % 7));
+    const Points kept = PathSmoothing::thin(line, 10);
+    QCOMPARE(kept.size(), 10);
+    QCOMPARE(kept.first(), line.first());
+    QCOMPARE(kept.last(), line.last());
+    QCOMPARE(PathSmoothing::thin(line, 5000), line);
+}
+
 #include "tst_pathsmoothing.moc"
