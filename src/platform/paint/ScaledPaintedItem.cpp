@@ -56,7 +56,8 @@ void ScaledPaintedItem::itemChange(ItemChange change, const ItemChangeData &valu
         m_window = value.window;
         // An ancestor's zoom is not signalled to this item: look once per frame.
         if (m_window)
-            m_frameConnection = connect(m_window, &QQuickWindow::afterAnimating, this, &ScaledPaintedItem::onFrame);
+            m_frameConnection =
+                connect(m_window, &QQuickWindow::afterAnimating, this, &ScaledPaintedItem::onFrame);
         checkSceneScale();
     }
 }

@@ -32,7 +32,8 @@ LessonInfo LessonInfo::parse(const QStringList &fields)
     if (present(fields, 3) && present(fields, 4))
         info.moviePosition = QPointF(number(fields, 3, 0), number(fields, 4, 0));
     // Kept within int: a huge index names no movie, like any other index past the list.
-    info.movieIndex = present(fields, 5) ? static_cast<int>(std::clamp<qreal>(number(fields, 5, 0), -1, 1e9)) : 0;
+    info.movieIndex =
+        present(fields, 5) ? static_cast<int>(std::clamp<qreal>(number(fields, 5, 0), -1, 1e9)) : 0;
     return info;
 }
 

@@ -7,7 +7,7 @@ namespace zeq {
 
 // The info element of a lesson, read once: the recording space and how the background movie starts.
 struct LessonInfo {
-    qreal width = 0;  // the recording space, in units (never negative)
+    qreal width = 0; // the recording space, in units (never negative)
     qreal height = 0;
     qreal movieScale = 1;
     QPointF moviePosition; // (0, 0) unless both fields are given

@@ -199,7 +199,8 @@ void ReplayLayerCache::startRepaint(qreal pixelScale)
     const QPointF position = m_scene.moviePosition();
     const qreal movieScale = m_scene.movieScale();
     // The paths not made yet are made by the worker too; reading a shape's path waits for it meanwhile.
-    std::vector<ReplayScene::PendingPath> pending = m_scene.takePending([this] { m_repaint.waitForFinished(); });
+    std::vector<ReplayScene::PendingPath> pending =
+        m_scene.takePending([this] { m_repaint.waitForFinished(); });
     m_repaintPending = true;
     m_repaint.setFuture(QtConcurrent::run(
         &m_repaintPool, [job, graphics = std::move(graphics), drawing = std::move(drawing), movie, size,

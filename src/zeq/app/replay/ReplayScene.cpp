@@ -78,7 +78,6 @@ struct PolylinePen {
 
 } // namespace
 
-
 void ReplayScene::setup(QList<MovieEntry> movies, const LessonInfo &info, bool mobile)
 {
     endAnimation();

@@ -81,7 +81,8 @@ public:
     void setKeepDropped(bool on) { m_keepDropped = on; }
     [[nodiscard]] std::vector<std::shared_ptr<std::vector<ReplayShapePtr>>> takeDropped();
 
-    // Bounds on what one command may ask for. Lines thicker than twice the stage's diagonal show nothing more.
+    // Bounds on what one command may ask for. Lines thicker than twice the stage's diagonal show nothing
+    // more.
     [[nodiscard]] qreal maxThickness() const;
     // The shortest dash: one device pixel at the finest scale a canvas is painted at.
     static constexpr qreal MIN_DASH = 1.0 / 16;

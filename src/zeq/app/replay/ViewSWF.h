@@ -46,7 +46,10 @@ public:
     [[nodiscard]] qreal rWidth() const { return m_scene.info().width; }
     [[nodiscard]] qreal rHeight() const { return m_scene.info().height; }
     [[nodiscard]] bool mobile() const { return m_scene.mobile(); }
-    [[nodiscard]] const std::vector<ReplayShapePtr> &shapes(Layer layer) const { return m_scene.shapes(layer); }
+    [[nodiscard]] const std::vector<ReplayShapePtr> &shapes(Layer layer) const
+    {
+        return m_scene.shapes(layer);
+    }
     [[nodiscard]] QPointF pen() const { return m_scene.pen(); }
     [[nodiscard]] ReplayShapePtr currentShape() const { return m_scene.currentShape(); }
     [[nodiscard]] bool hasAnimation() const { return m_scene.hasAnimation(); }

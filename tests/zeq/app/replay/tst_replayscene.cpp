@@ -55,12 +55,12 @@ void TestReplayScene::infoParsedOnce_data()
     QTest::addColumn<int>("movie");
     QTest::newRow("all six") << QStringList{"800", "600", "0,5", "30", "40", "2"} << QSizeF(800, 600) << 0.5
                              << QPointF(30, 40) << 2;
-    QTest::newRow("position half given") << QStringList{"800", "600", "1", "30"} << QSizeF(800, 600) << 1.0
-                                         << QPointF() << 0;
-    QTest::newRow("unreadable and negative") << QStringList{"-5", "abc", "x"} << QSizeF(0, 0) << 1.0
-                                             << QPointF() << 0;
-    QTest::newRow("huge movie index") << QStringList{"8", "6", "1", "", "", "1e300"} << QSizeF(8, 6) << 1.0
-                                      << QPointF() << 1000000000;
+    QTest::newRow("position half given")
+        << QStringList{"800", "600", "1", "30"} << QSizeF(800, 600) << 1.0 << QPointF() << 0;
+    QTest::newRow("unreadable and negative")
+        << QStringList{"-5", "abc", "x"} << QSizeF(0, 0) << 1.0 << QPointF() << 0;
+    QTest::newRow("huge movie index")
+        << QStringList{"8", "6", "1", "", "", "1e300"} << QSizeF(8, 6) << 1.0 << QPointF() << 1000000000;
 }
 
 void TestReplayScene::infoParsedOnce()

@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const double scale = std::min(2.0, 256.0 / side);
     QImage image(std::max(1, static_cast<int>(std::ceil(info.width * scale))),
-                 std::max(1, static_cast<int>(std::ceil(info.height * scale))), QImage::Format_ARGB32_Premultiplied);
+                 std::max(1, static_cast<int>(std::ceil(info.height * scale))),
+                 QImage::Format_ARGB32_Premultiplied);
     zeq::LessonPlayback replay(scene, script->commands);
     for (const double at : {last / 3, last * 2 / 3, last + 1}) {
         (void)replay.seek(at);
