@@ -139,7 +139,7 @@ QList<QPointF> PathSmoothing::simplify(const QList<QPointF> &points)
 {
     if (points.size() <= 2)
         return points;
-    return catmullRom(thin(lang(points), MAX_LINE_SAMPLES));
+    return catmullRom(thin(lang(points), MAX_LINE_POINTS));
 }
 
 } // namespace zeq

@@ -19,9 +19,11 @@ public:
     [[nodiscard]] static QList<QPointF> catmullRom(const QList<QPointF> &points);
     static constexpr qsizetype MAX_PIECE_SAMPLES = 4096;
     static constexpr qsizetype MAX_LINE_SAMPLES = 1 << 15;
+    static constexpr qsizetype MAX_LINE_POINTS = 8192;
     // At most `most` of the points, evenly spread, the first and the last among them.
     [[nodiscard]] static QList<QPointF> thin(const QList<QPointF> &points, qsizetype most);
-    // lang(), thin() to MAX_LINE_SAMPLES, then catmullRom(); two points or fewer are returned unchanged.
+    // lang(), thin() to MAX_LINE_POINTS (minutes of steady drawing), then catmullRom(); two points or fewer
+    // are returned unchanged.
     [[nodiscard]] static QList<QPointF> simplify(const QList<QPointF> &points);
 
     [[nodiscard]] static qreal distance(const QPointF &a, const QPointF &b);

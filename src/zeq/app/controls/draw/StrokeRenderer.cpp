@@ -96,9 +96,10 @@ void StrokeRenderer::strokePath(QPainter &painter, const QPainterPath &path)
         const QPolygonF line = reduce(sub, tolerance);
         // The rasterizer fills a stroke's whole outline at once, at a cost that grows with its pieces times
         // the rows it spans: a long tangled line is stroked in runs that share their end points (where a
-        // translucent line then shows its joints; a hand-drawn line stays far below the limit).
+        // translucent line would show its joints, so it is split only far past the limit).
         const qreal rows = line.boundingRect().height() * scale;
-        if (line.size() <= MAX_RUN_POINTS || !(static_cast<qreal>(line.size()) * rows > MAX_OUTLINE_WORK)) {
+        const qreal limit = painter.opacity() < 1 ? 64 * MAX_OUTLINE_WORK : MAX_OUTLINE_WORK;
+        if (line.size() <= MAX_RUN_POINTS || !(static_cast<qreal>(line.size()) * rows > limit)) {
             painter.drawPolyline(line);
             continue;
         }
