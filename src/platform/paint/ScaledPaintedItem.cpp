@@ -30,8 +30,6 @@ void ScaledPaintedItem::checkSceneScale()
 
 void ScaledPaintedItem::updateTextureSize()
 {
-    if (!m_textureFollows)
-        return;
     QSize size(static_cast<int>(std::ceil(width() * m_sceneScale)),
                static_cast<int>(std::ceil(height() * m_sceneScale)));
     size = size.boundedTo(QSize(MAX_TEXTURE_SIDE, MAX_TEXTURE_SIDE));

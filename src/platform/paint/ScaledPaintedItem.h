@@ -33,8 +33,6 @@ protected:
     virtual void frame() {}
     // The highest scene scale this item paints at (SceneScale::MAX unless raised).
     void setMaxSceneScale(qreal max) { m_maxScale = max; }
-    // Whether the texture follows size × scene scale (on by default).
-    void setTextureFollowsScale(bool on) { m_textureFollows = on; }
     // Measures the scene scale now and reacts to a change.
     void checkSceneScale();
 
@@ -46,7 +44,6 @@ private:
     void updateTextureSize();
 
     qreal m_sceneScale = 1;
-    bool m_textureFollows = true;
     qreal m_maxScale = SceneScale::MAX;
     QPointer<QQuickWindow> m_window;
     QMetaObject::Connection m_frameConnection;
