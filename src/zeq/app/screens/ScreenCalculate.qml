@@ -242,6 +242,8 @@ Rectangle {
                     objectName: "calculateHistoryRow" + index
                     width: historyList.width // qmllint disable unqualified
                     text: name
+                    // The screen holds the one chosen row; a touch does not toggle it.
+                    checkable: false
                     checked: page.screen.historyIndex === index // qmllint disable unqualified
                     onClicked: page.screen.historyIndex = index // qmllint disable unqualified
                     contentItem: Row {
