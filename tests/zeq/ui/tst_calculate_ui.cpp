@@ -42,17 +42,21 @@ QJsonObject groups(bool secondEnabled)
                        QJsonObject{{"id", 2}, {"name", "TYT Genel Deneme 2 (12 net)"}}};
     const QJsonArray b{QJsonObject{{"id", 7}, {"name", "TYT Sosyal Bilimler Denemesi (4 net)"}}};
     return {{"status", true},
-            {"list", QJsonArray{QJsonObject{{"id", 11}, {"prompt", "Genel deneme seçin"}, {"list", a},
-                                            {"is_enabled", true}},
-                                QJsonObject{{"id", 12}, {"prompt", "Sosyal deneme seçin"}, {"list", b},
-                                            {"is_enabled", secondEnabled},
-                                            {"info", "Sosyal denemeler bu dönem katılmıyor."}}}}};
+            {"list",
+             QJsonArray{
+                 QJsonObject{{"id", 11}, {"prompt", "Genel deneme seçin"}, {"list", a}, {"is_enabled", true}},
+                 QJsonObject{{"id", 12},
+                             {"prompt", "Sosyal deneme seçin"},
+                             {"list", b},
+                             {"is_enabled", secondEnabled},
+                             {"info", "Sosyal denemeler bu dönem katılmıyor."}}}}};
 }
 const QJsonObject SCORE{{"status", true},
                         {"name", "TYT Puanı"},
                         {"text1", "Tahmini TYT Puanı: 241,58"},
-                        {"text2", "Hesaplamaya katılan sınavlar: TYT Genel Deneme 2 (12 net), TYT Sosyal Bilimler "
-                                  "Denemesi (4 net). Bu puan yalnızca tahmindir."}};
+                        {"text2",
+                         "Hesaplamaya katılan sınavlar: TYT Genel Deneme 2 (12 net), TYT Sosyal Bilimler "
+                         "Denemesi (4 net). Bu puan yalnızca tahmindir."}};
 } // namespace
 
 class TstCalculateUi : public QObject {
@@ -250,10 +254,10 @@ private slots:
         QVERIFY(openScreen());
         QVERIFY(click("calculateHistoryButton"));
         QVERIFY(shown("calculateHistoryPanel"));
-        m_server->enqueue(reply(
-            {{"status", true},
-             {"list", QJsonArray{QJsonObject{{"id", 41}, {"name", "Hesaplama: 23.12.2026 10:15"}},
-                                 QJsonObject{{"id", 42}, {"name", "Hesaplama: 20.12.2026 18:40"}}}}}));
+        m_server->enqueue(
+            reply({{"status", true},
+                   {"list", QJsonArray{QJsonObject{{"id", 41}, {"name", "Hesaplama: 23.12.2026 10:15"}},
+                                       QJsonObject{{"id", 42}, {"name", "Hesaplama: 20.12.2026 18:40"}}}}}));
         QVERIFY(pickFirst(find("calculateHistoryType")));
         QTRY_VERIFY(visible("calculateHistoryRow1"));
         QVERIFY(click("calculateHistoryRow1"));

@@ -113,7 +113,8 @@ ReadResult<QList<ExamGroup>> ScoreRecords::groups(const QJsonObject &reply)
             const auto examId = wholeNumber(e.value(QStringLiteral("id")));
             const auto name = optionalText(e, QStringLiteral("name"));
             if (!list.at(j).isObject() || !examId || !name)
-                return Result::invalid(what + QStringLiteral(": exam %1 has no whole id or no text name").arg(j));
+                return Result::invalid(what +
+                                       QStringLiteral(": exam %1 has no whole id or no text name").arg(j));
             group.exams.append({*examId, *name});
         }
         out.append(group);

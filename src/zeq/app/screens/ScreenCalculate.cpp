@@ -64,25 +64,24 @@ void ScreenCalculate::transitionInStart()
 void ScreenCalculate::loadSystems()
 {
     const auto failed = [this] { leave(); };
-    const bool sent = send(
-        {Server::EXAM_SYSTEM, POST, {{QStringLiteral("token"), User::token}}},
-        [this](const QJsonObject &reply) {
-            const auto read = ScoreRecords::types(reply);
-            if (!read.ok()) {
-                unreadable("exam types", read.error);
-                leave();
-                return;
-            }
-            m_systems.reset(*read.value);
-            setSystemIndex(-1);
-            setHistorySystemIndex(-1);
-        },
-        {true,
-         [this](const QJsonObject &reply) {
-             Main::showAlert(refusalText(reply));
-             leave();
-         },
-         failed});
+    const bool sent = send({Server::EXAM_SYSTEM, POST, {{QStringLiteral("token"), User::token}}},
+                           [this](const QJsonObject &reply) {
+                               const auto read = ScoreRecords::types(reply);
+                               if (!read.ok()) {
+                                   unreadable("exam types", read.error);
+                                   leave();
+                                   return;
+                               }
+                               m_systems.reset(*read.value);
+                               setSystemIndex(-1);
+                               setHistorySystemIndex(-1);
+                           },
+                           {true,
+                            [this](const QJsonObject &reply) {
+                                Main::showAlert(refusalText(reply));
+                                leave();
+                            },
+                            failed});
     // Offline: the connection alert is up; the screen goes once its push has run.
     if (!sent)
         QMetaObject::invokeMethod(this, &ScreenCalculate::leave, Qt::QueuedConnection);
@@ -239,11 +238,12 @@ void ScreenCalculate::calculate()
     for (const ScoreGroup *group : std::as_const(m_groups))
         list.append(QJsonObject{{QStringLiteral("type_id"), group->id()},
                                 {QStringLiteral("exam_id"), group->pickedExam()}});
-    requestScore({Server::EXAM_CALCULATE,
-                  POST,
-                  {{QStringLiteral("token"), User::token},
-                   {QStringLiteral("type"), m_systems.at(m_systemIndex).id},
-                   {QStringLiteral("list"), QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))}}});
+    requestScore(
+        {Server::EXAM_CALCULATE,
+         POST,
+         {{QStringLiteral("token"), User::token},
+          {QStringLiteral("type"), m_systems.at(m_systemIndex).id},
+          {QStringLiteral("list"), QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))}}});
 }
 
 void ScreenCalculate::showPoint()

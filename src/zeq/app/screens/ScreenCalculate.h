@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Screen.h"
-#include "app/controls/PopupPoint.h"
 #include "ScoreGroup.h"
 #include "ScoreRecords.h"
+#include "Screen.h"
+#include "app/controls/PopupPoint.h"
 #include "uikit/models/RecordList.h"
 
 #include <QList>

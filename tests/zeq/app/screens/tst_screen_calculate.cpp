@@ -11,8 +11,8 @@
 #include <QTest>
 
 using namespace zeq;
-using test::ScriptedServer;
 using test::ScreenFixture;
+using test::ScriptedServer;
 
 Q_DECLARE_METATYPE(zeq::test::ScriptedServer::Reply)
 
@@ -27,7 +27,8 @@ QJsonObject group(const QJsonValue &id, const QString &prompt, const QJsonValue 
 {
     QJsonArray list;
     for (int i = 0; i < exams; ++i)
-        list.append(QJsonObject{{"id", id.toVariant().toInt() * 100 + i}, {"name", prompt + QString::number(i)}});
+        list.append(
+            QJsonObject{{"id", id.toVariant().toInt() * 100 + i}, {"name", prompt + QString::number(i)}});
     QJsonObject g{{"id", id}, {"prompt", prompt}, {"list", list}, {"is_enabled", enabled}};
     if (!info.isEmpty())
         g.insert("info", info);
@@ -39,8 +40,8 @@ QJsonObject groupsReply(const QJsonArray &groups)
     return {{"status", true}, {"list", groups}};
 }
 
-const QJsonObject THREE_GROUPS = groupsReply({group(12, "Genel", true, 3), group("13", "Sosyal", 1, 2),
-                                              group(11.0, "Fen", "evet", 2)});
+const QJsonObject THREE_GROUPS =
+    groupsReply({group(12, "Genel", true, 3), group("13", "Sosyal", 1, 2), group(11.0, "Fen", "evet", 2)});
 
 const QJsonObject SCORE{{"status", true},
                         {"name", "TYT Puanı"},
@@ -56,7 +57,10 @@ class TstScreenCalculate : public QObject {
     QObject calculateButton, showButton;
     QList<std::shared_ptr<QObject>> groupControls;
 
-    QString process(int request) const { return f.server->requests().at(request).query.queryItemValue("process"); }
+    QString process(int request) const
+    {
+        return f.server->requests().at(request).query.queryItemValue("process");
+    }
     ScriptedServer::Request last() const { return f.server->requests().last(); }
 
     // On the screen with the exam types loaded.
@@ -128,7 +132,8 @@ private slots:
         QTest::addColumn<ScriptedServer::Reply>("reply");
         QTest::addColumn<QString>("alert");
         QTest::newRow("refusal") << ScriptedServer::refusal("Oturum kapandı.") << "Oturum kapandı.";
-        QTest::newRow("refusal without message") << ScreenFixture::reply({{"status", false}}) << Texts::ALERT_ERROR;
+        QTest::newRow("refusal without message")
+            << ScreenFixture::reply({{"status", false}}) << Texts::ALERT_ERROR;
         QTest::newRow("dropped") << ScriptedServer::drop() << Texts::ALERT_ERROR;
         QTest::newRow("not json") << ScriptedServer::text("<html>") << Texts::ALERT_ERROR;
         QTest::newRow("http 500") << ScriptedServer::text("{}", 500) << Texts::ALERT_ERROR;
@@ -216,18 +221,22 @@ private slots:
         QTest::addColumn<QString>("callout"); // empty: nothing at all happens
         QTest::addColumn<int>("at");          // -1: the button, else the group
         const QJsonObject withDisabled =
-            groupsReply({group(1, "A", true, 1), group(2, "B", false, 1, "Bu dönem katılmıyor."), group(3, "C", true, 1)});
+            groupsReply({group(1, "A", true, 1), group(2, "B", false, 1, "Bu dönem katılmıyor."),
+                         group(3, "C", true, 1)});
         QTest::newRow("no type") << QJsonObject() << QList<int>{} << Texts::CALCULATE_ALERT << -1;
-        QTest::newRow("first group empty") << THREE_GROUPS << QList<int>{-1, 0, 0} << Texts::CALCULATE_ALERT_EMPTY << 0;
-        QTest::newRow("last group empty") << THREE_GROUPS << QList<int>{1, 0, -1} << Texts::CALCULATE_ALERT_EMPTY << 2;
-        QTest::newRow("disabled with info") << withDisabled << QList<int>{0, -1, 0} << "Bu dönem katılmıyor." << 1;
+        QTest::newRow("first group empty")
+            << THREE_GROUPS << QList<int>{-1, 0, 0} << Texts::CALCULATE_ALERT_EMPTY << 0;
+        QTest::newRow("last group empty")
+            << THREE_GROUPS << QList<int>{1, 0, -1} << Texts::CALCULATE_ALERT_EMPTY << 2;
+        QTest::newRow("disabled with info")
+            << withDisabled << QList<int>{0, -1, 0} << "Bu dönem katılmıyor." << 1;
         QTest::newRow("earlier empty before disabled")
             << withDisabled << QList<int>{-1, -1, 0} << Texts::CALCULATE_ALERT_EMPTY << 0;
         QTest::newRow("disabled without info")
             << groupsReply({group(1, "A", false, 2), group(2, "B", true, 1)}) << QList<int>{-1, 0}
             << Texts::CALCULATE_ALERT_EMPTY << 0;
-        QTest::newRow("disabled by 0") << groupsReply({group(1, "A", 0, 2, "Kapalı.")}) << QList<int>{0} << "Kapalı."
-                                       << 0;
+        QTest::newRow("disabled by 0")
+            << groupsReply({group(1, "A", 0, 2, "Kapalı.")}) << QList<int>{0} << "Kapalı." << 0;
         QTest::newRow("disabled by empty text")
             << groupsReply({group(1, "A", "", 2, "Kapalı.")}) << QList<int>{0} << "Kapalı." << 0;
         QTest::newRow("disabled when missing") << [] {
@@ -329,12 +338,14 @@ private slots:
     {
         QTest::addColumn<ScriptedServer::Reply>("reply");
         QTest::addColumn<QString>("alert");
-        QTest::newRow("refusal") << ScriptedServer::refusal("Sonuçlar açıklanmadı.") << "Sonuçlar açıklanmadı.";
+        QTest::newRow("refusal") << ScriptedServer::refusal("Sonuçlar açıklanmadı.")
+                                 << "Sonuçlar açıklanmadı.";
         QTest::newRow("dropped") << ScriptedServer::drop() << Texts::ALERT_ERROR;
         QTest::newRow("not json") << ScriptedServer::text("oops") << Texts::ALERT_ERROR;
         QTest::newRow("empty body") << ScriptedServer::json("") << Texts::ALERT_ERROR;
         QTest::newRow("text1 an object")
-            << ScreenFixture::reply({{"status", true}, {"name", "X"}, {"text1", QJsonObject{}}, {"text2", ""}})
+            << ScreenFixture::reply(
+                   {{"status", true}, {"name", "X"}, {"text1", QJsonObject{}}, {"text2", ""}})
             << Texts::ALERT_ERROR;
         QTest::newRow("no texts at all") << ScreenFixture::reply({{"status", true}}) << Texts::ALERT_ERROR;
     }
@@ -359,7 +370,8 @@ private slots:
         enter();
         pickType(0, groupsReply({group(1, "A", true, 1)}));
         screen->groups().first()->setSelectedIndex(0);
-        f.server->enqueue(ScriptedServer::json(R"({"status":true,"name":"TYT","text1":241.58,"text2":9.25})"));
+        f.server->enqueue(
+            ScriptedServer::json(R"({"status":true,"name":"TYT","text1":241.58,"text2":9.25})"));
         screen->calculate();
         QTRY_VERIFY(screen->scorePopup());
         QCOMPARE(screen->scorePopup()->text1(), QString("241.58"));
@@ -384,7 +396,8 @@ private slots:
                    {QJsonObject{{"id", 3}, {"list", QJsonArray{QJsonObject{{"name", "Deneme"}}}}}}))
             << Texts::ALERT_ERROR;
         QTest::newRow("exams not a list")
-            << ScreenFixture::reply(groupsReply({QJsonObject{{"id", 3}, {"list", "yok"}}})) << Texts::ALERT_ERROR;
+            << ScreenFixture::reply(groupsReply({QJsonObject{{"id", 3}, {"list", "yok"}}}))
+            << Texts::ALERT_ERROR;
     }
     void groupsFailureClearsTheTypeAfterTheDrawer()
     {
@@ -411,7 +424,8 @@ private slots:
         screen->openNew();
         // The first reply is late; the second pick drops it.
         f.server->enqueue(ScreenFixture::reply(groupsReply({group(1, "Eski", true, 1)}), 400));
-        f.server->enqueue(ScreenFixture::reply(groupsReply({group(2, "Yeni", true, 1), group(3, "Yeni", true, 1)})));
+        f.server->enqueue(
+            ScreenFixture::reply(groupsReply({group(2, "Yeni", true, 1), group(3, "Yeni", true, 1)})));
         screen->chooseSystem(0);
         QVERIFY(f.server->waitForRequests(2));
         screen->chooseSystem(1);
