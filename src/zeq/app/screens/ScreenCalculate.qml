@@ -305,8 +305,13 @@ Rectangle {
     Connections {
         target: page.screen
         function onPanelChanged() {
-            if (page.screen.panel !== ScreenCalculate.Menu)
+            if (page.screen.panel !== ScreenCalculate.Menu) {
                 slideIn.restart()
+            } else {
+                // A panel that goes (or the screen leaving) takes its open drawer with it.
+                newType.close()
+                historyType.close()
+            }
         }
     }
 
