@@ -1,6 +1,7 @@
 #include "ScreenWiring.h"
 
 #include "app/consts/ZEQEvent.h"
+#include "app/screens/ScreenCalculate.h"
 #include "app/screens/ScreenEdit.h"
 #include "app/screens/ScreenIntro.h"
 #include "app/screens/ScreenList.h"
@@ -72,7 +73,7 @@ QList<ScreenWiring> screenWiring()
          push,
          pop},
         {M::SCREEN_SOLUTION, makeScreen<ScreenSolution>, {}, {}, cover, pop},
-        {M::SCREEN_CALCULATE, {}, {}, {}, cover, pop},
+        {M::SCREEN_CALCULATE, makeScreen<ScreenCalculate>, {}, {}, cover, pop},
         {M::SCREEN_WEBVIEW, makeScreen<ScreenWebview>, {}, {}, cover, pop},
     };
 }

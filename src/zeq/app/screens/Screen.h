@@ -36,7 +36,7 @@ public:
         bool loading = true;
         // Takes a refusal (`status` false) instead of the refusal alert, e.g. a result not announced yet.
         Refused refused;
-        // Runs after the general error alert of a failed request (a reply that is not JSON included).
+        // Runs after the general error alert of a failed request (no reply, or one that is not JSON).
         std::function<void()> failed;
         // False for a reply without the `status` envelope: any JSON object is accepted as it is.
         bool envelope = true;
