@@ -5,6 +5,7 @@
 #include "app/screens/ScreenIntro.h"
 #include "app/screens/ScreenLogin.h"
 #include "app/screens/ScreenSign.h"
+#include "app/screens/ScreenTest.h"
 #include "tools/Logger.h"
 
 #include <QSet>
@@ -21,6 +22,11 @@ void wiringError(const QString &what)
 #endif
 }
 } // namespace
+
+Screen *makeTestScreen(const QVariant &data, QObject *parent)
+{
+    return ScreenTest::create(data, parent);
+}
 
 QList<ScreenWiring> screenWiring()
 {
