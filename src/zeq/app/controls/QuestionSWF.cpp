@@ -109,12 +109,17 @@ void QuestionSWF::attach()
     white->setObjectName(QStringLiteral("questionWhite"));
     connect(m_holder, &QQuickItem::widthChanged, white, [white, this] { white->setSize(m_holder->size()); });
     connect(m_holder, &QQuickItem::heightChanged, white, [white, this] { white->setSize(m_holder->size()); });
-    m_movieView = new movie::MovieView(m_holder);
+    // Parented after construction so that they see their window (a constructor's parent does not tell them).
+    m_movieView = new movie::MovieView;
+    m_movieView->setParentItem(m_holder);
+    m_movieView->setParent(m_holder);
     m_movieView->setObjectName(QStringLiteral("questionMovie"));
     m_movieView->setDrawBackground(false);
     m_movieView->setAcceptedMouseButtons(Qt::NoButton);
     m_drawMask = makeMask(m_layer);
-    m_draw = new DrawArea(m_drawMask);
+    m_draw = new DrawArea;
+    m_draw->setParentItem(m_drawMask);
+    m_draw->setParent(m_drawMask);
     m_draw->setObjectName(QStringLiteral("questionDrawArea"));
     m_draw->setTransformOrigin(TopLeft);
     m_movieMask->setObjectName(QStringLiteral("questionMovieMask"));
@@ -135,6 +140,7 @@ void QuestionSWF::setSwf(std::shared_ptr<const movie::Movie> movie)
 {
     if (m_disposed)
         return;
+    attach();
     if (m_draw && m_movie)
         m_drawings.insert(m_movie.get(), Saved{m_movie, m_draw->data()});
     m_movie = std::move(movie);
@@ -177,6 +183,7 @@ void QuestionSWF::undo()
 
 void QuestionSWF::resizeSWFContainer()
 {
+    attach();
     if (!m_movieMask || !m_layer)
         return;
     const QPointF at = mapToItem(m_layer, QPointF(0, 0));
@@ -254,7 +261,8 @@ void QuestionSWF::touchEvent(QTouchEvent *event)
     if (event->type() == QEvent::TouchEnd || event->type() == QEvent::TouchCancel || down.size() < 2) {
         if (m_pinching)
             pinchEnd();
-        event->accept();
+        // Accepting through the virtual setter accepts the points too, so they stay with this item.
+        event->setAccepted(true);
         return;
     }
     const QPointF centre = (down.at(0) + down.at(1)) / 2;
@@ -264,7 +272,7 @@ void QuestionSWF::touchEvent(QTouchEvent *event)
     m_pinching = true;
     m_lastCentre = centre;
     m_lastDistance = distance;
-    event->accept();
+    event->setAccepted(true);
 }
 
 void QuestionSWF::touchUngrabEvent()
