@@ -15,6 +15,7 @@
 #include "tools/ZEQStageOrientation.h"
 
 #include <QColor>
+#include <QEvent>
 #include <QJsonObject>
 
 #include <cmath>
@@ -125,6 +126,8 @@ void ScreenTest::setQuestionView(QuestionSWF *view)
     if (m_view == view)
         return;
     m_view = view;
+    if (view)
+        m_viewLife = view;
     emit questionViewChanged();
     if (!m_view)
         return;
@@ -132,6 +135,15 @@ void ScreenTest::setQuestionView(QuestionSWF *view)
         passToolData();
         showQuestion();
     }
+}
+
+bool ScreenTest::event(QEvent *event)
+{
+    if (event->type() == QEvent::DeferredDelete && m_viewLife) {
+        connect(m_viewLife, &QObject::destroyed, this, &QObject::deleteLater, Qt::UniqueConnection);
+        return true;
+    }
+    return Screen::event(event);
 }
 
 void ScreenTest::transitionInStart()

@@ -111,6 +111,11 @@ public:
     // The timer's "change": the remaining time, and time up.
     void updateRemaining();
 
+protected:
+    // A screen closed while its view is still leaving the stage goes with the view, so no binding of the
+    // view ever reads a freed screen.
+    bool event(QEvent *event) override;
+
 signals:
     void questionChanged();
     void remainingChanged();
@@ -138,6 +143,7 @@ private:
     JynTimer *m_timer = nullptr;
     DrawToolPanel *m_tools = nullptr;
     QPointer<QuestionSWF> m_view;
+    QPointer<QuestionSWF> m_viewLife; // kept after release: the view's lifetime
     double m_countdownEnd = 0;
     int m_current = 0;
     QString m_numberLabel = QStringLiteral("0");
