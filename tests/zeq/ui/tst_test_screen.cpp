@@ -173,7 +173,7 @@ private slots:
         drag({o + QPointF(60, 250), o + QPointF(90, 200), o + QPointF(140, 180), o + QPointF(200, 210),
               o + QPointF(230, 260)});
         QTRY_COMPARE(view()->drawArea()->strokeCount(), 1);
-        QVERIFY(UiHarness::save(window(), "test-question-drawing.png"));
+        QVERIFY(UiHarness::save(window(), "test-question-drawing"));
 
         QVERIFY(click("testNext"));
         QCOMPARE(UiHarness::textOf(window(), "testNumber"), QString("2"));
@@ -186,7 +186,7 @@ private slots:
         QVERIFY(!view()->shown());
         QVERIFY(!visible("testFinish") && !visible("testNumber"));
         QTRY_VERIFY(visible("testListRow2"));
-        QVERIFY(UiHarness::save(window(), "test-question-list.png"));
+        QVERIFY(UiHarness::save(window(), "test-question-list"));
         QVERIFY(click("testListRow2"));
         QTRY_VERIFY(!visible("testQuestionList"));
         QCOMPARE(UiHarness::textOf(window(), "testNumber"), QString("3"));
@@ -213,11 +213,11 @@ private slots:
         QVERIFY(!click("answerButton0") || screen()->selectedIndex() == 3);
         QCOMPARE(screen()->answerColors().at(1).value<QColor>(), QColor(0x4CAF50));
         QCOMPARE(screen()->answerColors().at(3).value<QColor>(), QColor(0xD32F2F));
-        QVERIFY(UiHarness::save(window(), "test-review-green-red.png"));
+        QVERIFY(UiHarness::save(window(), "test-review-green-red"));
         QVERIFY(click("testNext"));
         QCOMPARE(screen()->answerColors().at(2).value<QColor>(), QColor(0x0277BD));
         QVERIFY(!visible("testSolution"));
-        QVERIFY(UiHarness::save(window(), "test-review-blue.png"));
+        QVERIFY(UiHarness::save(window(), "test-review-blue"));
         // Closed with the list open: nothing of it outlives the screen.
         QVERIFY(click("testListButton"));
         QTRY_VERIFY(visible("testQuestionList"));
