@@ -1,9 +1,12 @@
 // zeqapp: the thin executable around the app's libraries.
+#include "ScenarioRunner.h"
 #include "ZEQ.h"
+#include "app/screens/ZEQWebview.h"
 #include "tools/Logger.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -76,10 +79,47 @@ void reportHomeFrame(zeq::ZEQ &entry)
     poll->start();
 }
 
+// Reads the scenario file; prints why it cannot run and returns false when it is wrong.
+bool readScenario(const QString &file, QList<zeq::ScenarioStep> *steps)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        std::printf("scenario failed: cannot read %s (%s)\n", qPrintable(file), qPrintable(in.errorString()));
+        std::fflush(stdout);
+        return false;
+    }
+    const zeq::ScenarioParse parse = zeq::parseScenario(in.readAll());
+    if (!parse.ok()) {
+        const QString line =
+            parse.errorStep > 0
+                ? QStringLiteral("scenario step %1 failed: %2").arg(parse.errorStep).arg(parse.error)
+                : QStringLiteral("scenario failed: %1 is %2").arg(file, parse.error);
+        std::printf("%s\n", line.toUtf8().constData());
+        std::fflush(stdout);
+        return false;
+    }
+    *steps = parse.steps;
+    return true;
+}
+
+// Runs the steps once the window has drawn its first frame; exits 0 or 1 with the runner's verdict.
+void runScenario(zeq::ZEQ &entry, QList<zeq::ScenarioStep> steps)
+{
+    auto *runner = new zeq::ScenarioRunner(std::move(steps), &entry);
+    QObject::connect(runner, &zeq::ScenarioRunner::finished, &entry, [](bool ok, const QString &message) {
+        std::printf("%s\n", message.toUtf8().constData());
+        std::fflush(stdout);
+        QGuiApplication::exit(ok ? 0 : 1);
+    });
+    runner->start([&entry] { return entry.layer().window(); });
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // The web engine starts before the GUI application exists.
+    zeq::ZEQWebview::prepareProcess();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("zeqapp"));
     QGuiApplication::setOrganizationName(QStringLiteral("zeq"));
@@ -101,7 +141,13 @@ int main(int argc, char *argv[])
     QCommandLineOption reportFirstFrame(
         QStringLiteral("report-first-frame"),
         QStringLiteral("Print \"first-frame MS\" once the home screen has been drawn, then exit."));
+    QCommandLineOption scenario(
+        QStringLiteral("scenario"),
+        QStringLiteral("Run the steps of FILE (a JSON array) on the app, print \"scenario ok\" and exit 0, "
+                       "or print the failed step and exit 1."),
+        QStringLiteral("FILE"));
     parser.addOption(reportFirstFrame);
+    parser.addOption(scenario);
     parser.addOption(quitAfter);
     parser.addOption(screenshot);
     parser.addOption(screenshotAfter);
@@ -121,7 +167,13 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    QList<zeq::ScenarioStep> steps;
+    if (parser.isSet(scenario) && !readScenario(parser.value(scenario), &steps))
+        return 1;
+
     zeq::ZEQ entry;
+    if (parser.isSet(scenario))
+        runScenario(entry, std::move(steps));
     if (parser.isSet(reportFirstFrame))
         reportHomeFrame(entry);
     if (parser.isSet(screenshot)) {

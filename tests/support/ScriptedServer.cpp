@@ -117,7 +117,9 @@ void ScriptedServer::onConnection()
                 req.form = parseForm(req.body);
             m_requests.append(req);
             Reply reply = m_default;
-            if (!m_queue.empty()) {
+            if (m_routes.contains(req.path)) {
+                reply = m_routes.value(req.path);
+            } else if (!m_queue.empty()) {
                 reply = m_queue.front();
                 m_queue.pop_front();
             }
@@ -142,11 +144,26 @@ void ScriptedServer::send(QTcpSocket *socket, const Reply &reply)
         return;
     }
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.httpStatus) +
-                     (reply.httpStatus == 200 ? " OK" : " Error") + "\r\nContent-Type: " + reply.contentType +
-                     "\r\nContent-Length: " + QByteArray::number(reply.body.size()) +
-                     "\r\nConnection: close\r\n\r\n" + reply.body;
-    socket->write(out);
-    socket->disconnectFromHost();
+                     (reply.httpStatus == 200 ? " OK" : " Error") + "\r\nContent-Type: " + reply.contentType;
+    if (reply.sendLength)
+        out += "\r\nContent-Length: " + QByteArray::number(reply.body.size());
+    for (const auto &[name, value] : reply.headers)
+        out += "\r\n" + name + ": " + value;
+    out += "\r\nConnection: close\r\n\r\n";
+    if (reply.firstBytes < 0 || reply.firstBytes >= reply.body.size()) {
+        socket->write(out + reply.body);
+        socket->disconnectFromHost();
+        return;
+    }
+    socket->write(out + reply.body.left(reply.firstBytes));
+    QPointer<QTcpSocket> guard(socket);
+    const QByteArray rest = reply.body.mid(reply.firstBytes);
+    QTimer::singleShot(reply.restDelayMs, this, [guard, rest] {
+        if (!guard)
+            return;
+        guard->write(rest);
+        guard->disconnectFromHost();
+    });
 }
 
 } // namespace zeq::test

@@ -25,6 +25,12 @@ public:
         QByteArray body;
         QByteArray contentType = "application/json; charset=utf-8";
         int delayMs = 0;
+        // Without Content-Length: the body ends when the connection closes (the client cannot know the size).
+        bool sendLength = true;
+        // When >= 0: the headers and this many body bytes go out first, the rest restDelayMs later.
+        int firstBytes = -1;
+        int restDelayMs = 0;
+        QList<QPair<QByteArray, QByteArray>> headers;  // extra response headers
     };
 
     struct Request {
@@ -50,17 +56,34 @@ public:
     // Replies are used in order, one per request; when none is queued the default reply serves.
     void enqueue(const Reply &reply) { m_queue.push_back(reply); }
     void setDefault(const Reply &reply) { m_default = reply; }
+    // Every request for `path` gets this reply, ahead of the queue and the default.
+    void route(const QString &path, const Reply &reply) { m_routes.insert(path, reply); }
 
+    static Reply make(Reply::Kind kind, int httpStatus, const QByteArray &body, const QByteArray &contentType,
+                      int delayMs)
+    {
+        Reply r;
+        r.kind = kind;
+        r.httpStatus = httpStatus;
+        r.body = body;
+        r.contentType = contentType;
+        r.delayMs = delayMs;
+        return r;
+    }
     static Reply json(const QByteArray &body, int delayMs = 0)
     {
-        return Reply{Reply::Kind::Body, 200, body, "application/json; charset=utf-8", delayMs};
+        return make(Reply::Kind::Body, 200, body, "application/json; charset=utf-8", delayMs);
     }
     static Reply refusal(const QString &message);
     static Reply text(const QByteArray &body, int httpStatus = 200)
     {
-        return Reply{Reply::Kind::Body, httpStatus, body, "text/html; charset=utf-8", 0};
+        return make(Reply::Kind::Body, httpStatus, body, "text/html; charset=utf-8", 0);
     }
-    static Reply drop() { return Reply{Reply::Kind::Drop, 0, {}, {}, 0}; }
+    static Reply drop() { return make(Reply::Kind::Drop, 0, {}, {}, 0); }
+    static Reply bytes(const QByteArray &body, int delayMs = 0)
+    {
+        return make(Reply::Kind::Body, 200, body, "application/octet-stream", delayMs);
+    }
 
     [[nodiscard]] const QList<Request> &requests() const { return m_requests; }
     [[nodiscard]] int requestCount() const { return int(m_requests.size()); }
@@ -78,6 +101,7 @@ private:
 
     QTcpServer m_server;
     std::deque<Reply> m_queue;
+    QHash<QString, Reply> m_routes;
     Reply m_default = json(R"({"status":true})");
     QList<Request> m_requests;
 };

@@ -1,5 +1,7 @@
 #include "ExternalBrowser.h"
 
+#include "net/SafeUrl.h"
+
 #include <QDesktopServices>
 
 namespace zeq::platform {
@@ -12,15 +14,17 @@ ExternalBrowser::Handler &handler()
 }
 } // namespace
 
-void ExternalBrowser::open(const QUrl &url)
+bool ExternalBrowser::open(const QUrl &url)
 {
-    if (!url.isValid() || url.isEmpty())
-        return;
+    // Checked before the test hook too, so tests see what a device would open.
+    const QUrl safe = SafeUrl::check(url);
+    if (safe.isEmpty())
+        return false;
     if (handler()) {
-        handler()(url);
-        return;
+        handler()(safe);
+        return true;
     }
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(safe);
 }
 
 void ExternalBrowser::setHandler(Handler h)

@@ -41,13 +41,18 @@ void NativeOverlayLayer::itemChange(ItemChange change, const ItemChangeData &dat
         followWindow();
 }
 
-// Re-parents itself to the window's content item, above everything, and covers the whole stage.
+// Re-parents itself to the window's content item, above everything, and covers the whole stage. A layer
+// declared in the window already has that parent, and still needs its place and size.
 void NativeOverlayLayer::followWindow()
 {
     QQuickWindow *w = window();
-    if (!w || parentItem() == w->contentItem())
+    if (!w || w == m_followed)
         return;
-    setParentItem(w->contentItem());
+    if (m_followed)
+        disconnect(m_followed, nullptr, this, nullptr);
+    m_followed = w;
+    if (parentItem() != w->contentItem())
+        setParentItem(w->contentItem());
     setZ(Z);
     setPosition({0, 0});
     setSize(w->size());

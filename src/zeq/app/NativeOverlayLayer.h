@@ -28,6 +28,8 @@ protected:
 
 private:
     void followWindow();
+
+    QPointer<QQuickWindow> m_followed;
 };
 
 } // namespace zeq

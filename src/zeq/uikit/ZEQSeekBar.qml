@@ -26,6 +26,7 @@ Item {
         }
     }
     MouseArea {
+        objectName: "seekArea"
         anchors.fill: parent
         function ask(x) { bar.moved(Math.max(0, Math.min(1, x / Math.max(1, width)))) }
         onPressed: mouse => ask(mouse.x)

@@ -13,6 +13,7 @@
 #include "system/ExternalBrowser.h"
 #include "system/ShareSheet.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -270,12 +271,19 @@ private slots:
             p.setFont(f);
             p.drawText(ad.rect(), Qt::AlignCenter, "Yeni deneme\nsınavları!");
         }
-        const QString adFile = m_data->filePath("ad.png");
-        QVERIFY(ad.save(adFile));
+        // Served over loopback HTTP: an ad's picture address must be http or https.
+        QByteArray png;
+        {
+            QBuffer buffer(&png);
+            QVERIFY(buffer.open(QIODevice::WriteOnly));
+            QVERIFY(ad.save(&buffer, "PNG"));
+        }
+        m_server->route("/media/ad.png", ScriptedServer::make(ScriptedServer::Reply::Kind::Body, 200, png,
+                                                              "image/png", 0));
         const QJsonObject reply{{"status", true},
                                 {"info", "Yeni sürüm yayında."},
                                 {"type", "image"},
-                                {"url", QUrl::fromLocalFile(adFile).toString()},
+                                {"url", m_server->url("/media/ad.png")},
                                 {"redirect", "https://example.com/kampanya"},
                                 {"pass", 1}};
         m_server->setDefault(ScriptedServer::json(QJsonDocument(reply).toJson()));

@@ -117,14 +117,12 @@ private slots:
         QFETCH(QVariant, pass);
         QFETCH(int, frames);
         QFETCH(bool, closable);
-        const QString file = m_data->filePath(QStringLiteral("ad-%1.avi").arg(++m_videos));
-        {
-            QFile out(file);
-            QVERIFY(out.open(QIODevice::WriteOnly));
-            out.write(makeVideo(frames));
-        }
+        // The video comes over loopback HTTP, as an ad's server-given address must be http or https.
+        const QString path = QStringLiteral("/media/ad-%1.avi").arg(++m_videos);
+        m_server->route(path, ScriptedServer::make(ScriptedServer::Reply::Kind::Body, 200, makeVideo(frames),
+                                                   "video/x-msvideo", 0));
         // Both notices ask the same server: the update notice of this reply shows an alert too.
-        QJsonObject reply{{"status", true}, {"type", "video"}, {"url", QUrl::fromLocalFile(file).toString()}};
+        QJsonObject reply{{"status", true}, {"type", "video"}, {"url", m_server->url(path)}};
         if (pass.isValid())
             reply.insert("pass", QJsonValue::fromVariant(pass));
         m_server->setDefault(ScriptedServer::json(QJsonDocument(reply).toJson()));

@@ -13,6 +13,7 @@ class UiTexts : public QObject {
     QML_NAMED_ELEMENT(Texts)
     QML_SINGLETON
     Q_PROPERTY(QString close READ close CONSTANT)
+    Q_PROPERTY(QString downloading READ downloading CONSTANT)
     Q_PROPERTY(QString select READ select CONSTANT)
     Q_PROPERTY(QString yes READ yes CONSTANT)
     Q_PROPERTY(QString no READ no CONSTANT)
@@ -49,6 +50,7 @@ public:
     static UiTexts *create(QQmlEngine *, QJSEngine *);
 
     [[nodiscard]] static QString close() { return Texts::BUTTON_CLOSE; }
+    [[nodiscard]] static QString downloading() { return Texts::LABEL_DOWNLOADING; }
     [[nodiscard]] static QString questionListButton() { return Texts::TEST_BUTTON_LIST; }
     [[nodiscard]] static QString finishButton() { return Texts::TEST_BUTTON_FINISH; }
     [[nodiscard]] static QString finishQuestion() { return Texts::TEST_ALERT; }

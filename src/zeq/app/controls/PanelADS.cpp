@@ -1,5 +1,6 @@
 #include "PanelADS.h"
 
+#include "net/SafeUrl.h"
 #include "system/ExternalBrowser.h"
 
 namespace zeq {
@@ -7,8 +8,19 @@ namespace zeq {
 PanelADS::PanelADS(const QVariantMap &record, std::function<void()> close, QObject *parent)
     : QObject(parent), m_record(record), m_close(std::move(close))
 {
+    // A link that is not plain http/https is dropped here (with its log line): the ad then shows as not linked.
+    const QString redirect = m_record.value(QStringLiteral("redirect")).toString();
+    if (!redirect.isEmpty())
+        m_link = platform::SafeUrl::check(redirect);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &PanelADS::closePanel);
+    // The picture or video comes from a server-given address too; one that is refused leaves nothing to
+    // show, so the panel closes as soon as its owner has it (the ad check stays silent, as on any failure).
+    m_media = platform::SafeUrl::check(m_record.value(QStringLiteral("url")).toString());
+    if (m_media.isEmpty()) {
+        QTimer::singleShot(0, this, &PanelADS::closePanel);
+        return;
+    }
     if (time() > 0)
         m_timer.start(int(time() * 1000));
 }
@@ -22,12 +34,12 @@ bool PanelADS::isVideo() const
 
 QUrl PanelADS::url() const
 {
-    return QUrl(m_record.value(QStringLiteral("url")).toString());
+    return m_media;
 }
 
 bool PanelADS::linked() const
 {
-    return !m_record.value(QStringLiteral("redirect")).toString().isEmpty();
+    return !m_link.isEmpty();
 }
 
 bool PanelADS::closable() const
@@ -61,7 +73,7 @@ void PanelADS::clear()
 void PanelADS::openLink()
 {
     if (linked())
-        platform::ExternalBrowser::open(QUrl(m_record.value(QStringLiteral("redirect")).toString()));
+        platform::ExternalBrowser::open(m_link);
 }
 
 void PanelADS::closeByButton()

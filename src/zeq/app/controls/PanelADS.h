@@ -28,7 +28,9 @@ public:
 
     [[nodiscard]] QUrl view() const { return QUrl(QStringLiteral("qrc:/Zeq/app/controls/PanelADS.qml")); }
     [[nodiscard]] bool isVideo() const;
+    // The picture's or video's address; empty when it was not an absolute http/https address.
     [[nodiscard]] QUrl url() const;
+    // True when the ad names a link that is an absolute http/https address.
     [[nodiscard]] bool linked() const;
     // "pass": the boolean true, or a number or text equal to 1.
     [[nodiscard]] bool closable() const;
@@ -51,6 +53,8 @@ private:
     void closePanel();
 
     QVariantMap m_record;
+    QUrl m_link;
+    QUrl m_media;
     std::function<void()> m_close;
     QTimer m_timer;
     bool m_closed = false;

@@ -54,6 +54,7 @@ Rectangle {
         }
     }
     MouseArea {
+        objectName: "adLink"
         anchors.fill: parent
         enabled: ad.panel && ad.panel.linked
         onClicked: ad.panel.openLink()

@@ -14,7 +14,8 @@ Item {
         anchors.fill: parent
         color: Theme.dim
         opacity: root.shown ? 1 : 0
-        MouseArea { anchors.fill: parent; onClicked: Overlays.closeBottomPopupByButton() }
+        // Only while shown: the faded layer must not swallow the touches of what comes after it.
+        MouseArea { objectName: "bottomPopupShade"; anchors.fill: parent; enabled: root.shown; onClicked: Overlays.closeBottomPopupByButton() }
     }
     Rectangle {
         id: sheet

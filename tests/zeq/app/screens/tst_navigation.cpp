@@ -205,7 +205,7 @@ private slots:
         f.server->setDefault(test::ScreenFixture::reply({{"status", true},
                                                          {"info", "Güncelleme var"},
                                                          {"type", "image"},
-                                                         {"url", "file:///nonexistent.png"},
+                                                         {"url", f.server->url("/nonexistent.png")},
                                                          {"time", 0.3}}));
         Main::instance()->setFirstScreen();
         QCOMPARE(f.server->requestCount(), 0);

@@ -31,7 +31,7 @@ private slots:
     {
         QFETCH(QVariant, pass);
         QFETCH(bool, closable);
-        QVariantMap record{{"status", true}, {"type", "image"}, {"url", "file:///x.png"}};
+        QVariantMap record{{"status", true}, {"type", "image"}, {"url", "https://example.invalid/x.png"}};
         if (pass.isValid())
             record.insert("pass", pass);
         int closed = 0;
@@ -44,7 +44,7 @@ private slots:
     void timedCloseAndOnlyOnce()
     {
         int closed = 0;
-        PanelADS panel({{"type", "video"}, {"url", "file:///x.mp4"}, {"time", 0.2}, {"pass", true}},
+        PanelADS panel({{"type", "video"}, {"url", "https://example.invalid/x.mp4"}, {"time", 0.2}, {"pass", true}},
                        [&closed] { ++closed; });
         QVERIFY(panel.isVideo());
         QVERIFY(panel.timerActive());
@@ -62,7 +62,7 @@ private slots:
     void noTimeNoPassStaysUp()
     {
         int closed = 0;
-        PanelADS panel({{"type", "image"}, {"url", "file:///x.png"}, {"time", 0}}, [&closed] { ++closed; });
+        PanelADS panel({{"type", "image"}, {"url", "https://example.invalid/x.png"}, {"time", 0}}, [&closed] { ++closed; });
         QVERIFY(!panel.timerActive());
         QVERIFY(!panel.closable());
         panel.closeByButton();
@@ -73,15 +73,57 @@ private slots:
     void linkOpensAndPanelStays()
     {
         int closed = 0;
-        PanelADS linked({{"type", "image"}, {"url", "file:///x.png"}, {"redirect", "https://example.com/k"}},
+        PanelADS linked({{"type", "image"}, {"url", "https://example.invalid/x.png"}, {"redirect", "https://example.com/k"}},
                         [&closed] { ++closed; });
         linked.openLink();
         QCOMPARE(f.opened, QList<QUrl>{QUrl("https://example.com/k")});
         QCOMPARE(closed, 0);
-        PanelADS plain({{"type", "image"}, {"url", "file:///x.png"}, {"redirect", ""}}, [] {});
+        PanelADS plain({{"type", "image"}, {"url", "https://example.invalid/x.png"}, {"redirect", ""}}, [] {});
         QVERIFY(!plain.linked());
         plain.openLink();
         QCOMPARE(f.opened.size(), 1);
+    }
+
+    // A link that is not an absolute http/https address makes the ad unlinked; nothing opens.
+    void unsafeLinksAreNotLinks_data()
+    {
+        QTest::addColumn<QString>("redirect");
+        QTest::newRow("javascript") << "javascript:alert(1)";
+        QTest::newRow("file") << "file:///etc/passwd";
+        QTest::newRow("intent") << "intent://x#Intent;scheme=market;end";
+        QTest::newRow("custom scheme") << "zeqapp://buy";
+        QTest::newRow("relative") << "/kampanya";
+    }
+    void unsafeLinksAreNotLinks()
+    {
+        QFETCH(QString, redirect);
+        PanelADS panel({{"type", "image"}, {"url", "https://example.invalid/x.png"}, {"redirect", redirect}}, [] {});
+        QVERIFY(!panel.linked());
+        panel.openLink();
+        QVERIFY(f.opened.isEmpty());
+    }
+
+    // A picture or video address that is not absolute http/https leaves nothing to show: the panel closes by
+    // itself once its owner has it (never inside its constructor), once.
+    void unsafeMediaClosesThePanel_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("file") << "file:///sdcard/ad.png";
+        QTest::newRow("qrc") << "qrc:/Zeq/app/Main.qml";
+        QTest::newRow("javascript") << "javascript:alert(1)";
+        QTest::newRow("empty") << "";
+    }
+    void unsafeMediaClosesThePanel()
+    {
+        QFETCH(QString, url);
+        int closed = 0;
+        PanelADS panel({{"type", "video"}, {"url", url}, {"time", 5}, {"pass", true}}, [&closed] { ++closed; });
+        QVERIFY(panel.url().isEmpty());
+        QVERIFY(!panel.timerActive());
+        QCOMPARE(closed, 0);
+        QTRY_COMPARE(closed, 1);
+        panel.closeByButton();
+        QCOMPARE(closed, 1);
     }
 
     void skipAdsRemovesThePopUpAndRaisesFalse()
@@ -90,7 +132,7 @@ private slots:
         Main::addEventListener(Main::NATIVE_STAGE_STATUS,
                                [&stage](const QVariant &v) { stage << v.toBool(); });
         f.server->setDefault(test::ScreenFixture::reply(
-            {{"status", true}, {"type", "image"}, {"url", "file:///x.png"}, {"pass", 1}}));
+            {{"status", true}, {"type", "image"}, {"url", f.server->url("/x.png")}, {"pass", 1}}));
         Main::instance()->checkUpdateAndAds();
         QTRY_VERIFY(Main::instance()->adPanel());
         QPointer<PanelADS> panel = Main::instance()->adPanel();

@@ -1,0 +1,175 @@
+// The download queue under a realistic exam load: 100 question movies (SWF, ~60 KB each, a bitmap and
+// shapes) served by a loopback HTTP server on its own thread, downloaded six at a time and decoded on
+// worker threads. Reports the wall time, the process's peak memory and the longest gap between two ticks
+// of a 1 ms timer on the UI thread while the queue runs (goal: none over 16 ms, one frame).
+
+#include "ScriptedServer.h"
+#include "SwfWriter.h"
+#include "net/DownloadQueue.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QThread>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+using zeq::platform::DownloadKind;
+using zeq::platform::DownloadQueue;
+using zeq::test::ScriptedServer;
+namespace swf = zeq::swf::test;
+
+namespace {
+
+constexpr int kMovies = 100;
+
+// A question-like movie: a noise bitmap (incompressible, sets the size) under a grid of filled shapes.
+QByteArray questionMovie(quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    QImage noise(128, 118, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, rng.generate() | 0xFF000000u);
+    swf::SwfWriter w(10, QSize(600, 400));
+    w.setBackground(Qt::white);
+    const quint16 bitmap = w.defineLossless(noise, false);
+    swf::ShapeBuilder picture;
+    const QTransform scale = QTransform::fromScale(20, 20);
+    picture.rect(QRect(0, 0, 128 * 20, 118 * 20), picture.bitmapFill(bitmap, scale, false, true));
+    w.place(w.defineShape(picture), 1);
+    swf::ShapeBuilder grid;
+    for (int i = 0; i < 300; ++i) {
+        const int fill = grid.solidFill(QColor::fromRgb(rng.generate()));
+        grid.rect(QRect((i % 20) * 600, 3000 + (i / 20) * 300, 500, 250), fill);
+    }
+    w.place(w.defineShape(grid), 2);
+    w.showFrame();
+    return w.finish(swf::SwfWriter::Compression::None);
+}
+
+long peakRssKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The loopback server on a thread of its own, so serving does not count against the UI thread.
+class ServerThread {
+public:
+    ServerThread()
+    {
+        m_thread.start();
+        m_context.moveToThread(&m_thread);
+        QMetaObject::invokeMethod(
+            &m_context,
+            [this] {
+                m_server = new ScriptedServer;
+                for (int i = 0; i < kMovies; ++i) {
+                    const QByteArray movie = questionMovie(quint32(i + 1));
+                    m_bytes += movie.size();
+                    m_server->route(QStringLiteral("/media/q%1.swf").arg(i), ScriptedServer::bytes(movie));
+                }
+                m_base = m_server->url(QStringLiteral("/media/"));
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~ServerThread()
+    {
+        QThread *home = QThread::currentThread();
+        QMetaObject::invokeMethod(
+            &m_context,
+            [this, home] {
+                delete m_server;
+                m_context.moveToThread(home);
+            },
+            Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    [[nodiscard]] QString base() const { return m_base; }
+    [[nodiscard]] qint64 bytes() const { return m_bytes; }
+
+private:
+    QThread m_thread;
+    QObject m_context;
+    ScriptedServer *m_server = nullptr;
+    QString m_base;
+    qint64 m_bytes = 0;
+};
+
+void BM_DownloadQueue100Movies(benchmark::State &state)
+{
+    ServerThread server;
+    const long rssBefore = peakRssKb();
+    double worstStallMs = 0;
+    int failures = 0;
+    int decoded = 0;
+    for (auto _ : state) {
+        DownloadQueue queue(QStringLiteral("mainQueue"));
+        for (int i = 0; i < kMovies; ++i)
+            queue.append(QStringLiteral("q%1").arg(i), server.base() + QStringLiteral("q%1.swf").arg(i),
+                         DownloadKind::Movie);
+        QEventLoop loop;
+        QObject::connect(&queue, &DownloadQueue::completed, &loop, &QEventLoop::quit);
+        QObject::connect(&queue, &DownloadQueue::failed, &loop, [&](const QString &name, const QString &why) {
+            ++failures;
+            std::fprintf(stderr, "%s failed: %s\n", qPrintable(name), qPrintable(why));
+            loop.quit();
+        });
+        QElapsedTimer clock;
+        qint64 last = 0;
+        qint64 worstGapNs = 0;
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            worstGapNs = std::max(worstGapNs, now - last);
+            last = now;
+        });
+        clock.start();
+        tick.start();
+        queue.start();
+        loop.exec();
+        tick.stop();
+        const qint64 end = clock.nsecsElapsed();
+        worstGapNs = std::max(worstGapNs, end - last);
+        worstStallMs = std::max(worstStallMs, worstGapNs / 1e6);
+        decoded = 0;
+        for (int i = 0; i < kMovies; ++i)
+            decoded += queue.movie(QStringLiteral("q%1").arg(i)) != nullptr;
+    }
+    state.counters["movies"] = kMovies;
+    state.counters["served_MB"] = double(server.bytes()) / (1 << 20);
+    state.counters["longest_ui_stall_ms"] = worstStallMs;
+    state.counters["peak_rss_MB"] = double(peakRssKb()) / 1024;
+    state.counters["peak_rss_growth_MB"] = double(peakRssKb() - rssBefore) / 1024;
+    state.counters["failures"] = failures;
+    state.counters["decoded"] = decoded;
+}
+BENCHMARK(BM_DownloadQueue100Movies)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The queue's per-item log lines would swamp the figures.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &msg) {
+        if (type != QtInfoMsg && type != QtDebugMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(msg));
+    });
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

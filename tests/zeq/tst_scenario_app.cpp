@@ -1,0 +1,189 @@
+// zeqapp --scenario end to end: the app driven against the demo publisher server on 127.0.0.1.
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// The demo server on a free port with a database and media of its own; stopped when it goes.
+class DemoServer {
+public:
+    explicit DemoServer(const QString &folder, const QString &publisherJson)
+    {
+        m_process.start(QStringLiteral(ZEQ_DEMO_SERVER_PATH),
+                        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
+                         QDir(folder).filePath(QStringLiteral("demo.db")), QStringLiteral("--media"),
+                         QDir(folder).filePath(QStringLiteral("media")), QStringLiteral("--publisher-json"),
+                         publisherJson, QStringLiteral("--ads"), QStringLiteral("off"),
+                         QStringLiteral("--notice"), QStringLiteral("off")});
+    }
+    ~DemoServer()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+    DemoServer(const DemoServer &) = delete;
+    DemoServer &operator=(const DemoServer &) = delete;
+
+    // The port it prints once it listens (seeding comes first), or 0.
+    int waitForPort()
+    {
+        QString out;
+        for (int i = 0; i < 240 && m_process.state() != QProcess::NotRunning; ++i) {
+            m_process.waitForReadyRead(500);
+            out += QString::fromUtf8(m_process.readAllStandardOutput());
+            const auto match =
+                QRegularExpression(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)")).match(out);
+            if (match.hasMatch())
+                return match.captured(1).toInt();
+        }
+        qWarning() << "demo server:" << out << m_process.readAllStandardError();
+        return 0;
+    }
+
+private:
+    QProcess m_process;
+};
+
+struct AppRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+} // namespace
+
+class TstScenarioApp : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_work;
+    std::unique_ptr<DemoServer> m_server;
+    QString m_appDir;
+
+    AppRun runApp(const QString &scenarioFile)
+    {
+        QTemporaryDir data;
+        QProcess app;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("ZEQ_APP_DIR"), m_appDir);
+        env.insert(QStringLiteral("ZEQ_DATA_DIR"), data.path());
+        app.setProcessEnvironment(env);
+        // Screenshots land beside the other UI tests' pictures, as artefacts.
+        const QString shots = QStringLiteral(ZEQ_SCENARIO_SHOTS);
+        QDir().mkpath(shots);
+        app.setWorkingDirectory(shots);
+        app.start(QStringLiteral(ZEQAPP_PATH), {QStringLiteral("--scenario"), scenarioFile});
+        AppRun run;
+        if (!app.waitForFinished(120000)) {
+            app.kill();
+            app.waitForFinished();
+        }
+        run.exitCode = app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
+        run.out = QString::fromUtf8(app.readAllStandardOutput()).trimmed();
+        run.err = QString::fromUtf8(app.readAllStandardError());
+        return run;
+    }
+
+    QString writeFile(const QString &name, const QByteArray &content)
+    {
+        QFile file(m_work.filePath(name));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(content);
+        return file.fileName();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_work.isValid());
+        // The install folder: the built app's files with the demo server's publisher.json.
+        m_appDir = m_work.filePath(QStringLiteral("app"));
+        QVERIFY(QDir().mkpath(m_appDir));
+        const QDir built(QStringLiteral(ZEQ_APP_OUTPUT_DIR));
+        for (const QString &entry : built.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            if (entry != QLatin1String("publisher.json"))
+                QVERIFY(QFile::link(built.filePath(entry), QDir(m_appDir).filePath(entry)));
+        }
+        m_server = std::make_unique<DemoServer>(m_work.filePath(QStringLiteral("server")),
+                                                QDir(m_appDir).filePath(QStringLiteral("publisher.json")));
+        QVERIFY(m_server->waitForPort() > 0);
+        QVERIFY(QFile::exists(QDir(m_appDir).filePath(QStringLiteral("publisher.json"))));
+    }
+    void cleanupTestCase() { m_server.reset(); }
+
+    void scenarios_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("verdict"); // the last line on standard output
+        QTest::addColumn<QStringList>("screenshots");
+        const QString fixtures = QStringLiteral(ZEQ_SCENARIO_FIXTURES);
+        QTest::newRow("login and logout")
+            << fixtures + "/login_logout.json" << 0 << "scenario ok"
+            << QStringList{"login_logout-1-home.png", "login_logout-2-signed-in.png",
+                           "login_logout-3-confirm.png", "login_logout-4-signed-out.png"};
+        QTest::newRow("sign-up checks, the back arrow and the back key")
+            << fixtures + "/signup_back.json" << 0 << "scenario ok"
+            << QStringList{"signup_back-1-callout.png", "signup_back-2-home.png"};
+        QTest::newRow("a text that never appears")
+            << fixtures + "/never_appears.json" << 1
+            << "scenario step 3 failed: no visible item shows a text containing \"Bu metin hiç görünmez\" "
+               "(waited 1500 ms)"
+            << QStringList{};
+    }
+    void scenarios()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, exitCode);
+        QFETCH(QString, verdict);
+        QFETCH(QStringList, screenshots);
+        const QDir shots(QStringLiteral(ZEQ_SCENARIO_SHOTS));
+        for (const QString &shot : screenshots)
+            QFile::remove(shots.filePath(shot));
+        const AppRun run = runApp(file);
+        QVERIFY2(run.out.endsWith(verdict), qPrintable(run.out + "\n" + run.err));
+        QCOMPARE(run.exitCode, exitCode);
+        for (const QString &shot : screenshots)
+            QCOMPARE(QImage(shots.filePath(shot)).size(), QSize(360, 640));
+        // The typed password never reaches the log.
+        QVERIFY(!run.err.contains(QStringLiteral("demo1234")));
+    }
+
+    void malformedFiles_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("verdict");
+        QTest::newRow("not JSON") << QByteArray("[{\"tap\": ") << "is not JSON (";
+        QTest::newRow("not an array") << QByteArray("{\"tap\": \"A\"}") << "is not a JSON array of steps";
+        QTest::newRow("unknown step") << QByteArray("[{\"wait\": 1}, {\"click\": \"A\"}]")
+                                      << "scenario step 2 failed: unknown step \"click\"";
+    }
+    void malformedFiles()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, verdict);
+        const AppRun run = runApp(writeFile(QStringLiteral("bad.json"), content));
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.out.contains(verdict), qPrintable(run.out));
+    }
+
+    void missingFile()
+    {
+        const AppRun run = runApp(m_work.filePath(QStringLiteral("nowhere.json")));
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.out.startsWith(QStringLiteral("scenario failed: cannot read ")), qPrintable(run.out));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstScenarioApp)
+#include "tst_scenario_app.moc"
