@@ -33,23 +33,25 @@ namespace {
 // A phone-page question: a line of text and a drawn figure.
 std::shared_ptr<const movie::Movie> question(int n)
 {
-    const QByteArray svg = QStringLiteral(
-                               "<svg xmlns='http://www.w3.org/2000/svg' width='600' height='420'>"
-                               "<rect width='600' height='420' fill='#ffffff'/>"
-                               "<text x='20' y='50' font-size='30' fill='#424242'>%1. Şekildeki üçgenin alanı kaçtır?</text>"
-                               "<polygon points='120,360 480,360 300,110' fill='none' stroke='#0277bd' stroke-width='6'/>"
-                               "<text x='280' y='395' font-size='26' fill='#424242'>12 cm</text></svg>")
-                               .arg(n)
-                               .toUtf8();
+    const QByteArray svg =
+        QStringLiteral(
+            "<svg xmlns='http://www.w3.org/2000/svg' width='600' height='420'>"
+            "<rect width='600' height='420' fill='#ffffff'/>"
+            "<text x='20' y='50' font-size='30' fill='#424242'>%1. Şekildeki üçgenin alanı kaçtır?</text>"
+            "<polygon points='120,360 480,360 300,110' fill='none' stroke='#0277bd' stroke-width='6'/>"
+            "<text x='280' y='395' font-size='26' fill='#424242'>12 cm</text></svg>")
+            .arg(n)
+            .toUtf8();
     return movie::MovieLoader::load(svg).movie;
 }
 
 TestData testData(bool review)
 {
     QJsonArray qs;
-    const QList<QJsonObject> marks{{{"answer", "B"}, {"selectedAnswerIndex", "D"}, {"solution", QJsonObject{{"type", "1"}}}},
-                                   {{"answer", "C"}},
-                                   {{"answer", "A"}, {"selectedAnswerIndex", "A"}}};
+    const QList<QJsonObject> marks{
+        {{"answer", "B"}, {"selectedAnswerIndex", "D"}, {"solution", QJsonObject{{"type", "1"}}}},
+        {{"answer", "C"}},
+        {{"answer", "A"}, {"selectedAnswerIndex", "A"}}};
     for (int i = 0; i < 3; ++i) {
         QJsonObject q{{"id", 500 + i}, {"server_name", QString("http://127.0.0.1/q%1.svg").arg(i)}};
         if (review)
@@ -94,8 +96,8 @@ class TstTestScreen : public QObject {
     {
         Main::instance()->screen_test(QVariant::fromValue(testData(review)));
         return QTest::qWaitFor([this] {
-            return screen() && UiHarness::settled(window()) && visible("screenTest") && view() && view()->shown() &&
-                   view()->movieView()->cachedScale() > 0;
+            return screen() && UiHarness::settled(window()) && visible("screenTest") && view() &&
+                   view()->shown() && view()->movieView()->cachedScale() > 0;
         });
     }
 

@@ -127,7 +127,8 @@ void QuestionSWF::attach()
     // The area may move on the stage without changing size (a screen sliding in): follow it each frame.
     connect(window(), &QQuickWindow::afterAnimating, this, [this] {
         if (m_movieMask && isVisible() &&
-            QRectF(mapToItem(m_layer, QPointF(0, 0)), size()) != QRectF(m_movieMask->position(), m_movieMask->size()))
+            QRectF(mapToItem(m_layer, QPointF(0, 0)), size()) !=
+                QRectF(m_movieMask->position(), m_movieMask->size()))
             resizeSWFContainer();
     });
     if (m_movie)

@@ -60,7 +60,8 @@ public:
     // The magnifier: scale and offset of the movie holder and the drawing surface in the area.
     [[nodiscard]] double magnification() const { return m_zoom; }
     [[nodiscard]] QPointF magnifierOffset() const { return m_offset; }
-    // One step of the two-finger gesture in area points: moved by `offset`, scaled by `factor` about `centre`.
+    // One step of the two-finger gesture in area points: moved by `offset`, scaled by `factor` about
+    // `centre`.
     void pinchStep(const QPointF &offset, double factor, const QPointF &centre);
     // The fingers lifted: back to the fitted size.
     void pinchEnd();

@@ -91,9 +91,9 @@ QVariantList ScreenTest::answerColors() const
     if (m_data.questions.isEmpty())
         return out;
     const QuestionRecord &q = m_data.questions.at(m_current);
-    const QList<quint32> colors =
-        review() ? reviewMarking(int(m_data.options.size()), q.answer, q.selectedAnswerIndex, m_data.showAnswer)
-                 : QList<quint32>(m_data.options.size(), NEUTRAL);
+    const QList<quint32> colors = review() ? reviewMarking(int(m_data.options.size()), q.answer,
+                                                           q.selectedAnswerIndex, m_data.showAnswer)
+                                           : QList<quint32>(m_data.options.size(), NEUTRAL);
     for (quint32 c : colors)
         out.append(QColor::fromRgb(c));
     return out;
@@ -115,8 +115,9 @@ QVariantList ScreenTest::listRows() const
     QVariantList rows;
     for (qsizetype i = 0; i < m_data.questions.size(); ++i) {
         const QString chosen = m_data.chosenText(m_data.questions.at(i));
-        rows.append(QVariantMap{{QStringLiteral("label"), QString::number(i + 1) + Texts::TEST_LIST_ROW},
-                                {QStringLiteral("answer"), chosen.isEmpty() ? Texts::TEST_LIST_EMPTY : chosen}});
+        rows.append(
+            QVariantMap{{QStringLiteral("label"), QString::number(i + 1) + Texts::TEST_LIST_ROW},
+                        {QStringLiteral("answer"), chosen.isEmpty() ? Texts::TEST_LIST_EMPTY : chosen}});
     }
     return rows;
 }
@@ -169,11 +170,22 @@ void ScreenTest::transitionInComplete()
     m_started = true;
     ZEQStageOrientation::stage().setAutoOrients(true);
     for (const QString &type : {ZEQEvent::CHANGED_COLOR, ZEQEvent::CHANGED_SIZE, ZEQEvent::CHANGED_TOOL})
-        m_tools->addEventListener(type, [this](const QVariant &) { passToolData(); }, this);
+        m_tools->addEventListener(
+            type, [this](const QVariant &) { passToolData(); }, this);
     m_tools->addEventListener(
-        ZEQEvent::CLEAR_BORD, [this](const QVariant &) { if (m_view) m_view->clearBoard(); }, this);
+        ZEQEvent::CLEAR_BORD,
+        [this](const QVariant &) {
+            if (m_view)
+                m_view->clearBoard();
+        },
+        this);
     m_tools->addEventListener(
-        ZEQEvent::UNDO, [this](const QVariant &) { if (m_view) m_view->undo(); }, this);
+        ZEQEvent::UNDO,
+        [this](const QVariant &) {
+            if (m_view)
+                m_view->undo();
+        },
+        this);
     passToolData();
     showQuestion();
     if (review())
@@ -308,8 +320,8 @@ void ScreenTest::sendSheet()
     RequestOptions options;
     options.refused = [this](const QJsonObject &reply) { onSheetRefused(reply); };
     options.failed = [this] { onSheetFailed(); };
-    m_sheetInFlight = send(std::move(request), [this](const QJsonObject &reply) { onSheetAccepted(reply); },
-                           std::move(options));
+    m_sheetInFlight = send(
+        std::move(request), [this](const QJsonObject &reply) { onSheetAccepted(reply); }, std::move(options));
 }
 
 void ScreenTest::onSheetAccepted(const QJsonObject &reply)

@@ -3,8 +3,8 @@
 #include "Screen.h"
 #include "app/controls/QuestionSWF.h"
 #include "app/controls/draw/DrawToolPanel.h"
-#include "app/tools/JynTimer.h"
 #include "app/exam/TestData.h"
+#include "app/tools/JynTimer.h"
 
 #include <QPointer>
 #include <QVariantList>
@@ -37,7 +37,8 @@ class ScreenTest : public zeq::Screen {
     Q_PROPERTY(bool confirmingFinish READ confirmingFinish NOTIFY confirmingFinishChanged)
     Q_PROPERTY(bool closing READ closing NOTIFY closingChanged)
     Q_PROPERTY(zeq::DrawToolPanel *tools READ tools CONSTANT)
-    Q_PROPERTY(zeq::QuestionSWF *questionView READ questionView WRITE setQuestionView NOTIFY questionViewChanged)
+    Q_PROPERTY(
+        zeq::QuestionSWF *questionView READ questionView WRITE setQuestionView NOTIFY questionViewChanged)
 public:
     static inline const QString ID = QStringLiteral("SCREEN_TEST");
     // Backgrounds of the answer buttons.

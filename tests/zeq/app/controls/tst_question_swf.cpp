@@ -4,8 +4,8 @@
 #include "AppStatics.h"
 #include "MovieLoader.h"
 #include "MovieView.h"
-#include "app/NativeOverlayLayer.h"
 #include "app/Main.h"
+#include "app/NativeOverlayLayer.h"
 #include "app/Overlays.h"
 #include "app/controls/QuestionSWF.h"
 #include "app/controls/draw/DrawArea.h"
@@ -85,15 +85,16 @@ private slots:
         QTest::addColumn<bool>("valid");
         QTest::addColumn<double>("scale");
         QTest::addColumn<QPointF>("position");
-        QTest::newRow("wide: to the width, at the top") << QSizeF(400, 200) << QSizeF(360, 400) << true << 0.8
-                                                       << QPointF(20, 20);
+        QTest::newRow("wide: to the width, at the top")
+            << QSizeF(400, 200) << QSizeF(360, 400) << true << 0.8 << QPointF(20, 20);
         QTest::newRow("tall: to the height, centred across")
             << QSizeF(100, 400) << QSizeF(360, 400) << true << 0.9 << QPointF(135, 20);
-        QTest::newRow("small movie grows") << QSizeF(32, 36) << QSizeF(360, 400) << true << 10.0 << QPointF(20, 20);
+        QTest::newRow("small movie grows")
+            << QSizeF(32, 36) << QSizeF(360, 400) << true << 10.0 << QPointF(20, 20);
         QTest::newRow("movie without size") << QSizeF(0, 0) << QSizeF(360, 400) << false << 1.0 << QPointF();
         QTest::newRow("area without size") << QSizeF(400, 200) << QSizeF(0, 0) << false << 1.0 << QPointF();
-        QTest::newRow("area inside the margins") << QSizeF(400, 200) << QSizeF(40, 300) << false << 1.0
-                                                << QPointF();
+        QTest::newRow("area inside the margins")
+            << QSizeF(400, 200) << QSizeF(40, 300) << false << 1.0 << QPointF();
     }
     void fit()
     {

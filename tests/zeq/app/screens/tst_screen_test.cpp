@@ -8,6 +8,8 @@
 #include "app/exam/AnswerOutbox.h"
 #include "app/screens/ScreenList.h"
 #include "app/screens/ScreenTest.h"
+#include "stage/NativeStage.h"
+#include "tools/ZEQStageOrientation.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -118,7 +120,8 @@ private slots:
         QTest::addColumn<int>("selected");
         QTest::addColumn<bool>("showAnswer");
         QTest::addColumn<QList<quint32>>("colors");
-        const quint32 n = ScreenTest::NEUTRAL, g = ScreenTest::GREEN, b = ScreenTest::BLUE, r = ScreenTest::RED;
+        const quint32 n = ScreenTest::NEUTRAL, g = ScreenTest::GREEN, b = ScreenTest::BLUE,
+                      r = ScreenTest::RED;
         QTest::newRow("right") << 1 << 1 << true << QList<quint32>{n, g, n, n};
         QTest::newRow("wrong") << 1 << 3 << true << QList<quint32>{n, g, n, r};
         QTest::newRow("empty") << 2 << -1 << true << QList<quint32>{n, n, b, n};
@@ -247,7 +250,8 @@ private slots:
         s->answerFinish(false);
         QVERIFY(!s->confirmingFinish());
         QCOMPARE(m_stage, (QList<bool>{true, false}));
-        f.server->enqueue(ScreenFixture::reply({{"status", true}, {"success_message", "Cevaplarınız kaydedildi."}}));
+        f.server->enqueue(
+            ScreenFixture::reply({{"status", true}, {"success_message", "Cevaplarınız kaydedildi."}}));
         s->askFinish();
         s->answerFinish(true);
         QVERIFY(Overlays::instance()->loading());
@@ -359,6 +363,31 @@ private slots:
         QTRY_COMPARE(requestsOf("exam_save_answer").size(), 2);
     }
 
+    void timeUpWaitsForTheStageToTurnBack()
+    {
+        ZEQStageOrientation::initialize(); // relays the stage's reports, as at start-up
+        auto &stage = ZEQStageOrientation::stage();
+        auto s = make(examJson(1, true, 0.5));
+        // The screen lets the device rotate once it has come in.
+        QVERIFY(stage.autoOrients());
+        stage.simulateDeviceOrientation(platform::NativeStage::RotatedLeft);
+        QCOMPARE(stage.orientation(), platform::NativeStage::RotatedLeft);
+        advance(s.get(), 31);
+        QVERIFY(s->closing());
+        QVERIFY(!stage.autoOrients());
+        // Ticks before the turn is reported change nothing and subscribe nothing more.
+        advance(s.get(), 1);
+        advance(s.get(), 1);
+        QVERIFY(f.events.isEmpty());
+        QTRY_COMPARE(f.events, QStringList{ZEQEvent::CLOSE});
+        QCOMPARE(stage.orientation(), platform::NativeStage::Default);
+        QCOMPARE(f.alerts, QStringList{Texts::TEST_TIME_IS_UP});
+        QTRY_COMPARE(requestsOf("exam_save_answer").size(), 1);
+        QTest::qWait(50);
+        QCOMPARE(f.events, QStringList{ZEQEvent::CLOSE});
+        QCOMPARE(requestsOf("exam_save_answer").size(), 1);
+    }
+
     void withoutDurationNeverEnds()
     {
         auto s = make(examJson(1, false, 0));
@@ -406,7 +435,8 @@ private slots:
         QVERIFY(s->subjectShown());
         s->showSubjects();
         QCOMPARE(ScreenList::typeObject.title, QString("Kazanımlar"));
-        QCOMPARE(ScreenList::typeObject.url, QString("http://127.0.0.1/lessons?action=subject&content_id=101"));
+        QCOMPARE(ScreenList::typeObject.url,
+                 QString("http://127.0.0.1/lessons?action=subject&content_id=101"));
         QCOMPARE(f.events.last(), ZEQEvent::PUSH_SCREEN_LIST);
         s->next();
         QCOMPARE(s->answerColors().at(2).value<QColor>(), QColor(0x0277BD));
