@@ -34,10 +34,12 @@ ScreenTest::ScreenTest(const TestData &data, QObject *parent, JynTimer::Clock cl
 
 ScreenTest::~ScreenTest()
 {
-    release();
-    // Disposal turns the stage back, whatever ended the screen.
+    release(false);
+    // Disposal turns the stage back, whatever ended the screen (no report is faked when it already stands there).
     ZEQStageOrientation::removeEventListener(ZEQStageOrientation::ORIENTATION_CHANGE, this);
-    ZEQStageOrientation::setOrientationToDefault();
+    auto &stage = ZEQStageOrientation::stage();
+    stage.setAutoOrients(false);
+    stage.setOrientation(platform::NativeStage::Default);
 }
 
 Screen *ScreenTest::create(const QVariant &data, QObject *parent)
@@ -436,7 +438,7 @@ void ScreenTest::showSubjects()
     raise(ZEQEvent::PUSH_SCREEN_LIST);
 }
 
-void ScreenTest::release()
+void ScreenTest::release(bool hideLoading)
 {
     if (m_released)
         return;
@@ -449,7 +451,7 @@ void ScreenTest::release()
     m_timer->stop();
     dropRequest();
     // Whatever was in flight, the indicator does not outlive the screen.
-    if (m_sheetInFlight)
+    if (hideLoading || m_sheetInFlight)
         Main::hideLoading();
     m_sheetInFlight = false;
     m_tools->events().removeAllListeners(this);

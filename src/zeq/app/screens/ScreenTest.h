@@ -137,7 +137,8 @@ private:
     void timeUp();
     // Closes once the stage stands in its default orientation: `then` runs first, then release, then "close".
     void closeAfterTurn(std::function<void()> then);
-    void release();
+    // hideLoading: the indicator goes too (false only while the app itself is being torn down).
+    void release(bool hideLoading = true);
 
     TestData m_data;
     QString m_examId;
