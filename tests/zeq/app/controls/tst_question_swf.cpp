@@ -4,6 +4,7 @@
 #include "AppStatics.h"
 #include "MovieLoader.h"
 #include "MovieView.h"
+#include "SwfWriter.h"
 #include "app/Main.h"
 #include "app/NativeOverlayLayer.h"
 #include "app/Overlays.h"
@@ -136,6 +137,29 @@ private slots:
         m_view->setPosition({30, 120});
         QTRY_COMPARE(m_view->movieMask()->position(), QPointF(30, 120));
         QCOMPARE(m_view->drawMask()->position(), QPointF(30, 120));
+    }
+
+    void swfQuestionFitsByItsDeclaredStage()
+    {
+        // A 550 x 400 stage with a red square in its top-left corner: the stage, not the drawing, is fitted.
+        swf::writer::SwfWriter w(10, QSize(550, 400));
+        swf::writer::ShapeBuilder square;
+        square.rect(QRect(0, 0, 100 * 20, 100 * 20), square.solidFill(Qt::red));
+        w.place(w.defineShape(square), 1);
+        w.showFrame();
+        auto loaded = movie::MovieLoader::load(w.finish());
+        QVERIFY2(loaded.ok(), qPrintable(loaded.error));
+        m_view->setSwf(loaded.movie);
+        const double k = 320.0 / 550.0;
+        QCOMPARE(m_view->currentFit().scale, k);
+        QCOMPARE(m_view->currentFit().position, QPointF(20, 20));
+        QTRY_VERIFY(m_view->movieView()->cachedScale() > 0);
+        QTRY_COMPARE(m_window->grabWindow().pixelColor(QPoint(20 + int(50 * k), 100 + 20 + int(50 * k))),
+                     QColor(Qt::red));
+        // Outside the square: the white ground, also below the movie.
+        const QImage shot = m_window->grabWindow();
+        QCOMPARE(shot.pixelColor(QPoint(300, 100 + 20 + int(200 * k))), QColor(Qt::white));
+        QCOMPARE(shot.pixelColor(QPoint(180, 100 + 390)), QColor(Qt::white));
     }
 
     void emptyAreaKeepsTheMovieHidden()
