@@ -9,6 +9,7 @@
 #include "app/screens/ScreenQuestionList.h"
 #include "app/screens/ScreenSign.h"
 #include "app/screens/ScreenSolution.h"
+#include "app/screens/ScreenTest.h"
 #include "app/screens/ScreenWebview.h"
 #include "tools/Logger.h"
 
@@ -26,6 +27,11 @@ void wiringError(const QString &what)
 #endif
 }
 } // namespace
+
+Screen *makeTestScreen(const QVariant &data, QObject *parent)
+{
+    return ScreenTest::create(data, parent);
+}
 
 QList<ScreenWiring> screenWiring()
 {

@@ -57,6 +57,11 @@ class UiTexts : public QObject {
     Q_PROPERTY(QString editButton READ editButton CONSTANT)
     Q_PROPERTY(QString newPasswordPrompt READ newPasswordPrompt CONSTANT)
     Q_PROPERTY(QString newPasswordAgainPrompt READ newPasswordAgainPrompt CONSTANT)
+    Q_PROPERTY(QString questionListButton READ questionListButton CONSTANT)
+    Q_PROPERTY(QString finishButton READ finishButton CONSTANT)
+    Q_PROPERTY(QString finishQuestion READ finishQuestion CONSTANT)
+    Q_PROPERTY(QString solutionButton READ solutionButton CONSTANT)
+    Q_PROPERTY(QString subjectButton READ subjectButton CONSTANT)
 public:
     static UiTexts *create(QQmlEngine *, QJSEngine *);
 
@@ -65,6 +70,11 @@ public:
     [[nodiscard]] static QString listSearchPrompt() { return Texts::AUTO_COMPLETE_LIST; }
     [[nodiscard]] static QString buy() { return Texts::BUTTON_BUY; }
     [[nodiscard]] static QString watch() { return Texts::BUTTON_WATCH; }
+    [[nodiscard]] static QString questionListButton() { return Texts::TEST_BUTTON_LIST; }
+    [[nodiscard]] static QString finishButton() { return Texts::TEST_BUTTON_FINISH; }
+    [[nodiscard]] static QString finishQuestion() { return Texts::TEST_ALERT; }
+    [[nodiscard]] static QString solutionButton() { return Texts::TEST_BUTTON_SOLUTION; }
+    [[nodiscard]] static QString subjectButton() { return Texts::TEST_BUTTON_SUBJECT; }
     [[nodiscard]] static QString select() { return Texts::SELECT; }
     [[nodiscard]] static QString yes() { return Texts::BUTTON_YES; }
     [[nodiscard]] static QString no() { return Texts::BUTTON_NO; }
