@@ -156,6 +156,11 @@ void ScreenSolution::transitionOutStart()
 
 void ScreenSolution::back()
 {
+    // The native video player covers the stage: back closes it before anything else.
+    if (m_video && m_video->fullScreen()) {
+        m_video->setFullScreen(false);
+        return;
+    }
     if (m_viewer && m_viewer->fullScreen()) {
         m_viewer->setFullScreen(false);
         return;

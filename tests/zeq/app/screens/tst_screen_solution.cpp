@@ -236,6 +236,10 @@ private slots:
         QTRY_VERIFY(!first);
         auto *second = static_cast<ProbeViewer *>(screen->videoPlayer());
         QVERIFY(second);
+        second->full = true; // playing over the stage: back closes it first
+        screen->back();
+        QVERIFY(!second->full);
+        QVERIFY(f.events.isEmpty());
         second->report(false);
         QTRY_COMPARE(f.alerts, QStringList{Texts::ALERT_ERROR});
         QVERIFY(!screen->videoPlayer());
