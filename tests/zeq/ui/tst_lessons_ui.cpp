@@ -252,6 +252,31 @@ private slots:
         QVERIFY(shows(Main::SCREEN_INTRO));
     }
 
+    // Pulling the rows down past the top shows the spinner's frames and, released far enough, reloads.
+    void pullToRefreshReloadsTheFolder()
+    {
+        replySources(rootRows());
+        QVERIFY(click("introButton5"));
+        QVERIFY(shows(Main::SCREEN_LIST));
+        QTRY_VERIFY(visible("sourceRow2"));
+        QTRY_VERIFY(!find("pullSpinner")->property("running").toBool());
+        QQuickItem *rows = find("listRows");
+        const QPoint from = rows->mapToScene({rows->width() / 2, 20}).toPoint();
+        replySources(rootRows());
+        const int sent = lessonRequests();
+        QTest::mousePress(window(), Qt::LeftButton, {}, from);
+        for (int dy = 10; dy <= 260; dy += 10)
+            QTest::mouseMove(window(), from + QPoint(0, dy), 16);
+        QTRY_VERIFY(visible("pullSpinner"));
+        QVERIFY(UiHarness::save(window(), "lesson-pull"));
+        QTest::mouseRelease(window(), Qt::LeftButton, {}, from + QPoint(0, 260), 16);
+        QTRY_COMPARE(lessonRequests(), sent + 1);
+        QCOMPARE(lessonRequest().field("id"), QString("-1"));
+        QTRY_VERIFY(!find("pullSpinner")->property("running").toBool());
+        QVERIFY(click("listBack"));
+        QVERIFY(shows(Main::SCREEN_INTRO));
+    }
+
     void searchSuggestsFoldedNames()
     {
         replySources(rootRows());
