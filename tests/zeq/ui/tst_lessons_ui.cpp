@@ -66,7 +66,9 @@ class TstLessonsUi : public QObject {
     }
     QJsonObject row(int id, const QString &nm, bool folder, const QString &buy = {}) const
     {
-        QJsonObject o{{"id", id}, {"nm", nm}, {"cover", m_server->url("/cover.png")},
+        QJsonObject o{{"id", id},
+                      {"nm", nm},
+                      {"cover", m_server->url("/cover.png")},
                       {"parent", folder ? "true" : "false"}};
         if (!buy.isEmpty())
             o.insert("buy_url", buy);
@@ -109,8 +111,8 @@ private slots:
         m_server->route("/api.php", ScriptedServer::json(R"({"status":true})"));
         m_server->route("/cover.png", ScriptedServer::bytes(coverPng()));
         m_harness = std::make_unique<UiHarness>(UiHarness::publisherJson(
-            m_server->url("/api.php"), {{"PUBLISHER", "Demo Yayınları"},
-                                        {"BASE_INKREEL_VIDEO", m_server->url("/lessons.php")}}));
+            m_server->url("/api.php"),
+            {{"PUBLISHER", "Demo Yayınları"}, {"BASE_INKREEL_VIDEO", m_server->url("/lessons.php")}}));
         m_data = std::make_unique<QTemporaryDir>();
         platform::AppPaths::setInstallDir(m_harness->installDir());
         platform::AppPaths::setDataDir(m_data->path());
@@ -198,18 +200,28 @@ private slots:
         replySources({row(8, "Deneme Çözümleri", false), row(9, "Deneme 2 Çözümleri", false)});
         QVERIFY(click("sourceRow1"));
         QTRY_COMPARE(find("sourceRow0")->property("nm").toString(), QString("Deneme Çözümleri"));
-        QTRY_VERIFY(!static_cast<ScreenList *>(Main::instance()->navigator()->screen(Main::SCREEN_LIST))->refreshing());
+        QTRY_VERIFY(!static_cast<ScreenList *>(Main::instance()->navigator()->screen(Main::SCREEN_LIST))
+                         ->refreshing());
         QTest::qWait(150); // covers arrive
         QVERIFY(UiHarness::save(window(), "lesson-folder-list"));
 
         // A leaf opens its contents.
-        reply({{"contents",
-                QJsonArray{QJsonObject{{"id", 100}, {"nm", "Deneme 1 Çizimli Çözüm"}, {"cover", m_server->url("/cover.png")},
-                                       {"solved_type", "velmor"}, {"video", "http://h/l.txt"}, {"swf", "http://h/b.swf"}},
-                           QJsonObject{{"id", 102}, {"nm", "Konu Anlatım Videosu"}, {"cover", m_server->url("/cover.png")},
-                                       {"solved_type", "youtube"}, {"url", "https://video.example/v"}},
-                           QJsonObject{{"id", 103}, {"nm", "Konu Notları (Web)"}, {"cover", m_server->url("/cover.png")},
-                                       {"solved_type", "browser"}, {"url", "https://web.example/notlar"}}}}});
+        reply({{"contents", QJsonArray{QJsonObject{{"id", 100},
+                                                   {"nm", "Deneme 1 Çizimli Çözüm"},
+                                                   {"cover", m_server->url("/cover.png")},
+                                                   {"solved_type", "velmor"},
+                                                   {"video", "http://h/l.txt"},
+                                                   {"swf", "http://h/b.swf"}},
+                                       QJsonObject{{"id", 102},
+                                                   {"nm", "Konu Anlatım Videosu"},
+                                                   {"cover", m_server->url("/cover.png")},
+                                                   {"solved_type", "youtube"},
+                                                   {"url", "https://video.example/v"}},
+                                       QJsonObject{{"id", 103},
+                                                   {"nm", "Konu Notları (Web)"},
+                                                   {"cover", m_server->url("/cover.png")},
+                                                   {"solved_type", "browser"},
+                                                   {"url", "https://web.example/notlar"}}}}});
         QVERIFY(click("sourceRow0"));
         QVERIFY(shows(Main::SCREEN_QUESTION));
         QTRY_VERIFY(visible("contentRow2"));
@@ -221,7 +233,8 @@ private slots:
         // The drawn lesson lacks its sound: the alert names it.
         QVERIFY(click("contentRow0"));
         QTRY_VERIFY(visible("alert"));
-        QCOMPARE(UiHarness::textOf(window(), "alertMessage"), "Deneme 1 Çizimli Çözüm" + Texts::ALERT_EMPTY_QUESTION);
+        QCOMPARE(UiHarness::textOf(window(), "alertMessage"),
+                 "Deneme 1 Çizimli Çözüm" + Texts::ALERT_EMPTY_QUESTION);
         QVERIFY(click("alertButton"));
         QTRY_VERIFY(!visible("alert"));
 

@@ -69,8 +69,9 @@ void ScreenList::request(const SourceRecord &folder)
             close();
     };
     const QString id = folder.id;
-    send({m_settings.url, QStringLiteral("GET"), {{QStringLiteral("id"), id}}},
-         [this, id](const QJsonObject &reply) { onReply(reply, id); }, options);
+    send(
+        {m_settings.url, QStringLiteral("GET"), {{QStringLiteral("id"), id}}},
+        [this, id](const QJsonObject &reply) { onReply(reply, id); }, options);
 }
 
 void ScreenList::onReply(const QJsonObject &reply, const QString &folderId)

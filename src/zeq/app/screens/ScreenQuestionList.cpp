@@ -65,8 +65,9 @@ void ScreenQuestionList::request()
         leave();
     };
     const QString id = RecordReader::idText(m_source.value(QStringLiteral("id")));
-    send({ScreenList::typeObject.videoURL, QStringLiteral("GET"), {{QStringLiteral("id"), id}}},
-         [this](const QJsonObject &reply) { onReply(reply); }, options);
+    send(
+        {ScreenList::typeObject.videoURL, QStringLiteral("GET"), {{QStringLiteral("id"), id}}},
+        [this](const QJsonObject &reply) { onReply(reply); }, options);
 }
 
 void ScreenQuestionList::onReply(const QJsonObject &reply)

@@ -4,8 +4,8 @@
 #include "app/consts/Server.h"
 #include "app/consts/Texts.h"
 #include "app/consts/ZEQEvent.h"
-#include "app/exam/RecordReader.h"
 #include "app/controls/media/SolutionViewer.h"
+#include "app/exam/RecordReader.h"
 #include "device/DeviceInfo.h"
 #include "stage/NativeStage.h"
 #include "system/ExternalBrowser.h"
@@ -245,7 +245,8 @@ void ScreenSolution::sendLog()
     const QString id = RecordReader::idText(m_record.value(QStringLiteral("id")));
     sendAndForget({Server::LOG,
                    QStringLiteral("GET"),
-                   {{QStringLiteral("id"), id}, {QStringLiteral("os"), QStringLiteral("Mobil/") + platform::DeviceInfo::os()}}});
+                   {{QStringLiteral("id"), id},
+                    {QStringLiteral("os"), QStringLiteral("Mobil/") + platform::DeviceInfo::os()}}});
 }
 
 } // namespace zeq

@@ -20,7 +20,8 @@ Q_DECLARE_METATYPE(zeq::test::ScriptedServer::Reply)
 namespace {
 QJsonObject row(int id, const QString &nm, bool folder, const QString &buy = {})
 {
-    QJsonObject o{{"id", id}, {"nm", nm}, {"cover", "http://127.0.0.1/c.png"}, {"parent", folder ? "true" : "false"}};
+    QJsonObject o{
+        {"id", id}, {"nm", nm}, {"cover", "http://127.0.0.1/c.png"}, {"parent", folder ? "true" : "false"}};
     if (!buy.isEmpty())
         o.insert("buy_url", buy);
     return o;
@@ -111,7 +112,8 @@ private slots:
         QTest::addColumn<ScriptedServer::Reply>("failure");
         QTest::addColumn<QString>("alert");
         QTest::addColumn<bool>("retryByRefresh");
-        QTest::newRow("server error, up again") << ScriptedServer::text("", 500) << Texts::ALERT_ERROR << false;
+        QTest::newRow("server error, up again")
+            << ScriptedServer::text("", 500) << Texts::ALERT_ERROR << false;
         QTest::newRow("not JSON, refresh") << ScriptedServer::text("<html>") << Texts::ALERT_ERROR << true;
         QTest::newRow("refusal, up again") << ScriptedServer::refusal("Yok") << QString("Yok") << false;
     }
@@ -127,7 +129,8 @@ private slots:
         QVERIFY(!screen->refreshing());
         QCOMPARE(screen->pathIds(), (QStringList{"-1", "1", "7"}));
         QCOMPARE(screen->records().at(0).nm, QString("Deneme Çözümleri"));
-        answer(sources(aRows), [this, retryByRefresh] { retryByRefresh ? screen->refresh() : screen->goUp(); });
+        answer(sources(aRows),
+               [this, retryByRefresh] { retryByRefresh ? screen->refresh() : screen->goUp(); });
         QCOMPARE(lastId(), QString("1"));
         QCOMPARE(screen->pathIds(), (QStringList{"-1", "1"}));
         QVERIFY(f.events.isEmpty());
@@ -179,8 +182,11 @@ private slots:
     void rowsThatCannotBeReadAreLeftOut()
     {
         const QJsonArray rows{row(1, "Bir", true), QJsonValue("metin"), QJsonObject{{"nm", "kimliksiz"}},
-                              QJsonObject{{"id", 9}, {"nm", "Güvensiz"}, {"cover", "file:///etc/passwd"},
-                                          {"buy_url", "javascript:alert(1)"}, {"parent", true}}};
+                              QJsonObject{{"id", 9},
+                                          {"nm", "Güvensiz"},
+                                          {"cover", "file:///etc/passwd"},
+                                          {"buy_url", "javascript:alert(1)"},
+                                          {"parent", true}}};
         answer(sources(rows), [this] { screen->transitionInStart(); });
         QCOMPARE(screen->records().records().size(), 2);
         const SourceRecord unsafe = screen->records().at(1);
@@ -261,10 +267,14 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("requested");
-        QTest::newRow("exact folder name") << "Sınav Hazırlık Seti" << "2";
-        QTest::newRow("part of a name") << "Sınav" << "";
-        QTest::newRow("other case") << "sınav hazırlık seti" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("exact folder name") << "Sınav Hazırlık Seti"
+                                           << "2";
+        QTest::newRow("part of a name") << "Sınav"
+                                        << "";
+        QTest::newRow("other case") << "sınav hazırlık seti"
+                                    << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void searchByExactNameOpensTheRow()
     {
@@ -293,7 +303,8 @@ private slots:
         QVERIFY(!screen->upVisible());
         QCOMPARE(screen->records().records().size(), 0);
         QVERIFY(screen->pathIds().isEmpty());
-        ScreenList::typeObject = {Texts::SUBJECTS, f.server->url("/video.php?action=subject_list&content_id=55"),
+        ScreenList::typeObject = {Texts::SUBJECTS,
+                                  f.server->url("/video.php?action=subject_list&content_id=55"),
                                   f.server->url("/video.php?action=subject_content_list")};
         answer(sources(aRows), [this] { screen->transitionInStart(); });
         QCOMPARE(screen->title(), Texts::SUBJECTS);

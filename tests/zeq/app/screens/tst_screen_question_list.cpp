@@ -18,8 +18,12 @@ using test::ScriptedServer;
 Q_DECLARE_METATYPE(zeq::test::ScriptedServer::Reply)
 
 namespace {
-const QJsonObject lesson{{"id", 100}, {"nm", "Çizimli"}, {"solved_type", "velmor"},
-                         {"video", "http://h/l.txt"}, {"audio", "http://h/l.mp3"}, {"swf", "http://h/b.swf"}};
+const QJsonObject lesson{{"id", 100},
+                         {"nm", "Çizimli"},
+                         {"solved_type", "velmor"},
+                         {"video", "http://h/l.txt"},
+                         {"audio", "http://h/l.mp3"},
+                         {"swf", "http://h/b.swf"}};
 ScriptedServer::Reply contents(const QJsonArray &rows, int delayMs = 0)
 {
     return test::ScreenFixture::reply({{"contents", rows}}, delayMs);
@@ -60,7 +64,8 @@ private slots:
                                   f.server->url("/video.php?action=content_list")};
         screen = std::make_unique<ScreenQuestionList>();
         pushed.clear();
-        screen->events().addEventListener(ZEQEvent::PUSH_SCREEN_SOLUTION, [this](const QVariant &d) { pushed << d; });
+        screen->events().addEventListener(ZEQEvent::PUSH_SCREEN_SOLUTION,
+                                          [this](const QVariant &d) { pushed << d; });
         f.watch(screen.get(), {ZEQEvent::COMPLETE});
     }
     void cleanup()
@@ -115,7 +120,8 @@ private slots:
             << QJsonObject{{"nm", "Video"}, {"solved_type", "video"}, {"url", "http://h/v.avi"}} << true;
         QTest::newRow("image with null url")
             << QJsonObject{{"nm", "Resim"}, {"solved_type", "image"}, {"url", QJsonValue::Null}} << false;
-        QTest::newRow("browser without url") << QJsonObject{{"nm", "Web"}, {"solved_type", "browser"}} << false;
+        QTest::newRow("browser without url")
+            << QJsonObject{{"nm", "Web"}, {"solved_type", "browser"}} << false;
         QTest::newRow("unknown kind with url")
             << QJsonObject{{"nm", "Yeni"}, {"solved_type", "hologram"}, {"url", "http://h/x"}} << true;
     }
@@ -143,21 +149,22 @@ private slots:
         QTest::addColumn<QStringList>("alerts");
         QTest::addColumn<bool>("leaves");
         const QStringList none;
-        QTest::newRow("error text") << test::ScreenFixture::reply({{"status", false}, {"error", "Hazırlanıyor."}})
+        QTest::newRow("error text") << test::ScreenFixture::reply(
+                                           {{"status", false}, {"error", "Hazırlanıyor."}})
                                     << 1 << QStringList{"Hazırlanıyor."} << false;
         QTest::newRow("error flag without text")
             << test::ScreenFixture::reply({{"error", true}}) << 1 << QStringList{Texts::ALERT_ERROR} << false;
         QTest::newRow("error empty text is no error")
-            << test::ScreenFixture::reply({{"error", ""}, {"contents", QJsonArray{lesson, lesson}}}) << 2 << none
-            << false;
+            << test::ScreenFixture::reply({{"error", ""}, {"contents", QJsonArray{lesson, lesson}}}) << 2
+            << none << false;
         QTest::newRow("empty contents") << contents({}) << 0 << none << false;
         QTest::newRow("contents missing") << test::ScreenFixture::reply({}) << 0 << none << false;
         QTest::newRow("contents not a list")
             << test::ScreenFixture::reply({{"contents", "yok"}}) << 0 << none << false;
         QTest::newRow("non-records left out")
             << contents({lesson, 5, QJsonValue::Null}) << 1 << none << false;
-        QTest::newRow("server error") << ScriptedServer::text("", 500) << 0 << QStringList{Texts::ALERT_ERROR}
-                                      << true;
+        QTest::newRow("server error")
+            << ScriptedServer::text("", 500) << 0 << QStringList{Texts::ALERT_ERROR} << true;
         QTest::newRow("not JSON") << ScriptedServer::text("<html>") << 0 << QStringList{Texts::ALERT_ERROR}
                                   << true;
         QTest::newRow("JSON that is not an object")

@@ -45,7 +45,8 @@ QJsonObject solution(const QString &kind, const QString &url = "http://127.0.0.1
 {
     QJsonObject o{{"id", 42}, {"nm", "Soru 3 Çözümü"}, {"solved_type", kind}, {"url", url}};
     if (kind == "velmor")
-        o = {{"id", "100"}, {"nm", "Çizimli"}, {"solved_type", kind}, {"video", url}, {"audio", url}, {"swf", url}};
+        o = {{"id", "100"},  {"nm", "Çizimli"}, {"solved_type", kind},
+             {"video", url}, {"audio", url},    {"swf", url}};
     return o;
 }
 } // namespace
@@ -89,14 +90,22 @@ private slots:
         QTest::addColumn<bool>("loadingAfter");
         QTest::addColumn<QStringList>("alerts");
         const QStringList none;
-        QTest::newRow("drawn lesson") << "velmor" << "velmor" << false << false << none;
-        QTest::newRow("movie") << "swf" << "swf" << false << true << none;
-        QTest::newRow("picture") << "image" << "image" << false << true << none;
-        QTest::newRow("video") << "video" << "" << true << false << none;
-        QTest::newRow("youtube") << "youtube" << "" << true << false << none;
-        QTest::newRow("browser") << "browser" << "" << true << false << none;
-        QTest::newRow("unknown kind") << "hologram" << "" << false << false << QStringList{Texts::ALERT_ERROR};
-        QTest::newRow("no kind") << "" << "" << false << false << QStringList{Texts::ALERT_ERROR};
+        QTest::newRow("drawn lesson") << "velmor"
+                                      << "velmor" << false << false << none;
+        QTest::newRow("movie") << "swf"
+                               << "swf" << false << true << none;
+        QTest::newRow("picture") << "image"
+                                 << "image" << false << true << none;
+        QTest::newRow("video") << "video"
+                               << "" << true << false << none;
+        QTest::newRow("youtube") << "youtube"
+                                 << "" << true << false << none;
+        QTest::newRow("browser") << "browser"
+                                 << "" << true << false << none;
+        QTest::newRow("unknown kind") << "hologram"
+                                      << "" << false << false << QStringList{Texts::ALERT_ERROR};
+        QTest::newRow("no kind") << ""
+                                 << "" << false << false << QStringList{Texts::ALERT_ERROR};
     }
     void eachKindGetsItsViewer()
     {
@@ -262,7 +271,8 @@ private slots:
             QCOMPARE(r.query.queryItemValue("process"), QString("log"));
             QCOMPARE(r.field("id"), ids.at(i));
             // The address's own os comes first; the log's field follows it.
-            QCOMPARE(r.query.allQueryItemValues("os", QUrl::FullyDecoded).last(), "Mobil/" + platform::DeviceInfo::os());
+            QCOMPARE(r.query.allQueryItemValues("os", QUrl::FullyDecoded).last(),
+                     "Mobil/" + platform::DeviceInfo::os());
         }
         // Entering again without a new record shows nothing and logs nothing.
         screen->transitionInStart();
