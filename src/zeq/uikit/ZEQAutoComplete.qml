@@ -1,6 +1,7 @@
 // A search box with suggestions: at least minimumChars typed, after a delay, from a source that
 // compares folded Turkish text. Picking a suggestion empties the box without searching again; the
-// screen handles the pick through picked().
+// screen handles the pick through picked(). With `external` the screen searches: it gets each edit
+// through queried() and binds `suggestions` itself.
 import QtQuick
 import QtQuick.Controls
 import Zeq
@@ -12,7 +13,9 @@ TextField {
     property real delay: 0.25           // seconds
     property bool searching: true
     property var suggestions: []
+    property bool external: false
     signal picked(int index, string name)
+    signal queried(string text)
 
     function fold(text) { return AppInfo.trtoen(text).toLowerCase() }
     function search() {
@@ -29,11 +32,13 @@ TextField {
         searching = false
         text = ""
         cursorPosition = 0
-        suggestions = []
+        if (!external)
+            suggestions = []
         searching = was
+        focus = false
         picked(i, name)
     }
-    onTextEdited: timer.restart()
+    onTextEdited: external ? queried(text) : timer.restart()
 
     Timer {
         id: timer
