@@ -149,8 +149,8 @@ void PopupExam::requestQuestions()
         Main::showAlert(Screen::refusalText(reply));
     };
     options.failed = [this] { setStage(Details); };
-    if (!m_requests.send(std::move(request), [this](const QJsonObject &reply) { onQuestions(reply); },
-                         std::move(options)))
+    if (!m_requests.send(
+            std::move(request), [this](const QJsonObject &reply) { onQuestions(reply); }, std::move(options)))
         setStage(Details);
 }
 
@@ -222,8 +222,8 @@ void PopupExam::requestJoin()
         resetDownload();
         setStage(Details);
     };
-    if (!m_requests.send(std::move(request), [this](const QJsonObject &reply) { onJoined(reply); },
-                         std::move(options))) {
+    if (!m_requests.send(
+            std::move(request), [this](const QJsonObject &reply) { onJoined(reply); }, std::move(options))) {
         resetDownload();
         setStage(Details);
     }

@@ -98,10 +98,9 @@ void ScreenExam::requestFilters()
 {
     if (!Network::status())
         return; // the pickers stay empty and inert
-    auto *call = new ZEQJSON(ZEQRequest{Server::FILTER_LIST,
-                                        QStringLiteral("POST"),
-                                        {{QStringLiteral("token"), User::token}}},
-                             true, this);
+    auto *call = new ZEQJSON(
+        ZEQRequest{Server::FILTER_LIST, QStringLiteral("POST"), {{QStringLiteral("token"), User::token}}},
+        true, this);
     m_filterRequest = call;
     connect(call, &ZEQJSON::complete, this, [this](const QJsonValue &value) {
         const QJsonObject reply = value.toObject();
@@ -175,11 +174,13 @@ void ScreenExam::select(int row)
 {
     if (row < 0 || row >= m_rows.count() || !m_listening || m_popup)
         return;
-    PopupExam::Requests requests{
-        [this](ZEQRequest r, Accepted a, RequestOptions o) { return send(std::move(r), std::move(a), std::move(o)); },
-        [this] { dropRequest(); }};
+    PopupExam::Requests requests{[this](ZEQRequest r, Accepted a, RequestOptions o) {
+                                     return send(std::move(r), std::move(a), std::move(o));
+                                 },
+                                 [this] { dropRequest(); }};
     m_popup = new PopupExam(m_rows.at(row).record, std::move(requests), this);
-    m_popup->events().addEventListener(PopupExam::CLOSE, [this](const QVariant &) { closePopup(); }, this);
+    m_popup->events().addEventListener(
+        PopupExam::CLOSE, [this](const QVariant &) { closePopup(); }, this);
     m_popup->events().addEventListener(
         PopupExam::OPEN, [this](const QVariant &data) { onPopupOpen(data); }, this);
     Main::showPopUp(m_popup, false, false);

@@ -13,7 +13,6 @@
 
 namespace zeq {
 
-
 // The exam list: pages of the publisher's exams by exam field and type, the search over the loaded
 // rows, and the exam pop-up whose "open" leads to the test screen.
 class ScreenExam : public zeq::Screen {
