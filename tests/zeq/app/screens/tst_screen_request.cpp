@@ -23,6 +23,8 @@ public:
             options.refused = [this](const QJsonObject &reply) {
                 refused << reply.value("error_message").toString();
             };
+        // Records whether the general error alert was already up when the failure hook ran.
+        options.failed = [this] { failed << Overlays::instance()->alertVisible(); };
         return send(
             {Server::BASE, QStringLiteral("POST"), {{"process", process}}},
             [this](const QJsonObject &reply) { accepted << reply.value("value").toString(); }, options);
@@ -33,6 +35,7 @@ public:
     }
     bool check(std::initializer_list<FormCheck> checks) { return checkForm(checks); }
     QStringList accepted, refused;
+    QList<bool> failed;
 };
 } // namespace
 
@@ -88,6 +91,8 @@ private slots:
         QCOMPARE(screen.accepted, accepted);
         QCOMPARE(screen.refused, refused);
         QCOMPARE(f.alerts, alerts);
+        QCOMPARE(screen.failed,
+                 kind >= 3 ? QList<bool>{true} : QList<bool>{}); // failures only, after the alert
         QCOMPARE(f.server->requests().first().field("process"), QString("p"));
     }
 
