@@ -36,7 +36,7 @@ public:
         bool loading = true;
         // Takes a refusal (`status` false) instead of the refusal alert, e.g. a result not announced yet.
         Refused refused;
-        // Runs after the general error alert of a failed request (a pop-up puts its controls back).
+        // Runs after the general error alert of a failed request (no reply, or one that is not JSON).
         std::function<void()> failed;
     };
 

@@ -194,7 +194,7 @@ private slots:
         QVERIFY2(log.contains("[Main] wiring: SCREEN_NOWHERE has a factory but no row"),
                  qPrintable(log.join('\n')));
         // A screen of the table that this build does not have yet says so.
-        QVERIFY(log.contains("[Main] SCREEN_CALCULATE not in this build: its push events lead nowhere"));
+        QVERIFY(log.contains("[Main] SCREEN_SOLUTION not in this build: its push events lead nowhere"));
     }
 
     void noticesRunOnceAfterSetUp()
