@@ -37,16 +37,33 @@ Item {
         }
     }
 
+    // The icons are white marks drawn for a coloured ground: the state icon sits on a disc of the
+    // state colour, the tick is drawn in green.
     Column {
         id: icons
         objectName: "rowIcons"
         x: Theme.space1
+        width: 36
         anchors.verticalCenter: parent.verticalCenter
         spacing: Theme.space0
-        ThemeImage { objectName: "rowStateIcon"; key: row.icon; textureScale: 1.5 }
+        Rectangle {
+            width: 36
+            height: 36
+            radius: 18
+            color: row.stateColor
+            ThemeImage {
+                objectName: "rowStateIcon"
+                key: row.icon
+                textureScale: 1.5
+                width: 32
+                height: 32
+                anchors.centerIn: parent
+            }
+        }
         ThemeImage {
             objectName: "rowTick"
             key: "tick"
+            tint: "#4CAF50"
             visible: row.user_status
             anchors.horizontalCenter: parent.horizontalCenter
         }

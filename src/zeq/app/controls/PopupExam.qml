@@ -57,7 +57,21 @@ Item {
                             x: Theme.space1
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: Theme.space1
-                            ThemeImage { id: stateIcon; key: view.panel.stateIcon; textureScale: 1.5; anchors.verticalCenter: parent.verticalCenter }
+                            Rectangle {
+                                id: stateIcon
+                                width: 40
+                                height: 40
+                                radius: 20
+                                color: view.panel.stateColor
+                                anchors.verticalCenter: parent.verticalCenter
+                                ThemeImage {
+                                    key: view.panel.stateIcon
+                                    textureScale: 1.5
+                                    width: 36
+                                    height: 36
+                                    anchors.centerIn: parent
+                                }
+                            }
                             Text {
                                 objectName: "popupExamName"
                                 width: column.width - stateIcon.width - 3 * Theme.space1
