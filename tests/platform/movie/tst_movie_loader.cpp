@@ -70,7 +70,7 @@ const QByteArray kGif = QByteArray::fromHex(
         const LoadResult r_ = MovieLoader::load((bytes));                                                    \
         QVERIFY2(!r_.ok(), "loaded, but should have failed");                                                \
         QVERIFY2(!r_.error.isEmpty(), "failed without a reason");                                            \
-        QVERIFY2(r_.error.contains(QLatin1String(needle), Qt::CaseInsensitive), qPrintable(r_.error));       \
+        QVERIFY2(r_.error.contains(QLatin1String(needle), Qt::CaseInsensitive), qPrintable(r_.error));     \
     } while (0)
 
 } // namespace
@@ -111,10 +111,8 @@ void TestMovieLoader::sniffs_data()
     QTest::newRow("FWS") << QByteArray("FWS\x0a") << int(MovieFormat::SwfUncompressed);
     QTest::newRow("CWS") << QByteArray("CWS\x0a") << int(MovieFormat::SwfZlib);
     QTest::newRow("ZWS") << QByteArray("ZWS\x0d") << int(MovieFormat::SwfLzma);
-    QTest::newRow("svg") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"/>")
-                         << int(MovieFormat::Svg);
-    QTest::newRow("xml") << QByteArray("\xEF\xBB\xBF  \n<?xml version=\"1.0\"?><svg/>")
-                         << int(MovieFormat::Svg);
+    QTest::newRow("svg") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"/>") << int(MovieFormat::Svg);
+    QTest::newRow("xml") << QByteArray("\xEF\xBB\xBF  \n<?xml version=\"1.0\"?><svg/>") << int(MovieFormat::Svg);
     QTest::newRow("png") << QByteArray("\x89PNG\r\n\x1a\n....") << int(MovieFormat::Png);
     QTest::newRow("jpeg") << QByteArray("\xFF\xD8\xFF\xE0") << int(MovieFormat::Jpeg);
     QTest::newRow("gif") << QByteArray("GIF89a") << int(MovieFormat::Gif);
@@ -171,8 +169,7 @@ void TestMovieLoader::svgLoadsAndDraws()
 
 void TestMovieLoader::svgDropsOutsideReferences()
 {
-    const QByteArray svg =
-        R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"
+    const QByteArray svg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"
               width="10" height="10">
           <image x="0" y="0" width="10" height="10" xlink:href="file:///etc/hostname"/>
           <image x="0" y="0" width="10" height="10" href="https://example.invalid/tracker.png"/>
@@ -189,8 +186,8 @@ void TestMovieLoader::svgDropsOutsideReferences()
     QVERIFY(!clean.contains("example.invalid"));
     QVERIFY(!clean.contains("other.svg"));
     QVERIFY(!clean.contains("alert"));
-    QVERIFY(clean.contains("#r"));    // references inside the document stay
-    QVERIFY(clean.contains("data:")); // and so do embedded pictures
+    QVERIFY(clean.contains("#r"));     // references inside the document stay
+    QVERIFY(clean.contains("data:"));  // and so do embedded pictures
     QVERIFY(MovieLoader::load(svg).ok());
 
     // Entities naming outside files are never read, and a billion-laughs expansion is cut off.
@@ -199,16 +196,14 @@ void TestMovieLoader::svgDropsOutsideReferences()
     QVERIFY(secret.open(QIODevice::WriteOnly));
     secret.write("TOP-SECRET-MARKER");
     secret.close();
-    const QByteArray xxe =
-        "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY x SYSTEM \"" +
-        QUrl::fromLocalFile(secret.fileName()).toEncoded() +
-        "\">]><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><text>&x;</text></svg>";
+    const QByteArray xxe = "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY x SYSTEM \""
+        + QUrl::fromLocalFile(secret.fileName()).toEncoded()
+        + "\">]><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><text>&x;</text></svg>";
     QString e2;
     QVERIFY(!SvgMovie::sanitize(xxe, e2).contains("TOP-SECRET-MARKER"));
     QByteArray laughs = "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY a \"aaaaaaaaaa\">";
     for (char c = 'b'; c <= 'k'; ++c)
-        laughs += QByteArray("<!ENTITY ") + c + " \"" +
-                  QByteArray(10, '&').replace("&", QByteArray("&") + char(c - 1) + ";") + "\">";
+        laughs += QByteArray("<!ENTITY ") + c + " \"" + QByteArray(10, '&').replace("&", QByteArray("&") + char(c - 1) + ";") + "\">";
     laughs += "]><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><text>&k;</text></svg>";
     // Entity expansion must not blow up (the test's time-out catches a runaway).
     const LoadResult r = MovieLoader::load(laughs);
@@ -333,7 +328,7 @@ void TestMovieLoader::survivesHostileLzmaDictionary()
     bytes.replace(13, 4, u32le(0xffffffffu));
     const LoadResult r = MovieLoader::load(bytes);
     QVERIFY2(r.ok(), qPrintable(r.error));
-    bytes[12] = char(0xff); // impossible lc/lp/pb
+    bytes[12] = char(0xff);  // impossible lc/lp/pb
     EXPECT_FAILURE(bytes, "lzma");
 }
 
@@ -370,7 +365,7 @@ void TestMovieLoader::rejectsHugeJpeg()
     w.tag(21, b.data());
     w.showFrame();
     EXPECT_FAILURE(w.finish(), "limit");
-    EXPECT_FAILURE(jpeg, "limit"); // the same as a picture of its own
+    EXPECT_FAILURE(jpeg, "limit");  // the same as a picture of its own
 }
 
 void TestMovieLoader::rejectsHugePicture()
@@ -410,11 +405,11 @@ void TestMovieLoader::survivesSpriteCyclesAndDepth()
     Timeline a;
     a.place(2, 1);
     a.showFrame();
-    const quint16 ida = w.defineSprite(a); // 1
+    const quint16 ida = w.defineSprite(a);  // 1
     Timeline b;
     b.place(ida, 1);
     b.showFrame();
-    w.defineSprite(b); // 2
+    w.defineSprite(b);  // 2
     ShapeBuilder s;
     s.rect(QRect(0, 0, 200, 200), s.solidFill(Qt::red));
     quint16 id = w.defineShape(s);
@@ -515,7 +510,7 @@ void TestMovieLoader::asyncResultArrivesOnContextThread()
         called = r.ok();
         thread = QThread::currentThread();
     });
-    QVERIFY(!called); // never inside the call
+    QVERIFY(!called);  // never inside the call
     QTRY_VERIFY(called);
     QCOMPARE(thread, QThread::currentThread());
 
@@ -535,8 +530,9 @@ void TestMovieLoader::paintsFromManyThreads()
     QVERIFY(r.ok());
     const QImage reference = renderScaled(*r.movie, 2.0);
     QList<int> jobs(16);
-    const QList<bool> same =
-        QtConcurrent::blockingMapped(jobs, [&](int) { return renderScaled(*r.movie, 2.0) == reference; });
+    const QList<bool> same = QtConcurrent::blockingMapped(jobs, [&](int) {
+        return renderScaled(*r.movie, 2.0) == reference;
+    });
     QVERIFY(!same.contains(false));
 }
 
