@@ -50,12 +50,16 @@ TextField {
         width: box.width
         visible: box.suggestions.length > 0
         padding: 0
-        ListView {
+        // The list is the pop-up's content item, so it takes the pop-up's width (a plain child would stay 0 wide).
+        contentItem: ListView {
             implicitHeight: Math.min(4, count) * Theme.gridSize
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
             model: box.suggestions
             delegate: ItemDelegate {
                 required property int index
                 required property string modelData
+                objectName: "suggestion" + index
                 width: ListView.view.width
                 height: Theme.gridSize
                 text: modelData

@@ -232,6 +232,28 @@ private slots:
         QTRY_COMPARE(stack(), QStringList{Main::SCREEN_INTRO});
     }
 
+    void theSearchBoxOpensTheFirstRowOfAName()
+    {
+        QVERIFY(openList(everyState()));
+        QVERIFY(click("examSearch"));
+        UiHarness::type(window(), QStringLiteral("SI")); // folds onto "Şişli", not onto "Sayısal"
+        QTRY_VERIFY(visible("suggestion0"));
+        QCOMPARE(find("suggestion0")->property("text").toString(), QString("Şişli Serbest Deneme"));
+        QVERIFY(!find("suggestion1"));
+        QVERIFY(UiHarness::save(window(), "exam_search"));
+        QVERIFY(click("suggestion0"));
+        QTRY_VERIFY(visible("popupExam") && screen()->popup());
+        QCOMPARE(screen()->popup()->name(), QString("Şişli Serbest Deneme"));
+        QCOMPARE(find("examSearch")->property("text").toString(), QString());
+        QVERIFY(!find("examSearch")->hasActiveFocus());
+        QTest::qWait(400); // the opening effect has ended
+        QVERIFY(UiHarness::save(window(), "exam_search_picked"));
+        QVERIFY(click("popupExamClose"));
+        QTRY_VERIFY(!screen()->popup() && !visible("popupExam"));
+        QVERIFY(click("examBack"));
+        QTRY_COMPARE(stack(), QStringList{Main::SCREEN_INTRO});
+    }
+
     void thePopupDownloadsTheQuestions()
     {
         QVERIFY(openList(everyState()));

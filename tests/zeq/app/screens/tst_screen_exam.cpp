@@ -6,6 +6,7 @@
 #include "app/consts/ZEQEvent.h"
 #include "app/controls/ExamRow.h"
 #include "app/screens/ScreenExam.h"
+#include "app/screens/ZEQWebview.h"
 #include "net/Reachability.h"
 
 #include <QSignalSpy>
@@ -279,6 +280,21 @@ private slots:
         QVERIFY(!s->popup());
         s->back();
         QCOMPARE(f.events, QStringList{ZEQEvent::COMPLETE});
+    }
+
+    void theBridgeBackClosesThePopupFirst()
+    {
+        auto s = shown(f.exams(1, 2));
+        QTRY_VERIFY(settled(*s) && s->listening());
+        s->select(0);
+        ZEQWebview::dispatchEvent(ZEQEvent::BACK);
+        QVERIFY(!s->popup());
+        QVERIFY(f.events.isEmpty());
+        ZEQWebview::dispatchEvent(ZEQEvent::BACK);
+        QCOMPARE(f.events, QStringList{ZEQEvent::COMPLETE});
+        s->transitionOutStart(); // no longer followed once leaving
+        ZEQWebview::dispatchEvent(ZEQEvent::BACK);
+        QCOMPARE(f.events.size(), 1);
     }
 
     void theTestTripKeepsTheListUntilRefresh()
