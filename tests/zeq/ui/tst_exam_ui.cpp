@@ -246,8 +246,7 @@ private slots:
         QCOMPARE(screen()->popup()->name(), QString("Şişli Serbest Deneme"));
         QCOMPARE(find("examSearch")->property("text").toString(), QString());
         QVERIFY(!find("examSearch")->hasActiveFocus());
-        QTest::qWait(400); // the opening effect has ended
-        QVERIFY(UiHarness::save(window(), "exam_search_picked"));
+        QTest::qWait(400); // the opening effect has ended: the close button is where it is drawn
         QVERIFY(click("popupExamClose"));
         QTRY_VERIFY(!screen()->popup() && !visible("popupExam"));
         QVERIFY(click("examBack"));
