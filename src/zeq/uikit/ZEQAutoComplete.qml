@@ -1,6 +1,7 @@
 // A search box with suggestions: at least minimumChars typed, after a delay, from a source that
 // compares folded Turkish text. Picking a suggestion empties the box without searching again; the
-// screen handles the pick through picked(). With fillOnPick the pick stays in the box instead;
+// screen handles the pick through picked(). With `external` the screen searches: it gets each edit
+// through queried() and binds `suggestions` itself. With fillOnPick the pick stays in the box instead;
 // listClosed() tells when the suggestion list went away (a pick, Enter, a tap elsewhere).
 import QtQuick
 import QtQuick.Controls
@@ -13,12 +14,14 @@ TextField {
     property real delay: 0.25           // seconds
     property bool searching: true
     property var suggestions: []
+    property bool external: false
     property bool fillOnPick: false
     // The suggestion list's look: its colour, the text colour and the inner margin of a suggestion.
     property color listColor: "#FFFFFF"
     property color listTextColor: "#424242"
     property int listPadding: 18
     signal picked(int index, string name)
+    signal queried(string text)
     signal listClosed()
 
     function fold(text) { return AppInfo.trtoen(text).toLowerCase() }
@@ -36,13 +39,15 @@ TextField {
         searching = false
         text = fillOnPick ? name : ""
         cursorPosition = text.length
-        suggestions = []
+        if (!external)
+            suggestions = []
         searching = was
+        focus = false
         picked(i, name)
     }
-    onTextEdited: timer.restart()
+    onTextEdited: external ? queried(text) : timer.restart()
     onAccepted: {
-        if (list.visible)
+        if (list.visible && !external)
             suggestions = []
         else
             listClosed()
@@ -60,19 +65,23 @@ TextField {
         visible: box.suggestions.length > 0
         padding: 0
         onClosed: {
-            if (box.suggestions.length > 0)
+            if (!box.external && box.suggestions.length > 0)
                 box.suggestions = []
             box.listClosed()
         }
+        // Filling the pop-up's content area gives the list its width; a list with ids in its delegate
+        // cannot be the deferred content item itself.
         ListView {
             anchors.fill: parent
-            clip: true
             implicitHeight: Math.min(4, count) * Theme.gridSize
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
             model: box.suggestions
             delegate: ItemDelegate {
                 id: suggestion
                 required property int index
                 required property string modelData
+                objectName: "suggestion" + index
                 width: ListView.view.width
                 height: Theme.gridSize
                 leftPadding: box.listPadding // qmllint disable unqualified
