@@ -26,7 +26,7 @@ class JynVelmorVideoPlayer : public SolutionViewer {
     QML_UNCREATABLE("made by the solution screen")
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(bool downloading READ downloading NOTIFY panelChanged)
-    Q_PROPERTY(PanelVelmorVideo *panel READ panel NOTIFY panelChanged)
+    Q_PROPERTY(zeq::PanelVelmorVideo *panel READ panel NOTIFY panelChanged)
     Q_PROPERTY(QString downloadText READ downloadText CONSTANT)
 public:
     explicit JynVelmorVideoPlayer(QObject *parent = nullptr);

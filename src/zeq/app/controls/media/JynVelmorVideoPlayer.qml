@@ -79,7 +79,7 @@ Item {
             // Selected means paused: the icon then offers play.
             checked: view.panel !== null && view.panel.paused
             offKey: "pause"
-            onKey: "play"
+            checkedKey: "play"
             tint: AppInfo.accent
             onToggled: if (view.panel) view.panel.togglePaused()
         }
@@ -88,9 +88,9 @@ Item {
             objectName: "lessonFullScreen"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            checked: view.viewer.fullScreen
+            checked: view.panel !== null && view.panel.fullScreen
             offKey: "fullscreen-off"
-            onKey: "fullscreen-on"
+            checkedKey: "fullscreen-on"
             tint: AppInfo.accent
             onToggled: view.viewer.toggleFullScreen()
         }
