@@ -274,12 +274,14 @@ void PanelVelmorVideo::dispose()
     m_prepareTimer.stop();
     NativeEvents::removeEventListener(NativeEvents::SYSTEM_STATUS, this);
     disconnect(m_frameConnection);
+    // The player may be the one reporting (an error): it goes once its report has returned.
     if (m_player) {
         m_player->disconnect(this);
         m_player->stop();
-        delete m_player.data();
+        m_player->deleteLater();
     }
-    delete m_output.data();
+    if (m_output)
+        m_output->deleteLater();
     m_playback.reset();
     if (m_canvas) {
         m_canvas->dispose();
