@@ -135,6 +135,10 @@ private slots:
         QTest::newRow("sign-up checks, the back arrow and the back key")
             << fixtures + "/signup_back.json" << 0 << "scenario ok"
             << QStringList{"signup_back-1-callout.png", "signup_back-2-home.png"};
+        QTest::newRow("a score calculated and a past one listed")
+            << fixtures + "/calculate_score.json" << 0 << "scenario ok"
+            << QStringList{"calculate_score-1-menu.png", "calculate_score-2-callout.png",
+                           "calculate_score-3-score.png", "calculate_score-4-history.png"};
         QTest::newRow("a text that never appears")
             << fixtures + "/never_appears.json" << 1
             << "scenario step 3 failed: no visible item shows a text containing \"Bu metin hiç görünmez\" "

@@ -73,11 +73,13 @@ bool Screen::send(ZEQRequest request, Accepted accepted, RequestOptions options)
     const bool loading = options.loading;
     if (loading)
         Main::showLoading();
-    connect(call, &ZEQJSON::ioError, this, [this, loading] {
+    connect(call, &ZEQJSON::ioError, this, [this, loading, failed = std::move(options.failed)] {
         if (loading)
             Main::hideLoading();
         dropRequest();
         Main::showAlert(Texts::ALERT_ERROR);
+        if (failed)
+            failed();
     });
     connect(call, &ZEQJSON::complete, this,
             [this, loading, accepted = std::move(accepted),

@@ -36,6 +36,8 @@ public:
         bool loading = true;
         // Takes a refusal (`status` false) instead of the refusal alert, e.g. a result not announced yet.
         Refused refused;
+        // Runs after the general error alert of a failed request (no reply, or one that is not JSON).
+        std::function<void()> failed;
     };
 
     // One guard of a form: when `failed`, its callout text shows at its control and `then` runs.
