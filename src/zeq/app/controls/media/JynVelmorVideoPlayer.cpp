@@ -166,11 +166,10 @@ void JynVelmorVideoPlayer::fail(const QString &reason)
         m_view->setPinned(false);
     m_ready = false;
     emit panelChanged();
-    if (!m_reported) {
-        m_reported = true;
-        emit failed(reason);
-    }
-    emit closeRequested();
+    // The one failure report, also after "ready" (a media error): the screen closes on it, so no
+    // separate close request follows, which would close it twice.
+    m_reported = true;
+    emit failed(reason);
     Main::showAlert(Texts::ALERT_ERROR);
 }
 

@@ -19,7 +19,7 @@ namespace zeq {
 // The drawn-lesson viewer ("velmor"): downloads the lesson file, its mp3, the key and the board movies as
 // one queue behind a download box, reads the script off the UI thread and loads the audio, and only then
 // shows the player. Any failure on the way, or a later media error, disposes everything, shows the general
-// error alert and asks the screen to close.
+// error alert and reports failed() once, on which the screen closes.
 class JynVelmorVideoPlayer : public SolutionViewer {
     Q_OBJECT
     QML_ELEMENT

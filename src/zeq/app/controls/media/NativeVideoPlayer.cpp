@@ -28,7 +28,8 @@ void NativeVideoPlayer::load(const QJsonObject &record)
     if (m_released)
         return;
     removeView();
-    m_playing = false;
+    m_loaded = false;
+    m_failedThisPlay = false;
     QString reason;
     m_source = platform::SafeUrl::check(record.value(QStringLiteral("url")).toString(), &reason);
     emit sourceChanged();
@@ -44,11 +45,11 @@ void NativeVideoPlayer::load(const QJsonObject &record)
     emit fullScreenChanged();
 }
 
-void NativeVideoPlayer::mediaPlaying()
+void NativeVideoPlayer::mediaLoaded()
 {
-    if (m_playing || !m_view)
+    if (m_loaded || m_released)
         return;
-    m_playing = true;
+    m_loaded = true;
     if (!m_reported) {
         m_reported = true;
         emit ready();
@@ -64,12 +65,14 @@ void NativeVideoPlayer::fail(const QString &reason)
 {
     if (m_released)
         return;
+    // One failure per playing: a stream may load and fail only then (a media error after "ready").
+    if (!m_view && m_failedThisPlay)
+        return;
     Logger::log(kLog, reason);
     removeView();
-    if (!m_reported) {
-        m_reported = true;
-        emit failed(reason);
-    }
+    m_failedThisPlay = true;
+    m_reported = true;
+    emit failed(reason);
     Main::showAlert(Texts::ALERT_ERROR);
 }
 
@@ -94,7 +97,7 @@ void NativeVideoPlayer::removeView()
     m_view->deleteLater();
     m_view = nullptr;
     Main::hidePopUp(this, false);
-    m_playing = false;
+    m_loaded = false;
     emit fullScreenChanged();
 }
 

@@ -12,8 +12,8 @@ namespace zeq {
 
 
 // The full-screen video player of "video" solutions: streams the record's `url` over the whole stage
-// with a close button; each load plays anew. An address that is not http/https or a player error ends
-// in the general error alert.
+// with a close button; each load plays anew. An address that is not http/https or a player error (also
+// after "ready") closes it with one failure report and the general error alert.
 class NativeVideoPlayer : public SolutionViewer {
     Q_OBJECT
     QML_ELEMENT
@@ -31,10 +31,10 @@ public:
 
     [[nodiscard]] QUrl source() const { return m_source; }
     [[nodiscard]] OverlayView *view() const { return m_view; }
-    [[nodiscard]] bool playing() const { return m_playing; }
+    [[nodiscard]] bool loaded() const { return m_loaded; }
 
     // Reports of the view's media player.
-    Q_INVOKABLE void mediaPlaying();
+    Q_INVOKABLE void mediaLoaded();
     Q_INVOKABLE void mediaError(const QString &text);
     Q_INVOKABLE void close();
 
@@ -47,8 +47,9 @@ private:
 
     QUrl m_source;
     QPointer<OverlayView> m_view;
-    bool m_playing = false;
+    bool m_loaded = false;
     bool m_reported = false;
+    bool m_failedThisPlay = false;
     bool m_released = false;
 };
 

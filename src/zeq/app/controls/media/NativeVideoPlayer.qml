@@ -8,22 +8,26 @@ Rectangle {
     objectName: "solutionVideo"
     required property NativeVideoPlayer viewer
     color: "#000000"
+    property alias player: player
 
     MediaPlayer {
         id: player
         objectName: "solutionVideoPlayer"
-        source: view.viewer.source
+        source: view.viewer ? view.viewer.source : ""
         videoOutput: output
         audioOutput: AudioOutput {}
         // A play() made while the stream still loads is dropped by the backend: asked again once loaded.
         onMediaStatusChanged: {
+            if (!view.viewer)
+                return
+            if (mediaStatus === MediaPlayer.LoadedMedia || mediaStatus === MediaPlayer.BufferedMedia)
+                view.viewer.mediaLoaded()
             if (mediaStatus === MediaPlayer.LoadedMedia && playbackState !== MediaPlayer.PlayingState)
                 play()
             else if (mediaStatus === MediaPlayer.InvalidMedia)
                 view.viewer.mediaError("invalid media")
         }
-        onPlaybackStateChanged: if (playbackState === MediaPlayer.PlayingState) view.viewer.mediaPlaying()
-        onErrorOccurred: (error, errorString) => view.viewer.mediaError(errorString)
+        onErrorOccurred: (error, errorString) => { if (view.viewer) view.viewer.mediaError(errorString) }
         Component.onCompleted: play()
     }
     VideoOutput {
@@ -38,7 +42,7 @@ Rectangle {
         y: Theme.statusBarPadding
         width: 50
         height: 50
-        onClicked: view.viewer.close()
+        onClicked: if (view.viewer) view.viewer.close()
         Rectangle { anchors.fill: parent; color: "#000000"; opacity: 0.5 }
         ThemeImage { key: "close"; anchors.centerIn: parent }
     }

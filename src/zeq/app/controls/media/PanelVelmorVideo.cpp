@@ -78,7 +78,9 @@ void PanelVelmorVideo::start(QQuickItem *stage)
     if (m_started || m_disposed || m_failed)
         return;
     m_started = true;
-    m_canvas = new ViewSWF(m_movies, m_script.info, m_script.mobile(), stage);
+    m_canvas = new ViewSWF(m_movies, m_script.info, m_script.mobile());
+    // Parented after construction, so that the item hears it enter the window and follows its frames.
+    m_canvas->setParentItem(stage);
     m_canvas->setObjectName(QStringLiteral("lessonCanvas"));
     m_canvas->setAcceptedMouseButtons(Qt::NoButton);
     m_canvas->setAcceptTouchEvents(false);

@@ -56,7 +56,9 @@ void ZoomViewer::onLoaded()
     }
     m_movie = content;
     if (QQuickItem *holder = m_view ? m_view->find(QStringLiteral("zoomHolder")) : nullptr) {
-        m_movieView = new movie::MovieView(holder);
+        m_movieView = new movie::MovieView();
+        // Parented after construction, so that the view hears it enter the window and follows its scale.
+        m_movieView->setParentItem(holder);
         m_movieView->setObjectName(QStringLiteral("zoomMovie"));
         m_movieView->setMovie(m_movie);
     }

@@ -1,5 +1,5 @@
 // The drawn-lesson player against a package served over loopback HTTP: the one download and its
-// failures (each ends with "close" and the general error alert, never an empty player), the seek rules,
+// failures (each ends in one failure report and the general error alert, never an empty player), the seek rules,
 // pause and resume, the end of the audio, and an mp3 that really plays offscreen.
 #include "JynVelmorVideoPlayer.h"
 #include "LessonScript.h"
@@ -185,8 +185,9 @@ private slots:
         QSignalSpy failed(m_player.get(), &SolutionViewer::failed);
         QSignalSpy close(m_player.get(), &SolutionViewer::closeRequested);
         m_player->load(rec);
-        QVERIFY(close.wait(20000));
+        QVERIFY(failed.wait(20000));
         QCOMPARE(failed.size(), 1);
+        QCOMPARE(close.size(), 0); // the failure is the close: one back, not two
         QCOMPARE(ready.size(), 0);
         QVERIFY(!m_player->panel());
         QVERIFY(Overlays::instance()->alertVisible());
@@ -195,7 +196,7 @@ private slots:
         m_player->startLoad();
         QTest::qWait(50);
         QCOMPARE(ready.size(), 0);
-        QCOMPARE(close.size(), 1);
+        QCOMPARE(failed.size(), 1);
     }
 
     // Seeking where a touch on the bar ends: snap to the command in progress, redraw what started
