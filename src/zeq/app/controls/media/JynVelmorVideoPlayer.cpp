@@ -26,8 +26,12 @@ const QString kKey = QStringLiteral("xmlPassword");
 
 JynVelmorVideoPlayer::JynVelmorVideoPlayer(QObject *parent) : SolutionViewer(parent)
 {
-    connect(&m_reader, &QFutureWatcher<LessonReadResult>::finished, this,
-            [this] { onRead(m_reader.result()); });
+    // Taken, not copied: a long script is not copied on the UI thread.
+    connect(&m_reader, &QFutureWatcher<LessonReadResult>::finished, this, [this] {
+        QFuture<LessonReadResult> future = m_reader.future();
+        if (future.isValid() && future.resultCount() > 0)
+            onRead(future.takeResult());
+    });
 }
 
 JynVelmorVideoPlayer::~JynVelmorVideoPlayer()
@@ -114,7 +118,7 @@ void JynVelmorVideoPlayer::onDownloaded()
     m_reader.setFuture(LessonScriptReader::readInBackground(m_queue->bytes(kXml), key));
 }
 
-void JynVelmorVideoPlayer::onRead(const LessonReadResult &result)
+void JynVelmorVideoPlayer::onRead(LessonReadResult result)
 {
     if (m_disposed || m_failed || !m_queue)
         return;
@@ -122,7 +126,7 @@ void JynVelmorVideoPlayer::onRead(const LessonReadResult &result)
         fail(QStringLiteral("lesson not read: ") + result.error);
         return;
     }
-    m_panel = new PanelVelmorVideo(*result.script, m_movies, m_queue->bytes(kMp3), this);
+    m_panel = new PanelVelmorVideo(std::move(*result.script), m_movies, m_queue->bytes(kMp3), this);
     connect(m_panel, &PanelVelmorVideo::prepared, this, &JynVelmorVideoPlayer::onPrepared);
     connect(m_panel, &PanelVelmorVideo::failed, this, &JynVelmorVideoPlayer::fail);
     m_panel->prepare();

@@ -64,7 +64,7 @@ signals:
 
 private:
     void onDownloaded();
-    void onRead(const LessonReadResult &result);
+    void onRead(LessonReadResult result);
     void onPrepared();
     void fail(const QString &reason);
     void layout();

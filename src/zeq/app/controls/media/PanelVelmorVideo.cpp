@@ -6,6 +6,7 @@
 
 #include <QAudioOutput>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
@@ -152,14 +153,24 @@ void PanelVelmorVideo::audioEnded()
 
 void PanelVelmorVideo::setPaused(bool paused)
 {
+    // A pause asked for while a seek redraws (the app was left, say) holds once the seek is done.
+    if (paused && m_seeking)
+        m_resumeAfterSeek = false;
     if (paused == m_paused || !m_started || m_disposed)
         return;
     m_paused = paused;
     emit pausedChanged();
+    if (m_seeking) {
+        // A choice made while a seek redraws: a pause keeps the lesson paused after it, a play finishes it.
+        m_resumeAfterSeek = false;
+        if (!m_paused)
+            finishSeek();
+    }
     if (m_completed) {
         // After the end the next play starts the lesson again on a cleared canvas.
         m_completed = false;
-        seekTo(0);
+        seekTo(0, false);
+        finishSeek();
     }
     if (m_paused) {
         if (m_player)
@@ -183,21 +194,53 @@ void PanelVelmorVideo::seekAt(double x, double barWidth)
     setPaused(true);
     // With the length still unknown a seek goes to the start.
     const double d = duration();
-    seekTo(d > 0 ? LessonPlayback::seekTime(x, barWidth, d) : 0.0);
-    setPaused(false);
+    seekTo(d > 0 ? LessonPlayback::seekTime(x, barWidth, d) : 0.0, true);
 }
 
-void PanelVelmorVideo::seekTo(double target)
+void PanelVelmorVideo::seekTo(double target, bool resume)
 {
     if (!m_playback)
         return;
-    const double from = m_playback->seek(target);
-    if (m_player)
-        m_player->setPosition(qint64(std::llround(from * 1000.0)));
-    m_time = from;
+    ++m_seekGeneration;
+    m_seekFrom = m_playback->beginSeek(target);
+    m_resumeAfterSeek = resume;
+    m_seeking = true;
+    m_time = m_seekFrom;
     const double d = duration();
-    m_progress = d > 0 ? std::clamp(from / d, 0.0, 1.0) : 0.0;
+    m_progress = d > 0 ? std::clamp(m_seekFrom / d, 0.0, 1.0) : 0.0;
     emit positionChanged();
+    seekSteps(m_seekGeneration);
+}
+
+// Redraws what lies before the target in slices of at most a few milliseconds, each in its own turn of
+// the event loop: a seek far into a long lesson never holds a frame.
+void PanelVelmorVideo::seekSteps(quint64 generation)
+{
+    if (!m_seeking || generation != m_seekGeneration || m_disposed || !m_playback)
+        return;
+    QElapsedTimer slice;
+    slice.start();
+    bool done = false;
+    while (!(done = m_playback->seekStep(SEEK_STEP_COMMANDS)) && slice.nsecsElapsed() < m_seekSliceNs) {
+    }
+    if (!done) {
+        QTimer::singleShot(0, this, [this, generation] { seekSteps(generation); });
+        return;
+    }
+    finishSeek();
+}
+
+void PanelVelmorVideo::finishSeek()
+{
+    if (!m_seeking)
+        return;
+    if (m_playback)
+        m_playback->seekStep(m_script.commands.size());
+    m_seeking = false;
+    if (m_player)
+        m_player->setPosition(qint64(std::llround(m_seekFrom * 1000.0)));
+    if (m_resumeAfterSeek)
+        setPaused(false);
 }
 
 void PanelVelmorVideo::tapLesson()

@@ -40,6 +40,9 @@ public:
     static constexpr double BAR_HEIGHT = 50;
     // How long the audio may take to load before the lesson counts as failed.
     static constexpr int PREPARE_TIMEOUT_MS = 15000;
+    // A seek redraws in slices of this many commands, as many as fit in this time, then lets frames in.
+    static constexpr size_t SEEK_STEP_COMMANDS = 128;
+    static constexpr qint64 SEEK_SLICE_NS = 6'000'000;
 
     PanelVelmorVideo(LessonScript script, QList<MovieEntry> movies, const QByteArray &mp3,
                      QObject *parent = nullptr);
@@ -69,6 +72,10 @@ public:
     [[nodiscard]] double progress() const { return m_progress; }
     [[nodiscard]] QString timeText() const { return convertTime(m_time); }
     [[nodiscard]] bool completed() const { return m_completed; }
+    // A seek is still redrawing what lies before its target (the lesson waits paused meanwhile).
+    [[nodiscard]] bool seeking() const { return m_seeking; }
+    // The time one slice of a seek may take (0: one step of SEEK_STEP_COMMANDS per turn of the loop).
+    void setSeekSlice(qint64 ns) { m_seekSliceNs = ns; }
     [[nodiscard]] double time() const { return m_time; }
     // The audio's length in seconds, 0 while unknown.
     [[nodiscard]] double duration() const;
@@ -98,7 +105,9 @@ signals:
 
 private:
     void fit();
-    void seekTo(double target);
+    void seekTo(double target, bool resume);
+    void seekSteps(quint64 generation);
+    void finishSeek();
     void onFrame();
     void fail(const QString &reason);
     void followWindow();
@@ -125,6 +134,11 @@ private:
     bool m_started = false;
     bool m_failed = false;
     bool m_disposed = false;
+    bool m_seeking = false;
+    bool m_resumeAfterSeek = false;
+    double m_seekFrom = 0;
+    quint64 m_seekGeneration = 0;
+    qint64 m_seekSliceNs = SEEK_SLICE_NS;
 };
 
 } // namespace zeq

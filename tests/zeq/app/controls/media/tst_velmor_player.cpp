@@ -95,6 +95,7 @@ private slots:
     void cleanup()
     {
         m_player.reset();
+        platform::AppState::instance().simulate(true); // every case starts with the app in front
         Overlays::instance()->hideAlert();
     }
 
@@ -241,6 +242,44 @@ private slots:
         for (bool f : fired)
             drawn += f;
         QCOMPARE(panel->canvas()->shapes(ViewSWF::Layer::Drawing).size(), drawn);
+    }
+
+    // A seek far into a long lesson redraws in slices between frames; the lesson goes on once it is done,
+    // or stays paused when the user paused it meanwhile.
+    void longSeekRedrawsInSlices_data()
+    {
+        QTest::addColumn<bool>("pauseMeanwhile");
+        QTest::newRow("left alone: plays on") << false;
+        QTest::newRow("app left meanwhile: stays paused") << true;
+    }
+    void longSeekRedrawsInSlices()
+    {
+        QFETCH(bool, pauseMeanwhile);
+        QList<QPair<int, int>> many;
+        for (int i = 0; i < 3000; ++i)
+            many.append({i / 2, 0}); // 3,000 lines within the first two seconds
+        PanelVelmorVideo *panel = readyPanel(script(many), 3);
+        QVERIFY(panel);
+        QTRY_VERIFY(panel->duration() > 2.9);
+        panel->setSeekSlice(0); // one slice per turn of the event loop, whatever the machine's speed
+        panel->seekAt(90, 100);
+        QVERIFY(panel->seeking());
+        QVERIFY(panel->paused());
+        if (pauseMeanwhile)
+            platform::AppState::instance().simulate(false);
+        QTRY_VERIFY(!panel->seeking());
+        QCOMPARE(panel->paused(), pauseMeanwhile);
+        for (const DrawCommand &command : panel->commands())
+            QVERIFY(command.status);
+        QCOMPARE(panel->canvas()->shapes(ViewSWF::Layer::Drawing).size(), size_t(3000));
+        QVERIFY(std::abs(panel->time() - (panel->duration() * 0.9 - 0.1)) < 0.01);
+        // Playing while a seek redraws finishes it at once.
+        panel->seekAt(95, 100);
+        QVERIFY(panel->seeking());
+        panel->setPaused(false);
+        QVERIFY(!panel->seeking());
+        QVERIFY(!panel->paused());
+        QCOMPARE(panel->canvas()->shapes(ViewSWF::Layer::Drawing).size(), size_t(3000));
     }
 
     void seekWithUnknownLengthGoesToTheStart()
