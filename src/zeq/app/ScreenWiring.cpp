@@ -1,7 +1,6 @@
 #include "ScreenWiring.h"
 
 #include "app/consts/ZEQEvent.h"
-#include "app/controls/media/MediaViewers.h"
 #include "app/screens/ScreenCalculate.h"
 #include "app/screens/ScreenEdit.h"
 #include "app/screens/ScreenIntro.h"
@@ -29,8 +28,6 @@ QList<ScreenWiring> screenWiring()
 {
     using E = ZEQEvent;
     using M = Main;
-    // The solution screen shows its content through the viewers registered by kind.
-    MediaViewers::registerKinds();
     const Transition push{QStringLiteral("default"), 250};
     const Transition pop{QStringLiteral("default"), 250};
     const Transition cover{QStringLiteral("cover"), 500};
