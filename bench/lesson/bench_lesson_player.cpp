@@ -84,7 +84,8 @@ public:
         m_context.moveToThread(&m_thread);
         const QByteArray lesson = LessonScriptReader::scramble(lessonScript(), 17, 40).toUtf8();
         const QByteArray mp3 = server::silentMp3(kSeconds);
-        const QByteArray board = server::SwfMedia::lessonBoard(QStringLiteral("Ders"), QStringLiteral("grid"));
+        const QByteArray board =
+            server::SwfMedia::lessonBoard(QStringLiteral("Ders"), QStringLiteral("grid"));
         m_bytes = lesson.size() + mp3.size() + board.size();
         QMetaObject::invokeMethod(
             &m_context,
@@ -223,7 +224,8 @@ void BM_DrawnLesson20000(benchmark::State &state)
                      {"audio", server.base() + "lesson.mp3"},
                      {"swf", server.base() + "board.swf"}});
         const bool shown = waitForFrame(window, [&] {
-            return failures || (player.panel() && player.panel()->canvas() && player.panel()->canvas()->isVisible());
+            return failures ||
+                   (player.panel() && player.panel()->canvas() && player.panel()->canvas()->isVisible());
         });
         tapMs = clock.nsecsElapsed() / 1e6;
         tapStall = meter.stopMs();

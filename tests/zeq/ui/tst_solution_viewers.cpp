@@ -96,12 +96,12 @@ private slots:
         platform::AppPaths::setInstallDir(m_harness->installDir());
         platform::AppPaths::setDataDir(m_data->path());
         Main::setNoticeDelay(60 * 60 * 1000);
-        m_server->route("/solution.swf",
-                        ScriptedServer::bytes(server::SwfMedia::solutionMovie(server::questionBank().front())));
+        m_server->route("/solution.swf", ScriptedServer::bytes(server::SwfMedia::solutionMovie(
+                                             server::questionBank().front())));
         m_server->route("/board.swf", ScriptedServer::bytes(server::SwfMedia::lessonBoard("Ders", "grid")));
         m_server->route("/picture.png", ScriptedServer::bytes(png({400, 300}, QColor(0x4CAF50))));
-        m_server->route("/empty.svg",
-                        ScriptedServer::bytes("<svg xmlns='http://www.w3.org/2000/svg' width='0' height='0'/>"));
+        m_server->route("/empty.svg", ScriptedServer::bytes(
+                                          "<svg xmlns='http://www.w3.org/2000/svg' width='0' height='0'/>"));
         m_server->route("/video.avi", ScriptedServer::make(ScriptedServer::Reply::Kind::Body, 200, video(),
                                                            "video/x-msvideo", 0));
         m_entry = std::make_unique<ZEQ>();
@@ -246,17 +246,20 @@ private slots:
     {
         QString text = QStringLiteral("<lesson><info platform=\"air\">800|600|1|0|0|0</info>");
         for (int i = 0; i < 12; ++i)
-            text += QStringLiteral("<obj t1=\"%1\" t2=\"300\" act=\"line\" name=\"l%2\" color=\"%3\" thc=\"6\">"
-                                   "<po>%4|100</po><po>%5|300</po><po>%6|500</po></obj>")
-                        .arg(i * 120)
-                        .arg(i)
-                        .arg(i % 2 ? 0xD32F2F : 0x0277BD)
-                        .arg(60 + i * 55)
-                        .arg(100 + i * 50)
-                        .arg(60 + i * 55);
-        text += QStringLiteral("<obj t1=\"200\" t2=\"0\" act=\"circle\" name=\"c\" color=\"5025616\" thc=\"5\">"
-                               "<rect>300|200|200|150</rect></obj></lesson>");
-        m_server->route("/lesson.txt", ScriptedServer::text(LessonScriptReader::scramble(text, 5, 11).toUtf8()));
+            text +=
+                QStringLiteral("<obj t1=\"%1\" t2=\"300\" act=\"line\" name=\"l%2\" color=\"%3\" thc=\"6\">"
+                               "<po>%4|100</po><po>%5|300</po><po>%6|500</po></obj>")
+                    .arg(i * 120)
+                    .arg(i)
+                    .arg(i % 2 ? 0xD32F2F : 0x0277BD)
+                    .arg(60 + i * 55)
+                    .arg(100 + i * 50)
+                    .arg(60 + i * 55);
+        text +=
+            QStringLiteral("<obj t1=\"200\" t2=\"0\" act=\"circle\" name=\"c\" color=\"5025616\" thc=\"5\">"
+                           "<rect>300|200|200|150</rect></obj></lesson>");
+        m_server->route("/lesson.txt",
+                        ScriptedServer::text(LessonScriptReader::scramble(text, 5, 11).toUtf8()));
         m_server->route("/lesson.mp3", ScriptedServer::bytes(server::silentMp3(4)));
         m_server->route("/crypt", ScriptedServer::json(R"({"crypt_key":"5|11"})"));
         Server::SERVER_XML_PASSWORD = m_server->url("/crypt");
@@ -304,7 +307,8 @@ private slots:
         QVERIFY(visible("lessonControlBar"));
         // A seek on the bar's left end replays from the start, playing.
         QQuickItem *bar = find("lessonSeekBar");
-        QTest::mouseClick(window(), Qt::LeftButton, {}, bar->mapToScene(QPointF(0, bar->height() / 2)).toPoint());
+        QTest::mouseClick(window(), Qt::LeftButton, {},
+                          bar->mapToScene(QPointF(0, bar->height() / 2)).toPoint());
         QVERIFY(!panel->paused());
         QVERIFY(panel->time() < 0.05);
         QVERIFY(UiHarness::click(window(), find("lessonFullScreen")));

@@ -47,9 +47,9 @@ private:
 
     ReplayTarget &m_canvas;
     std::vector<DrawCommand> &m_commands;
-    size_t m_firstUnfired = 0; // every command before it has fired
-    double m_seekTime = 0;     // the snapped target of the seek under way
-    size_t m_seekIndex = 0;    // the next command the seek looks at
+    size_t m_firstUnfired = 0;                     // every command before it has fired
+    double m_seekTime = 0;                         // the snapped target of the seek under way
+    size_t m_seekIndex = 0;                        // the next command the seek looks at
     mutable QHash<QString, qsizetype> m_firstById; // the first command of each id
     mutable size_t m_idsFor = size_t(-1);          // the list size the index was made for
 };

@@ -8,7 +8,9 @@ namespace zeq {
 class JynSWF : public ZoomViewer {
     Q_OBJECT
 public:
-    explicit JynSWF(QObject *parent = nullptr) : ZoomViewer(QStringLiteral("swf"), QColor(0xFFFFFF), parent) {}
+    explicit JynSWF(QObject *parent = nullptr) : ZoomViewer(QStringLiteral("swf"), QColor(0xFFFFFF), parent)
+    {
+    }
 };
 
 } // namespace zeq

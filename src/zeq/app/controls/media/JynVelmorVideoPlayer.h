@@ -2,19 +2,16 @@
 
 #include "LessonScript.h"
 #include "MovieEntry.h"
-#include "PanelVelmorVideo.h"
-#include "net/DownloadQueue.h"
 #include "OverlayView.h"
+#include "PanelVelmorVideo.h"
 #include "SolutionViewer.h"
+#include "net/DownloadQueue.h"
 
 #include <QFutureWatcher>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
-
 namespace zeq {
-
-
 
 // The drawn-lesson viewer ("velmor"): downloads the lesson file, its mp3, the key and the board movies as
 // one queue behind a download box, reads the script off the UI thread and loads the audio, and only then

@@ -9,8 +9,6 @@
 
 namespace zeq {
 
-
-
 // The full-screen video player of "video" solutions: streams the record's `url` over the whole stage
 // with a close button; each load plays anew. An address that is not http/https or a player error (also
 // after "ready") closes it with one failure report and the general error alert.

@@ -21,8 +21,8 @@ OverlayView::OverlayView(const QUrl &qml, QObject *viewer, QObject *parent) : QO
     if (!engine)
         return;
     QQmlComponent component(engine, qml);
-    QObject *made = component.createWithInitialProperties({{QStringLiteral("viewer"), QVariant::fromValue(viewer)}},
-                                                          qmlContext(layer));
+    QObject *made = component.createWithInitialProperties(
+        {{QStringLiteral("viewer"), QVariant::fromValue(viewer)}}, qmlContext(layer));
     m_item = qobject_cast<QQuickItem *>(made);
     if (!m_item) {
         Logger::log("OverlayView", "view not made: " + component.errorString());

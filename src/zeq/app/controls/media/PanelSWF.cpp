@@ -8,7 +8,8 @@ namespace zeq {
 namespace {
 bool usable(const QSizeF &size)
 {
-    return std::isfinite(size.width()) && std::isfinite(size.height()) && size.width() > 0 && size.height() > 0;
+    return std::isfinite(size.width()) && std::isfinite(size.height()) && size.width() > 0 &&
+           size.height() > 0;
 }
 } // namespace
 
@@ -17,7 +18,8 @@ std::optional<PanelSWF::Fit> PanelSWF::fit(const QSizeF &bounds, const QSizeF &c
     if (!usable(bounds) || !usable(content))
         return std::nullopt;
     const double k = std::min(bounds.width() / content.width(), bounds.height() / content.height());
-    return Fit{k, QPointF((bounds.width() - content.width() * k) / 2, (bounds.height() - content.height() * k) / 2)};
+    return Fit{
+        k, QPointF((bounds.width() - content.width() * k) / 2, (bounds.height() - content.height() * k) / 2)};
 }
 
 bool PanelSWF::resize(const QRectF &bounds)

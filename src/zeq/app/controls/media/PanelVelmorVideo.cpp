@@ -27,7 +27,8 @@ PanelVelmorVideo::PanelVelmorVideo(LessonScript script, QList<MovieEntry> movies
 {
     m_prepareTimer.setSingleShot(true);
     m_prepareTimer.setInterval(PREPARE_TIMEOUT_MS);
-    connect(&m_prepareTimer, &QTimer::timeout, this, [this] { fail(QStringLiteral("the audio did not load")); });
+    connect(&m_prepareTimer, &QTimer::timeout, this,
+            [this] { fail(QStringLiteral("the audio did not load")); });
 }
 
 PanelVelmorVideo::~PanelVelmorVideo()
@@ -45,8 +46,8 @@ void PanelVelmorVideo::prepare()
         folder = QDir::tempPath();
     m_audioFile = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/lesson-XXXXXX.mp3"));
     if (!m_audioFile->open() || m_audioFile->write(m_mp3) != m_mp3.size() || !m_audioFile->flush()) {
-        QMetaObject::invokeMethod(this, [this] { fail(QStringLiteral("the audio could not be kept")); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { fail(QStringLiteral("the audio could not be kept")); }, Qt::QueuedConnection);
         return;
     }
     m_mp3.clear();
@@ -65,10 +66,11 @@ void PanelVelmorVideo::prepare()
             audioEnded();
         }
     });
-    connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString &text) {
-        if (error != QMediaPlayer::NoError)
-            fail(QStringLiteral("audio error: ") + text);
-    });
+    connect(m_player, &QMediaPlayer::errorOccurred, this,
+            [this](QMediaPlayer::Error error, const QString &text) {
+                if (error != QMediaPlayer::NoError)
+                    fail(QStringLiteral("audio error: ") + text);
+            });
     connect(m_player, &QMediaPlayer::positionChanged, this, [this] { onFrame(); });
     m_prepareTimer.start();
     m_player->setSource(QUrl::fromLocalFile(m_audioFile->fileName()));
@@ -89,8 +91,8 @@ void PanelVelmorVideo::start(QQuickItem *stage)
     connect(m_canvas, &QQuickItem::windowChanged, this, &PanelVelmorVideo::followWindow);
     followWindow();
     fit();
-    NativeEvents::addEventListener(NativeEvents::SYSTEM_STATUS, [this](const QVariant &) { setPaused(true); },
-                                   this);
+    NativeEvents::addEventListener(
+        NativeEvents::SYSTEM_STATUS, [this](const QVariant &) { setPaused(true); }, this);
     m_time = 0;
     m_progress = 0;
     emit positionChanged();
@@ -344,7 +346,8 @@ QString PanelVelmorVideo::convertTime(double seconds)
     const qint64 h = total / 3600;
     const qint64 m = (total % 3600) / 60;
     const qint64 s = total % 60;
-    const QString ms = QStringLiteral("%1:%2").arg(m, 2, 10, QLatin1Char('0')).arg(s, 2, 10, QLatin1Char('0'));
+    const QString ms =
+        QStringLiteral("%1:%2").arg(m, 2, 10, QLatin1Char('0')).arg(s, 2, 10, QLatin1Char('0'));
     return h ? QStringLiteral("%1:").arg(h, 2, 10, QLatin1Char('0')) + ms : ms;
 }
 

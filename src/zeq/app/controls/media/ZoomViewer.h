@@ -1,10 +1,10 @@
 #pragma once
 
 #include "MovieView.h"
-#include "PanelSWF.h"
-#include "net/DownloadQueue.h"
 #include "OverlayView.h"
+#include "PanelSWF.h"
 #include "SolutionViewer.h"
+#include "net/DownloadQueue.h"
 
 #include <QColor>
 #include <QPointer>
@@ -12,10 +12,7 @@
 
 #include <memory>
 
-
 namespace zeq {
-
-
 
 // A movie or picture solution shown fitted in its area, moved and magnified with the fingers (the
 // magnification stays until full screen is switched or the device turns), with a full-screen button

@@ -1,6 +1,6 @@
 // The drawn-lesson player against a package served over loopback HTTP: the one download and its
-// failures (each ends in one failure report and the general error alert, never an empty player), the seek rules,
-// pause and resume, the end of the audio, and an mp3 that really plays offscreen.
+// failures (each ends in one failure report and the general error alert, never an empty player), the seek
+// rules, pause and resume, the end of the audio, and an mp3 that really plays offscreen.
 #include "JynVelmorVideoPlayer.h"
 #include "LessonScript.h"
 #include "Overlays.h"
@@ -59,7 +59,8 @@ class TstVelmorPlayer : public QObject {
     {
         return {{"video", m_server->url("/lesson.txt")},
                 {"audio", m_server->url("/lesson.mp3")},
-                {"swf", movies.isNull() ? m_server->url("/board0.svg") + "," + m_server->url("/board1.svg") : movies}};
+                {"swf", movies.isNull() ? m_server->url("/board0.svg") + "," + m_server->url("/board1.svg")
+                                        : movies}};
     }
     void serve(const QByteArray &lesson, const QByteArray &mp3, const QByteArray &key)
     {
@@ -204,7 +205,7 @@ private slots:
     // before, play the audio from 0.1 s earlier, and always end playing.
     void seek_data()
     {
-        QTest::addColumn<double>("x");       // on a bar 100 wide
+        QTest::addColumn<double>("x"); // on a bar 100 wide
         QTest::addColumn<bool>("pausedFirst");
         QTest::addColumn<double>("audioAt"); // seconds
         QTest::addColumn<QList<bool>>("fired");
@@ -215,8 +216,10 @@ private slots:
             << 60.0 << false << 1.7 << QList<bool>{true, true, false};
         QTest::newRow("inside the last command: snapped, the earlier two drawn")
             << 70.0 << true << 1.9 << QList<bool>{true, true, false};
-        QTest::newRow("very left: nothing drawn, audio from 0") << 0.0 << false << 0.0 << QList<bool>{false, false, false};
-        QTest::newRow("beyond the right end: the end") << 130.0 << false << 2.9 << QList<bool>{true, true, true};
+        QTest::newRow("very left: nothing drawn, audio from 0")
+            << 0.0 << false << 0.0 << QList<bool>{false, false, false};
+        QTest::newRow("beyond the right end: the end")
+            << 130.0 << false << 2.9 << QList<bool>{true, true, true};
     }
     void seek()
     {

@@ -23,8 +23,10 @@ private slots:
             << QSizeF(300, 400) << QSizeF(600, 200) << 0.5 << QPointF(0, 150);
         QTest::newRow("taller than the area: fitted to the height, centred across")
             << QSizeF(300, 400) << QSizeF(100, 800) << 0.5 << QPointF(125, 0);
-        QTest::newRow("same proportions: no margin") << QSizeF(360, 540) << QSizeF(720, 1080) << 0.5 << QPointF(0, 0);
-        QTest::newRow("smaller than the area: grown") << QSizeF(400, 400) << QSizeF(100, 50) << 4.0 << QPointF(0, 100);
+        QTest::newRow("same proportions: no margin")
+            << QSizeF(360, 540) << QSizeF(720, 1080) << 0.5 << QPointF(0, 0);
+        QTest::newRow("smaller than the area: grown")
+            << QSizeF(400, 400) << QSizeF(100, 50) << 4.0 << QPointF(0, 100);
     }
     void fit()
     {
@@ -78,7 +80,7 @@ private slots:
         panel.resize(QRectF(0, 0, 300, 400));
         QVERIFY(panel.setContentSize(QSizeF(600, 200)));
         ZoomTransform zoom;
-        zoom.apply(QPointF(10, -20), 1, {}); // a one-finger move first
+        zoom.apply(QPointF(10, -20), 1, {});                           // a one-finger move first
         const QPointF under = (centre - zoom.offset()) / zoom.scale(); // the point shown at the centre
         zoom.apply({}, factor, centre);
         QCOMPARE(zoom.map(under), centre);
