@@ -37,7 +37,7 @@ static const char *const kScene =
     "}\n"
     "    ItemDelegate { objectName: 'drillRow'; width: parent.width; text: 'Sonuçlar'; drillDown: true }\n"
     "    Row {\n"
-    "      MediaToggleButton { objectName: 'playPause'; offKey: 'play'; onKey: 'pause' }\n"
+    "      MediaToggleButton { objectName: 'playPause'; offKey: 'play'; checkedKey: 'pause' }\n"
     "      MediaToggleButton { objectName: 'mute'; offGlyph: '\\u266A'; checkedGlyph: '\\u2013' }\n"
     "      ZEQSeekBar { objectName: 'seek'; width: 200; position: 0.25 }\n"
     "    }\n"
