@@ -71,10 +71,13 @@ void JynVelmorVideoPlayer::setData(const QJsonObject &record)
     key.addQueryItem(QStringLiteral("token"), User::token);
     m_queue->append(kKey, Server::SERVER_XML_PASSWORD, DownloadKind::Json, key);
     m_movies.clear();
-    const QStringList movies = record.value(QStringLiteral("swf")).toString().split(QLatin1Char(','));
+    // A lesson without boards has none to fetch; an empty place in the list keeps its index, without a movie.
+    const QString swf = record.value(QStringLiteral("swf")).toString().trimmed();
+    const QStringList movies = swf.isEmpty() ? QStringList() : swf.split(QLatin1Char(','));
     for (qsizetype i = 0; i < movies.size(); ++i) {
         m_movies.append(MovieEntry{movies[i].trimmed(), nullptr});
-        m_queue->append(QString::number(i), movies[i].trimmed(), DownloadKind::Movie);
+        if (!movies[i].trimmed().isEmpty())
+            m_queue->append(QString::number(i), movies[i].trimmed(), DownloadKind::Movie);
     }
     m_progress = 0;
     emit progressChanged();

@@ -129,6 +129,29 @@ private slots:
         QCOMPARE(m_server->requestCount(), requests);
     }
 
+    void boardsMayBeMissing_data()
+    {
+        QTest::addColumn<QString>("swf");
+        QTest::addColumn<int>("movies");
+        QTest::newRow("no boards") << "" << 0;
+        QTest::newRow("an empty place keeps the index") << ",BOARD" << 2;
+    }
+    void boardsMayBeMissing()
+    {
+        QFETCH(QString, swf);
+        QFETCH(int, movies);
+        serve(scrambled(script({{0, 0}})), server::silentMp3(1), R"({"crypt_key":"3|9"})");
+        m_player = std::make_unique<JynVelmorVideoPlayer>();
+        QSignalSpy ready(m_player.get(), &SolutionViewer::ready);
+        m_player->load(record(QString(swf).replace("BOARD", m_server->url("/board0.svg"))));
+        QVERIFY(ready.wait(15000));
+        QCOMPARE(m_player->movieList().size(), movies);
+        if (movies) {
+            QVERIFY(!m_player->movieList().at(0).swf);
+            QVERIFY(m_player->movieList().at(1).swf);
+        }
+    }
+
     void secondStartWhileLoadingIsOneDownload()
     {
         serve(scrambled(script({{0, 0}})), server::silentMp3(1), R"({"crypt_key":"3|9"})");
