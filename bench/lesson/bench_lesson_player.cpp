@@ -228,7 +228,7 @@ void BM_DrawnLesson20000(benchmark::State &state)
                    (player.panel() && player.panel()->canvas() && player.panel()->canvas()->isVisible());
         });
         tapMs = clock.nsecsElapsed() / 1e6;
-        tapStall = meter.stopMs();
+        tapStall = std::max(tapStall, meter.stopMs()); // the worst of all runs, the first (cold) one included
         if (!shown || failures) {
             state.SkipWithError("the lesson did not show");
             return;
@@ -246,7 +246,7 @@ void BM_DrawnLesson20000(benchmark::State &state)
             std::fprintf(stderr, "seek call took %.1f ms\n", clock.nsecsElapsed() / 1e6);
         waitForFrame(window, [&] { return !panel->canvas()->isRepainting(); });
         seekMs = clock.nsecsElapsed() / 1e6;
-        seekStall = meter.stopMs();
+        seekStall = std::max(seekStall, meter.stopMs());
         state.counters["shapes_after_seek"] = double(panel->canvas()->shapes(ViewSWF::Layer::Drawing).size());
     }
     state.counters["commands"] = kCommands;
