@@ -54,6 +54,14 @@ class UiTexts : public QObject {
     Q_PROPERTY(QString editButton READ editButton CONSTANT)
     Q_PROPERTY(QString newPasswordPrompt READ newPasswordPrompt CONSTANT)
     Q_PROPERTY(QString newPasswordAgainPrompt READ newPasswordAgainPrompt CONSTANT)
+    Q_PROPERTY(QString examTitle READ examTitle CONSTANT)
+    Q_PROPERTY(QString branchPrompt READ branchPrompt CONSTANT)
+    Q_PROPERTY(QString typePrompt READ typePrompt CONSTANT)
+    Q_PROPERTY(QString searchPrompt READ searchPrompt CONSTANT)
+    Q_PROPERTY(QString examDates READ examDates CONSTANT)
+    Q_PROPERTY(QString examDuration READ examDuration CONSTANT)
+    Q_PROPERTY(QString examLoadingQuestions READ examLoadingQuestions CONSTANT)
+    Q_PROPERTY(QString examConfirm READ examConfirm CONSTANT)
     Q_PROPERTY(QString questionListButton READ questionListButton CONSTANT)
     Q_PROPERTY(QString finishButton READ finishButton CONSTANT)
     Q_PROPERTY(QString finishQuestion READ finishQuestion CONSTANT)
@@ -108,6 +116,14 @@ public:
     [[nodiscard]] static QString editButton() { return Texts::EDIT_BUTTON; }
     [[nodiscard]] static QString newPasswordPrompt() { return Texts::EDIT_INPUT_PASSWORD_1; }
     [[nodiscard]] static QString newPasswordAgainPrompt() { return Texts::EDIT_INPUT_PASSWORD_2; }
+    [[nodiscard]] static QString examTitle() { return Texts::EXAM_INPUT_TITLE; }
+    [[nodiscard]] static QString branchPrompt() { return Texts::PL_SECTION; }
+    [[nodiscard]] static QString typePrompt() { return Texts::PL_TYPE; }
+    [[nodiscard]] static QString searchPrompt() { return Texts::AUTO_COMPLETE; }
+    [[nodiscard]] static QString examDates() { return Texts::EXAM_POPUP_DATE; }
+    [[nodiscard]] static QString examDuration() { return Texts::EXAM_POPUP_DURATION; }
+    [[nodiscard]] static QString examLoadingQuestions() { return Texts::EXAM_LOADING_TITLE; }
+    [[nodiscard]] static QString examConfirm() { return Texts::EXAM_ALERT; }
 
 private:
     UiTexts() = default;
