@@ -40,6 +40,16 @@ class UiTexts : public QObject {
     Q_PROPERTY(QString editButton READ editButton CONSTANT)
     Q_PROPERTY(QString newPasswordPrompt READ newPasswordPrompt CONSTANT)
     Q_PROPERTY(QString newPasswordAgainPrompt READ newPasswordAgainPrompt CONSTANT)
+    Q_PROPERTY(QString resultTitle READ resultTitle CONSTANT)
+    Q_PROPERTY(QString calculatePoint READ calculatePoint CONSTANT)
+    Q_PROPERTY(QString sectionPrompt READ sectionPrompt CONSTANT)
+    Q_PROPERTY(QString typePrompt READ typePrompt CONSTANT)
+    Q_PROPERTY(QString searchPrompt READ searchPrompt CONSTANT)
+    Q_PROPERTY(QString examDates READ examDates CONSTANT)
+    Q_PROPERTY(QString reviewButton READ reviewButton CONSTANT)
+    Q_PROPERTY(QString questionsLoading READ questionsLoading CONSTANT)
+    Q_PROPERTY(QString userOrder READ userOrder CONSTANT)
+    Q_PROPERTY(QString topTitle READ topTitle CONSTANT)
 public:
     static UiTexts *create(QQmlEngine *, QJSEngine *);
 
@@ -71,6 +81,16 @@ public:
     [[nodiscard]] static QString editButton() { return Texts::EDIT_BUTTON; }
     [[nodiscard]] static QString newPasswordPrompt() { return Texts::EDIT_INPUT_PASSWORD_1; }
     [[nodiscard]] static QString newPasswordAgainPrompt() { return Texts::EDIT_INPUT_PASSWORD_2; }
+    [[nodiscard]] static QString resultTitle() { return Texts::RESULT_TITLE; }
+    [[nodiscard]] static QString calculatePoint() { return Texts::CALCULATE_POINT; }
+    [[nodiscard]] static QString sectionPrompt() { return Texts::PL_SECTION; }
+    [[nodiscard]] static QString typePrompt() { return Texts::PL_TYPE; }
+    [[nodiscard]] static QString searchPrompt() { return Texts::AUTO_COMPLETE; }
+    [[nodiscard]] static QString examDates() { return Texts::EXAM_POPUP_DATE; }
+    [[nodiscard]] static QString reviewButton() { return Texts::EXAM_POPUP_BUTTON_RESULT; }
+    [[nodiscard]] static QString questionsLoading() { return Texts::EXAM_LOADING_TITLE; }
+    [[nodiscard]] static QString userOrder() { return Texts::USER_ORDER; }
+    [[nodiscard]] static QString topTitle() { return Texts::RESULT_TOP_TITLE; }
 
 private:
     UiTexts() = default;

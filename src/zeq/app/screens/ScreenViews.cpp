@@ -12,6 +12,7 @@ QUrl ScreenViews::of(const QString &screenId)
         {QStringLiteral("SCREEN_LOGIN"), QStringLiteral("ScreenLogin.qml")},
         {QStringLiteral("SCREEN_SIGN"), QStringLiteral("ScreenSign.qml")},
         {QStringLiteral("SCREEN_EDIT"), QStringLiteral("ScreenEdit.qml")},
+        {QStringLiteral("SCREEN_RESULT"), QStringLiteral("ScreenResult.qml")},
     };
     const QString file = views.value(screenId);
     return file.isEmpty() ? QUrl() : QUrl(QStringLiteral("qrc:/Zeq/app/screens/") + file);
