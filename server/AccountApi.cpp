@@ -2,6 +2,7 @@
 #include "ExamState.h"
 #include "Handlers.h"
 #include "PasswordHasher.h"
+#include "Sessions.h"
 
 namespace zeq::server {
 
@@ -67,11 +68,8 @@ QJsonObject userLogin(ApiContext &ctx)
     }
     if (!PasswordHasher::verify(digest, stored))
         throw ApiError(kWrongLogin);
-    const QString token = newToken();
     Transaction tx(ctx.db);
-    ctx.db.prepare("INSERT INTO tokens (token_key, user_id, created_at) VALUES (?, ?, ?)")
-        .bindAll(tokenKey(token), id, toStored(ctx.now))
-        .run();
+    const QString token = sessions::issue(ctx.db, id, ctx.now);
     tx.commit();
     return {{QStringLiteral("id"), static_cast<qint64>(id)},
             {QStringLiteral("token"), token},
@@ -126,12 +124,23 @@ QJsonObject userUpdate(ApiContext &ctx)
     const QString phone = requirePhone(ctx);
     const QString digest = requireDigest(ctx);
     const auto hash = PasswordHasher(ctx.server.hashIterations).hash(digest);
+    PasswordHasher::Hash stored;
+    {
+        auto old = ctx.db.prepare("SELECT pw_salt, pw_hash, pw_iterations FROM users WHERE id = ?");
+        old.bind(1, userId);
+        if (old.next())
+            stored = {old.blobAt(0), old.blobAt(1), old.intAt(2)};
+    }
+    const bool passwordChanged = !PasswordHasher::verify(digest, stored);
     Transaction tx(ctx.db);
     ctx.db
         .prepare(
             "UPDATE users SET name = ?, phone = ?, pw_salt = ?, pw_hash = ?, pw_iterations = ? WHERE id = ?")
         .bindAll(name, phone, hash.salt, hash.hash, hash.iterations, userId)
         .run();
+    // A new password ends every other session of the account; the one that changed it goes on.
+    if (passwordChanged)
+        sessions::revokeOthers(ctx.db, userId, ctx.form.value("token"));
     tx.commit();
     return {};
 }

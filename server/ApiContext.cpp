@@ -2,6 +2,7 @@
 
 #include "ApiError.h"
 #include "PasswordHasher.h"
+#include "Sessions.h"
 
 namespace zeq::server {
 
@@ -10,11 +11,10 @@ std::int64_t ApiContext::authenticate() const
     const QString token = form.value("token");
     if (token.isEmpty())
         throw ApiError(texts::tokenMissing);
-    auto stmt = db.prepare("SELECT user_id FROM tokens WHERE token_key = ?");
-    stmt.bind(1, tokenKey(token));
-    if (!stmt.next())
+    const auto live = sessions::liveUser(db, token, now);
+    if (!live)
         throw ApiError(texts::tokenInvalid);
-    const std::int64_t userId = stmt.int64At(0);
+    const std::int64_t userId = *live;
     if (form.has("id")) {
         const auto id = parseInteger(form.value("id"));
         if (!id || *id != userId)

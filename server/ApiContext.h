@@ -20,6 +20,8 @@ struct ServerContext {
     std::string mediaRoot;
     QString prefix;
     int hashIterations = 0;
+    // The time requests see; tests set a clock of their own.
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); };
 };
 
 // One API request as a handler sees it: the fields, a database connection and the server's facts.
@@ -28,7 +30,7 @@ struct ApiContext {
     Connection &db;
     const FormFields &query;
     const FormFields &form;
-    QDateTime now = QDateTime::currentDateTimeUtc();
+    QDateTime now = server.clock();
 
     // The user on whose behalf the request comes: `token` must be a live token and, when `id` is sent,
     // `id` must be that token's user. Refuses otherwise.

@@ -2,6 +2,7 @@
 
 #include "ApiError.h"
 #include "Database.h"
+#include "GuardedHttpServer.h"
 #include "Handlers.h"
 #include "MediaRoute.h"
 #include "PublisherJson.h"
@@ -55,6 +56,8 @@ DemoServer::DemoServer(ServerOptions options) : m_options(std::move(options))
 {
     m_context.prefix = QStringLiteral("demo");
     m_context.hashIterations = m_options.hashIterations;
+    if (m_options.clock)
+        m_context.clock = m_options.clock;
     registerAccountApi(m_api);
     registerExamApi(m_api);
     registerResultApi(m_api);
@@ -79,8 +82,16 @@ void DemoServer::prepareData()
 
     m_db = std::make_unique<Database>(m_options.dbPath, m_options.workerThreads + 2);
     auto db = m_db->acquire();
-    if (createSchema(*db))
-        seedDatabase(*db, PasswordHasher(m_options.hashIterations), QDateTime::currentDateTimeUtc());
+    {
+        // Schema and seed in one transaction: a start killed half-way leaves the file as it was, and a file
+        // with tables but no finished seed (from an older build) is seeded now.
+        Transaction tx(*db);
+        if (createSchema(*db) || !isSeeded(*db)) {
+            seedDatabase(*db, PasswordHasher(m_options.hashIterations), QDateTime::currentDateTimeUtc(),
+                         m_options.seedProbe);
+        }
+        tx.commit();
+    }
     if (!m_options.notice.isEmpty() || !m_options.ads.isEmpty()) {
         Transaction tx(*db);
         if (!m_options.notice.isEmpty())
@@ -95,10 +106,9 @@ void DemoServer::prepareData()
 int DemoServer::start()
 {
     prepareData();
-    m_http = std::make_unique<httplib::Server>();
-    const int threads = m_options.workerThreads;
-    m_http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-    m_http->set_payload_max_length(1024 * 1024);
+    ConnectionLimits limits;
+    limits.maxWorkers = m_options.maxWorkers;
+    m_http = std::make_unique<GuardedHttpServer>(limits);
     m_http->set_keep_alive_max_count(100000);
     // Replies are small; waiting to coalesce them only adds delayed-ACK stalls.
     m_http->set_tcp_nodelay(true);
@@ -144,7 +154,7 @@ QByteArray DemoServer::publisherJson() const
     return zeq::server::publisherJson(m_context.publicBase, m_context.prefix);
 }
 
-void DemoServer::handleOperation(const httplib::Request &req, httplib::Response &res,
+void DemoServer::handleOperation(const httplib::Request &req, httplib::Response &res, const std::string &body,
                                  const OperationTable &table, const char *selector)
 {
     const auto query = FormFields::parse(queryOf(req));
@@ -161,10 +171,10 @@ void DemoServer::handleOperation(const httplib::Request &req, httplib::Response 
     }
     FormFields form = *query;
     if (req.method == "POST") {
-        const auto body = FormFields::parse(req.body);
-        if (!body)
+        const auto fields = FormFields::parse(body);
+        if (!fields)
             return sendJson(res, refusal(texts::malformedRequest));
-        form = *body;
+        form = *fields;
     }
     QJsonObject reply;
     try {
@@ -185,20 +195,44 @@ void DemoServer::handleOperation(const httplib::Request &req, httplib::Response 
 
 void DemoServer::installRoutes()
 {
-    auto api = [this](const httplib::Request &req, httplib::Response &res) {
-        handleOperation(req, res, m_api, "process");
+    // Bodies are read through the guarded reader only: chunked, sized or unsized, none past the limit.
+    const auto withBody = [this](auto handle) {
+        return [this, handle](const httplib::Request &req, httplib::Response &res,
+                              const httplib::ContentReader &reader) {
+            std::string body;
+            if (m_http->readBody(req, res, reader, body))
+                handle(req, res, body);
+        };
     };
-    auto lesson = [this](const httplib::Request &req, httplib::Response &res) {
-        handleOperation(req, res, m_lesson, "action");
+    auto api = [this](const httplib::Request &req, httplib::Response &res, const std::string &body) {
+        handleOperation(req, res, body, m_api, "process");
     };
-    m_http->Get("/api.php", api);
-    m_http->Post("/api.php", api);
-    m_http->Get("/inkreel.php", lesson);
-    m_http->Post("/inkreel.php", lesson);
+    auto lesson = [this](const httplib::Request &req, httplib::Response &res, const std::string &body) {
+        handleOperation(req, res, body, m_lesson, "action");
+    };
+    m_http->Get("/api.php",
+                [api](const httplib::Request &req, httplib::Response &res) { api(req, res, {}); });
+    m_http->Post("/api.php", withBody(api));
+    m_http->Get("/inkreel.php",
+                [lesson](const httplib::Request &req, httplib::Response &res) { lesson(req, res, {}); });
+    m_http->Post("/inkreel.php", withBody(lesson));
+    // Any other body-carrying request is read (within the limit) and answered 404.
+    const auto elsewhere = withBody(
+        [](const httplib::Request &, httplib::Response &res, const std::string &) { notFound(res); });
+    m_http->Post(".*", elsewhere);
+    m_http->Put(".*", elsewhere);
+    m_http->Patch(".*", elsewhere);
+    m_http->Delete(".*", elsewhere);
 
     m_http->Get("/webexam.php", [this](const httplib::Request &req, httplib::Response &res) {
         const auto query = FormFields::parse(queryOf(req));
         res.set_content(webExamPage(m_context, query.value_or(FormFields())), kHtml);
+    });
+    m_http->Get("/webexam-hata.php", [](const httplib::Request &, httplib::Response &res) {
+        res.set_redirect(webExamFailureTarget());
+    });
+    m_http->Get("/webexam-dis.php", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content(webExamOtherOriginPage(), kHtml);
     });
     m_http->Get("/publisher.json", [this](const httplib::Request &, httplib::Response &res) {
         res.set_content(publisherJson().toStdString(), kJson);

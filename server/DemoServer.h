@@ -6,9 +6,9 @@
 #include <QByteArray>
 
 #include <memory>
+#include <string>
 
 namespace httplib {
-class Server;
 struct Request;
 struct Response;
 } // namespace httplib
@@ -16,6 +16,7 @@ struct Response;
 namespace zeq::server {
 
 class Database;
+class GuardedHttpServer;
 
 // The demo publisher server: opens (and on first start seeds) the database, fills the media folder, and
 // serves the API, the lesson-content address, the outside pages and the media on 127.0.0.1.
@@ -39,13 +40,13 @@ public:
 private:
     void prepareData();
     void installRoutes();
-    void handleOperation(const httplib::Request &req, httplib::Response &res, const OperationTable &table,
-                         const char *selector);
+    void handleOperation(const httplib::Request &req, httplib::Response &res, const std::string &body,
+                         const OperationTable &table, const char *selector);
 
     ServerOptions m_options;
     ServerContext m_context;
     std::unique_ptr<Database> m_db;
-    std::unique_ptr<httplib::Server> m_http;
+    std::unique_ptr<GuardedHttpServer> m_http;
     OperationTable m_api;
     OperationTable m_lesson;
     int m_port = 0;

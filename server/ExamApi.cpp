@@ -54,7 +54,9 @@ std::int64_t participantCount(Connection &db, std::int64_t examId)
 }
 
 // An attempt that may still send answers; closes it from its temporary answers when its time has run out.
-void requireRunningAttempt(ApiContext &ctx, const ExamRow &exam, std::int64_t userId)
+// Runs inside the caller's write transaction, so that no sheet can close the attempt between this check and
+// the caller's write.
+void requireRunningAttempt(ApiContext &ctx, Transaction &tx, const ExamRow &exam, std::int64_t userId)
 {
     const Attempt attempt = loadAttempt(ctx.db, userId, exam.id);
     if (!attempt.exists)
@@ -63,7 +65,6 @@ void requireRunningAttempt(ApiContext &ctx, const ExamRow &exam, std::int64_t us
         throw ApiError(kAlreadyFinished);
     const QDateTime deadline = exam.attemptDeadline(attempt.joined);
     if (deadline.isValid() && deadline < ctx.now) {
-        Transaction tx(ctx.db);
         closeExpiredAttempts(ctx.db, exam, ctx.now);
         tx.commit();
         throw ApiError(kTimeUp);
@@ -199,8 +200,8 @@ QJsonObject examSaveTempAnswer(ApiContext &ctx)
     requireOption(exam, answer);
     if (!questionInExam(ctx.db, questionId, exam.id))
         throw ApiError(QStringLiteral("Soru bu sınava ait değil."));
-    requireRunningAttempt(ctx, exam, userId);
     Transaction tx(ctx.db);
+    requireRunningAttempt(ctx, tx, exam, userId);
     ctx.db
         .prepare("INSERT INTO temp_answers (user_id, exam_id, question_id, answer, saved_at) VALUES (?, ?, "
                  "?, ?, ?) "
@@ -257,11 +258,9 @@ QJsonObject examSaveAnswer(ApiContext &ctx)
     const std::int64_t userId = ctx.authenticate();
     const ExamRow exam = requireExam(ctx, "examID");
     const auto answers = parseSheet(ctx, exam);
-    requireRunningAttempt(ctx, exam, userId);
     Transaction tx(ctx.db);
     // A second sheet sent at the same moment finds the attempt closed and is refused.
-    if (loadAttempt(ctx.db, userId, exam.id).finished)
-        throw ApiError(kAlreadyFinished);
+    requireRunningAttempt(ctx, tx, exam, userId);
     finishAttempt(ctx.db, exam, userId, answers, ctx.now);
     rankExam(ctx.db, exam.id);
     tx.commit();

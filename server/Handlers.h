@@ -23,6 +23,11 @@ void registerLessonApi(OperationTable &table);
 [[nodiscard]] std::string contractPage();
 [[nodiscard]] std::string kvkkPage();
 [[nodiscard]] std::string webExamPage(const ServerContext &server, const FormFields &query);
+// The web exam page's links to its trial pages; where the failing page sends the browser; the page on
+// a second origin that tries the commands.
+[[nodiscard]] QString webExamTrialLinks(const ServerContext &server);
+[[nodiscard]] std::string webExamFailureTarget();
+[[nodiscard]] std::string webExamOtherOriginPage();
 [[nodiscard]] std::string sharePage(const QString &title, const QString &text);
 // The small pages that demo contents and the advertisement link to ("/pages/<name>"); empty when unknown.
 [[nodiscard]] std::string demoPage(const std::string &name, const FormFields &query);

@@ -3,6 +3,7 @@
 #include "Handlers.h"
 #include "PasswordHasher.h"
 #include "Seeder.h"
+#include "Sessions.h"
 
 namespace zeq::server {
 
@@ -43,9 +44,7 @@ QJsonObject crypt(ApiContext &ctx)
         throw ApiError(texts::tokenMissing);
     if (ctx.form.value("id") != token)
         throw ApiError(texts::idMismatch);
-    auto stmt = ctx.db.prepare("SELECT 1 FROM tokens WHERE token_key = ?");
-    stmt.bind(1, tokenKey(token));
-    if (!stmt.next())
+    if (!sessions::liveUser(ctx.db, token, ctx.now))
         throw ApiError(texts::tokenInvalid);
     const CryptKey key = storedCryptKey(ctx.db);
     return {{QStringLiteral("crypt_key"), QStringLiteral("%1|%2").arg(key.first).arg(key.second)}};

@@ -83,33 +83,20 @@ std::string webExamPage(const ServerContext &server, const FormFields &query)
                                "<label><input type=\"radio\" name=\"s2\"> C) 190</label></div>"
                                "<p><a href=\"?ref=mobile&amp;p=%1&amp;sayfa=2\">Sonraki sayfa</a></p>")
                     .arg(server.prefix.toHtmlEscaped());
+        body += webExamTrialLinks(server);
     } else {
         body += QStringLiteral("<div class=\"q\"><p>Deneme tamamlandı. Sonuçlarınız kurumunuz tarafından "
                                "açıklanacak.</p></div>");
     }
-    // The page reaches the app through whichever bridge the web view offers: a web channel object, the
-    // platform message handlers, or, failing those, a change of the address fragment and a console line.
+    // The page reaches the app through whichever bridge the web view offers: the app's ZEQ object,
+    // the platform message handlers, or, failing those, a change of the address fragment.
     const QString script = QStringLiteral(R"JS(<script>
 function onResize(size) { document.getElementById('size').textContent = 'Ekran: ' + size; }
-var zeqChannelObject = null;
 function postToApp(message) {
-  if (zeqChannelObject && typeof zeqChannelObject.postMessage === 'function') { zeqChannelObject.postMessage(message); return; }
+  if (window.ZEQ && typeof window.ZEQ.postMessage === 'function') { window.ZEQ.postMessage(message); return; }
   if (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.bridge) { window.webkit.messageHandlers.bridge.postMessage(message); return; }
   if (window.Android && typeof window.Android.postMessage === 'function') { window.Android.postMessage(message); return; }
-  console.log('zeq:' + message);
   location.hash = 'zeq=' + encodeURIComponent(message);
-}
-if (window.qt && qt.webChannelTransport) {
-  var s = document.createElement('script');
-  s.src = 'qrc:///qtwebchannel/qwebchannel.js';
-  s.onload = function () {
-    new QWebChannel(qt.webChannelTransport, function (channel) {
-      for (var name in channel.objects) {
-        if (typeof channel.objects[name].postMessage === 'function') { zeqChannelObject = channel.objects[name]; break; }
-      }
-    });
-  };
-  document.head.appendChild(s);
 }
 </script>
 )JS");

@@ -163,9 +163,7 @@ bool createSchema(Connection &db)
     }
     if (exists)
         return false;
-    Transaction tx(db);
     db.exec(kSchema);
-    tx.commit();
     return true;
 }
 

@@ -715,16 +715,19 @@ QString passwordDigest(const QString &typed)
     return QString::fromLatin1(QCryptographicHash::hash(typed.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
-void seedDatabase(Connection &db, const PasswordHasher &hasher, const QDateTime &now)
+void seedDatabase(Connection &db, const PasswordHasher &hasher, const QDateTime &now, const SeedProbe &probe)
 {
-    Transaction tx(db);
+    const auto step = [&probe](const char *name) {
+        if (probe)
+            probe(name);
+    };
     // The key positions fall inside the first characters, which every lesson file has.
     const int first = QRandomGenerator::system()->bounded(5, 60);
     const int second = QRandomGenerator::system()->bounded(5, 60);
     putSetting(db, "crypt_key", QStringLiteral("%1|%2").arg(first).arg(second));
     putSetting(db, "notice", QStringLiteral("on"));
     putSetting(db, "ads", QStringLiteral("image"));
-    putSetting(db, "seeded_at", toStored(now));
+    step("settings");
 
     for (const DemoAccount &a : demoAccounts())
         insertUser(db, hasher, a.mail, a.name, a.phone, passwordDigest(a.password), now);
@@ -735,12 +738,23 @@ void seedDatabase(Connection &db, const PasswordHasher &hasher, const QDateTime 
         insertUser(db, hasher, QStringLiteral("katilimci%1@ornek.com").arg(n), q(p.name),
                    QStringLiteral("55500000%1").arg(n, 2, 10, QLatin1Char('0')), newToken(), now);
     }
+    step("accounts");
     seedCatalog(db);
+    step("catalog");
     seedLessons(db);
+    step("lessons");
     seedExams(db, now);
+    step("exams");
     seedAttempts(db, now);
+    step("attempts");
     seedScores(db, now);
-    tx.commit();
+    step("scores");
+    putSetting(db, "seeded_at", toStored(now));
+}
+
+bool isSeeded(Connection &db)
+{
+    return !setting(db, "seeded_at").isEmpty();
 }
 
 void ensureMedia(const std::filesystem::path &mediaRoot, CryptKey key)

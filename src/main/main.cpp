@@ -1,6 +1,7 @@
 // zeqapp: the thin executable around the app's libraries.
 #include "ScenarioRunner.h"
 #include "ZEQ.h"
+#include "app/screens/ZEQWebview.h"
 #include "tools/Logger.h"
 
 #include <QCommandLineParser>
@@ -117,6 +118,8 @@ void runScenario(zeq::ZEQ &entry, QList<zeq::ScenarioStep> steps)
 
 int main(int argc, char *argv[])
 {
+    // The web engine starts before the GUI application exists.
+    zeq::ZEQWebview::prepareProcess();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("zeqapp"));
     QGuiApplication::setOrganizationName(QStringLiteral("zeq"));

@@ -11,7 +11,7 @@
 
 namespace zeq::server::test {
 
-TestServer::TestServer(int hashIterations)
+TestServer::TestServer(int hashIterations, const std::function<void(ServerOptions &)> &adjust)
 {
     if (!m_dir.isValid())
         throw std::runtime_error("no temporary folder");
@@ -21,6 +21,8 @@ TestServer::TestServer(int hashIterations)
     options.mediaDir = mediaPath().toStdString();
     options.hashIterations = hashIterations;
     options.workerThreads = 8;
+    if (adjust)
+        adjust(options);
     m_server = std::make_unique<DemoServer>(options);
     m_port = m_server->start();
     m_thread = std::thread([this] { m_server->run(); });

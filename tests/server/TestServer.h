@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -32,7 +33,8 @@ struct RawReply {
 // small synchronous HTTP client for the tests.
 class TestServer {
 public:
-    explicit TestServer(int hashIterations = 1000);
+    explicit TestServer(int hashIterations = 1000,
+                        const std::function<void(ServerOptions &)> &adjust = {});
     ~TestServer();
 
     [[nodiscard]] int port() const { return m_port; }

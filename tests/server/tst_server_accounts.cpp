@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QtTest>
 
+#include <atomic>
+
 using namespace zeq::server::test;
 
 class TestServerAccounts : public QObject {
@@ -27,6 +29,8 @@ private slots:
     void passwordResetIsRecorded();
     void profileUpdateChangesPassword();
     void passwordsAreStoredOnlyAsSlowHashes();
+    void tokensExpireAndExpiredRowsAreRemoved();
+    void passwordChangeRevokesOtherTokens();
 
 private:
     [[nodiscard]] static QString status(const QJsonObject &reply)
@@ -303,6 +307,78 @@ void TestServerAccounts::passwordsAreStoredOnlyAsSlowHashes()
     QCOMPARE(
         m_server->scalar(QStringLiteral("SELECT count(*) FROM tokens WHERE token_key = '%1'").arg(s.token)),
         QStringLiteral("0"));
+}
+
+void TestServerAccounts::tokensExpireAndExpiredRowsAreRemoved()
+{
+    // The server's clock is moved on by the test; the token is checked at each point of the table.
+    std::atomic<qint64> shiftDays{0};
+    const TestServer server(1000, [&shiftDays](zeq::server::ServerOptions &options) {
+        options.clock = [&shiftDays] { return QDateTime::currentDateTimeUtc().addDays(shiftDays.load()); };
+    });
+    const Session s = server.login(QStringLiteral("demo@ornek.com"), QStringLiteral("demo1234"));
+    QVERIFY(!s.token.isEmpty());
+    auto accepted = [&](const Session &session) {
+        const bool api = server
+                             .api(QStringLiteral("filtre_list"), {{QStringLiteral("id"), session.id},
+                                                                  {QStringLiteral("token"), session.token}})
+                             .value(QStringLiteral("status"))
+                             .toBool();
+        const bool lessonKey = server
+                                   .api(QStringLiteral("crypt"), {{QStringLiteral("id"), session.token},
+                                                                  {QStringLiteral("token"), session.token}})
+                                   .value(QStringLiteral("status"))
+                                   .toBool();
+        if (api != lessonKey)
+            qWarning("the API and the lesson key disagree about a token");
+        return api && lessonKey;
+    };
+    const struct {
+        qint64 days;
+        bool accepted;
+    } table[] = {{0, true}, {29, true}, {30, false}, {365, false}};
+    for (const auto &row : table) {
+        shiftDays = row.days;
+        QVERIFY2(accepted(s) == row.accepted, qPrintable(QStringLiteral("day %1").arg(row.days)));
+    }
+    // A login after the expiry removes the expired rows: only the new token of the account is left.
+    const Session later = server.login(QStringLiteral("demo@ornek.com"), QStringLiteral("demo1234"));
+    QVERIFY(accepted(later));
+    QCOMPARE(server.scalar(QStringLiteral("SELECT count(*) FROM tokens WHERE user_id = %1").arg(s.id)),
+             QStringLiteral("1"));
+}
+
+void TestServerAccounts::passwordChangeRevokesOtherTokens()
+{
+    const Session phone = m_server->newUser(QStringLiteral("oturum@ornek.com"), QStringLiteral("eski"));
+    const Session tablet = m_server->login(QStringLiteral("oturum@ornek.com"), QStringLiteral("eski"));
+    QVERIFY(!phone.token.isEmpty() && !tablet.token.isEmpty());
+    auto works = [&](const Session &s) {
+        return m_server
+            ->api(QStringLiteral("filtre_list"),
+                  {{QStringLiteral("id"), s.id}, {QStringLiteral("token"), s.token}})
+            .value(QStringLiteral("status"))
+            .toBool();
+    };
+    auto update = [&](const Session &s, const QString &password) {
+        return m_server
+            ->api(QStringLiteral("user_update"), {{QStringLiteral("id"), s.id},
+                                                  {QStringLiteral("token"), s.token},
+                                                  {QStringLiteral("name"), QStringLiteral("Oturum Deneme")},
+                                                  {QStringLiteral("phone"), QStringLiteral("5551112233")},
+                                                  {QStringLiteral("password"), TestServer::digest(password)}})
+            .value(QStringLiteral("status"))
+            .toBool();
+    };
+    // The same password again changes nothing about the sessions.
+    QVERIFY(update(phone, QStringLiteral("eski")));
+    QVERIFY(works(phone));
+    QVERIFY(works(tablet));
+    // A new password keeps the session that set it and ends the other.
+    QVERIFY(update(phone, QStringLiteral("yeni")));
+    QVERIFY(works(phone));
+    QVERIFY(!works(tablet));
+    QVERIFY(!m_server->login(QStringLiteral("oturum@ornek.com"), QStringLiteral("yeni")).token.isEmpty());
 }
 
 QTEST_MAIN(TestServerAccounts)

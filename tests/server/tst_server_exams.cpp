@@ -6,6 +6,10 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using namespace zeq::server::test;
 
 namespace {
@@ -30,6 +34,7 @@ private slots:
     void joiningFollowsTheWindow_data();
     void joiningFollowsTheWindow();
     void temporaryAnswersThenSheet();
+    void temporaryAnswersRacingTheSheetAreNotKept();
     void scoringByCalc_data();
     void scoringByCalc();
     void malformedSheetWritesNothing_data();
@@ -284,6 +289,48 @@ void TestServerExams::temporaryAnswersThenSheet()
         QStringLiteral("0"));
     // After the sheet no temporary answer is taken.
     QCOMPARE(temp(q1, QStringLiteral("A")).value(QStringLiteral("status")).toBool(), false);
+}
+
+void TestServerExams::temporaryAnswersRacingTheSheetAreNotKept()
+{
+    // Temporary answers stream in from several connections while the sheet closes the attempt: each one is
+    // either stored before the sheet (and then replaced by it) or refused; none outlives the sheet.
+    const auto key = answerKey(8);
+    for (int round = 0; round < 3; ++round) {
+        const Session s = freshUser();
+        QVERIFY(join(s, 8).value(QStringLiteral("status")).toBool());
+        std::atomic<bool> sheetSent{false};
+        std::atomic<int> acceptedAfterSheet{0};
+        std::vector<std::thread> writers;
+        for (int w = 0; w < 4; ++w) {
+            writers.emplace_back([&, w] {
+                for (int i = 0; i < 30; ++i) {
+                    const bool afterSheet = sheetSent.load();
+                    const QJsonObject reply =
+                        call(QStringLiteral("exam_save_temp_answer"), s,
+                             {{QStringLiteral("exam_id"), QStringLiteral("8")},
+                              {QStringLiteral("question_id"), key.at((w + i) % key.size()).first},
+                              {QStringLiteral("answer"), QStringLiteral("B")}});
+                    if (afterSheet && reply.value(QStringLiteral("status")).toBool())
+                        ++acceptedAfterSheet;
+                }
+            });
+        }
+        QJsonArray answers;
+        for (const auto &q : key)
+            answers.append(QJsonObject{{QStringLiteral("question_id"), q.first.toInt()},
+                                       {QStringLiteral("answer"), q.second}});
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 * round));
+        const QJsonObject done = sheet(s, 8, json(answers));
+        sheetSent = true;
+        for (auto &t : writers)
+            t.join();
+        QVERIFY(done.value(QStringLiteral("status")).toBool());
+        QCOMPARE(acceptedAfterSheet.load(), 0);
+        QCOMPARE(m_server->scalar(
+                     QStringLiteral("SELECT count(*) FROM temp_answers WHERE user_id = %1").arg(s.id)),
+                 QStringLiteral("0"));
+    }
 }
 
 void TestServerExams::scoringByCalc_data()

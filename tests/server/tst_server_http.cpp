@@ -182,6 +182,13 @@ void TestServerHttp::webExamPageCallsTheApp()
     QVERIFY(page.contains(QStringLiteral("function onResize(")));
     QVERIFY(page.contains(QStringLiteral("sayfa=2")));
     QCOMPARE(m_server->get("/webexam.php?ref=mobile&p=demo&sayfa=2").status, 200);
+    // Its trial pages: one that cannot load, one on a second origin (the same server as localhost).
+    QVERIFY(page.contains(QStringLiteral("/webexam-hata.php")));
+    QVERIFY(page.contains(QStringLiteral("http://localhost:")));
+    QCOMPARE(m_server->get("/webexam-hata.php").status, 302);
+    const RawReply other = m_server->get("/webexam-dis.php");
+    QCOMPARE(other.status, 200);
+    QVERIFY(QString::fromStdString(other.body).contains(QStringLiteral("'button_back()', 'button_go_back()'")));
 }
 
 void TestServerHttp::seededVideoIsAWellFormedAvi()

@@ -185,19 +185,32 @@ private slots:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<bool>("write");
-        QTest::newRow("missing") << QByteArray() << false;
-        QTest::newRow("not json") << QByteArray("BASE=http://x") << true;
-        QTest::newRow("empty") << QByteArray() << true;
-        QTest::newRow("array") << QByteArray("[1,2]") << true;
+        QTest::addColumn<QString>("reason");
+        const QString unread = QStringLiteral("publisher.json (missing|is not)");
+        QTest::newRow("missing") << QByteArray() << false << unread;
+        QTest::newRow("not json") << QByteArray("BASE=http://x") << true << unread;
+        QTest::newRow("empty") << QByteArray() << true << unread;
+        QTest::newRow("array") << QByteArray("[1,2]") << true << unread;
+        // Valid JSON padded past the size cap is not read at all.
+        QTest::newRow("over 1 MB") << QByteArray("{\"BASE\":\"https://api.example.com/api.php\",\"PAD\":\"") +
+                                          QByteArray(1024 * 1024, 'x') + QByteArray("\"}")
+                                   << true << QStringLiteral("publisher.json is larger than 1048576 bytes");
+        QTest::newRow("BASE not an address")
+            << QByteArray("{\"BASE\":\"javascript:alert(1)\",\"VERSION\":\"1\"}") << true
+            << QStringLiteral("publisher.json BASE is not an http or https address");
+        QTest::newRow("BASE a number")
+            << QByteArray("{\"BASE\":12}") << true
+            << QStringLiteral("publisher.json BASE is not an http or https address");
     }
     void badConfigurationStaysOnEmptyRoot()
     {
         QFETCH(QByteArray, text);
         QFETCH(bool, write);
+        QFETCH(QString, reason);
         if (write)
             writeConfig(text);
         ZEQ entry(ZEQ::Options{false});
-        QTRY_COMPARE(m_log.filter(QRegularExpression("publisher.json (missing|is not)")).size(), 1);
+        QTRY_COMPARE(m_log.filter(QRegularExpression(reason)).size(), 1);
         QTest::qWait(50);
         QVERIFY(!Main::instance()->firstScreenSet());
         QCOMPARE(Server::BASE, QString());

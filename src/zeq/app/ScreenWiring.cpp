@@ -6,6 +6,7 @@
 #include "app/screens/ScreenLogin.h"
 #include "app/screens/ScreenResult.h"
 #include "app/screens/ScreenSign.h"
+#include "app/screens/ScreenWebview.h"
 #include "tools/Logger.h"
 
 #include <QSet>
@@ -60,7 +61,7 @@ QList<ScreenWiring> screenWiring()
         {M::SCREEN_QUESTION, {}, {}, {{E::PUSH_SCREEN_SOLUTION, &M::screen_solution}}, push, pop},
         {M::SCREEN_SOLUTION, {}, {}, {}, cover, pop},
         {M::SCREEN_CALCULATE, {}, {}, {}, cover, pop},
-        {M::SCREEN_WEBVIEW, {}, {}, {}, cover, pop},
+        {M::SCREEN_WEBVIEW, makeScreen<ScreenWebview>, {}, {}, cover, pop},
     };
 }
 

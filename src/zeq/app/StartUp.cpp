@@ -1,5 +1,6 @@
 #include "StartUp.h"
 
+#include "app/consts/PublisherConfig.h"
 #include "app/consts/Server.h"
 #include "app/screens/ZEQWebview.h"
 #include "app/tools/SOData.h"
@@ -28,6 +29,10 @@ void StartUp::readPublisher()
 {
     const QUrl config =
         QUrl::fromLocalFile(platform::AppPaths::installFile(QStringLiteral("publisher.json")));
+    if (const QString reason = PublisherConfig::checkFile(config.toLocalFile()); !reason.isEmpty()) {
+        fail(reason);
+        return;
+    }
     auto *request = new ZEQJSON(config.toString(), true, this);
     connect(request, &ZEQJSON::complete, this, &StartUp::onPublisher);
     connect(request, &ZEQJSON::ioError, this, [this, config] {
@@ -51,7 +56,10 @@ void StartUp::onPublisher(const QJsonValue &value)
         fail(QStringLiteral("publisher.json is not a JSON object"));
         return;
     }
-    Server::setPublisher(value.toObject());
+    if (!Server::setPublisher(value.toObject())) {
+        emit failed(QStringLiteral("publisher.json has an address that is not http or https"));
+        return;
+    }
     Logger::log("Main", "BASE", Server::BASE);
     if (Server::BASE_WEBVIEW_EXAM != Server::NONE)
         ZEQWebview::initizlizeWebView([self = QPointer<StartUp>(this)] {

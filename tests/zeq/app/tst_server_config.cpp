@@ -169,6 +169,71 @@ private slots:
             QCOMPARE(color, quint32(value));
     }
 
+    void addressKeys_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<bool>("applied");
+        QTest::newRow("BASE https") << "BASE" << QJsonValue("https://api.example.com/api.php") << true;
+        QTest::newRow("BASE upper-case scheme") << "BASE" << QJsonValue("HTTP://api.example.com/a") << true;
+        QTest::newRow("BASE number") << "BASE" << QJsonValue(12) << false;
+        QTest::newRow("BASE object") << "BASE" << QJsonValue(QJsonObject()) << false;
+        QTest::newRow("BASE missing") << "BASE" << QJsonValue(QJsonValue::Undefined) << false;
+        QTest::newRow("BASE empty") << "BASE" << QJsonValue("") << false;
+        QTest::newRow("BASE file") << "BASE" << QJsonValue("file:///etc/passwd") << false;
+        QTest::newRow("BASE javascript") << "BASE" << QJsonValue("javascript:alert(1)") << false;
+        QTest::newRow("BASE ftp") << "BASE" << QJsonValue("ftp://api.example.com/") << false;
+        QTest::newRow("BASE no host") << "BASE" << QJsonValue("http:///api.php") << false;
+        QTest::newRow("BASE relative") << "BASE" << QJsonValue("api.example.com/api.php") << false;
+        QTest::newRow("BASE fragment") << "BASE" << QJsonValue("https://api.example.com/a#x") << false;
+        QTest::newRow("BASE spaces") << "BASE" << QJsonValue(" https://api.example.com/a") << false;
+        QTest::newRow("BASE none") << "BASE" << QJsonValue("none") << false;
+        QTest::newRow("lessons none") << "BASE_INKREEL_VIDEO" << QJsonValue("none") << true;
+        QTest::newRow("lessons qrc") << "BASE_INKREEL_VIDEO" << QJsonValue("qrc:/x") << false;
+        QTest::newRow("lessons number") << "BASE_INKREEL_VIDEO" << QJsonValue(7) << false;
+        QTest::newRow("web exam intent") << "BASE_WEBVIEW_EXAM" << QJsonValue("intent://x") << false;
+        QTest::newRow("web exam http")
+            << "BASE_WEBVIEW_EXAM" << QJsonValue("http://web.example.com/e") << true;
+        QTest::newRow("redirect javascript") << "REDIRECT_SITE" << QJsonValue("javascript:x") << false;
+        QTest::newRow("redirect missing") << "REDIRECT_SITE" << QJsonValue(QJsonValue::Undefined) << true;
+    }
+    void addressKeys()
+    {
+        QFETCH(QString, key);
+        QFETCH(QJsonValue, value);
+        QFETCH(bool, applied);
+        setOs("android");
+        QJsonObject c = config();
+        c["PUBLISHER"] = "Değişen";
+        if (value.isUndefined())
+            c.remove(key);
+        else
+            c[key] = value;
+        QCOMPARE(Server::setPublisher(c), applied);
+        // A refused configuration leaves everything as it was.
+        QCOMPARE(Server::PUBLISHER, applied ? QString("Değişen") : QString());
+        if (!applied)
+            QCOMPARE(Server::BASE, QString());
+    }
+
+    void addressesWithAQueryGetTheirFieldsAfterAnAmpersand()
+    {
+        setOs("android");
+        QJsonObject c = config();
+        c["BASE"] = "https://api.example.com/api.php?key=1";
+        c["BASE_INKREEL_VIDEO"] = "https://lesson.example.com/v.php?site=2";
+        c["BASE_WEBVIEW_EXAM"] = "https://web.example.com/exam?";
+        QVERIFY(Server::setPublisher(c));
+        QCOMPARE(Server::BASE, QString("https://api.example.com/api.php?key=1&ver=1.0.4&os=android"));
+        QCOMPARE(Server::LOGIN,
+                 QString("https://api.example.com/api.php?key=1&ver=1.0.4&os=android&process=user_login"));
+        QCOMPARE(Server::BASE_INKREEL_VIDEO,
+                 QString("https://lesson.example.com/v.php?site=2&ver=1.0.4&os=android"));
+        QCOMPARE(Server::BASE_WEBVIEW_EXAM,
+                 QString("https://web.example.com/exam?ref=mobile&p=ornek&ver=1.0.4&os=android"));
+        QCOMPARE(QUrlQuery(QUrl(Server::LOGIN)).queryItemValue("ver"), QString("1.0.4"));
+    }
+
     void badColorKeepsTheDefault()
     {
         QJsonObject c = config();

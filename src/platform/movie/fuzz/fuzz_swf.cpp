@@ -1,11 +1,12 @@
 // libFuzzer target for the SWF reader and renderer: every input must either load or fail with a reason, and a
-// loaded movie must paint, all within the sanitizers' watch and the limits below.
+// loaded movie must render once at a small scale, all within the sanitizers' watch and the limits below.
 #include "MovieLoader.h"
+#include "MovieRender.h"
 
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -18,7 +19,10 @@ QByteArray withHeader(const uint8_t *data, size_t size)
         return in;
     QByteArray out("FWS\x0a", 4);
     const quint32 len = quint32(in.size() + 8);
-    out.append(char(len & 0xff)).append(char((len >> 8) & 0xff)).append(char((len >> 16) & 0xff)).append(char(len >> 24));
+    out.append(char(len & 0xff))
+        .append(char((len >> 8) & 0xff))
+        .append(char((len >> 16) & 0xff))
+        .append(char(len >> 24));
     out.append(in);
     return out;
 }
@@ -51,17 +55,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const zeq::movie::LoadResult res = zeq::movie::MovieLoader::load(withHeader(data, size), limits);
     if (!res.ok()) {
         if (res.error.isEmpty())
-            __builtin_trap();  // a failure must say why
+            __builtin_trap(); // a failure must say why
         return 0;
     }
-    QImage img(48, 48, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QSizeF s = res.movie->stageSize();
-    if (s.width() > 0 && s.height() > 0)
-        p.scale(48 / s.width(), 48 / s.height());
-    res.movie->paint(p);
+    // One render at a small scale, through the same path (and budgets) as the app's: slow inputs show up
+    // as libFuzzer time-outs.
+    const QSizeF stage = res.movie->stageSize();
+    const double longest = std::max(stage.width(), stage.height());
+    const double scale = longest > 0 ? std::min(1.0, 64.0 / longest) : 1.0;
+    const QImage image = zeq::movie::renderScaled(*res.movie, scale);
+    if (image.width() > 65 || image.height() > 65)
+        __builtin_trap(); // the small render must stay small
     (void)res.movie->bounds();
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "Server.h"
 
+#include "PublisherConfig.h"
+
 #include "device/DeviceInfo.h"
 #include "tools/Logger.h"
 
@@ -47,8 +49,12 @@ void Server::reset()
     buildEndpoints();
 }
 
-void Server::setPublisher(const QJsonObject &config)
+bool Server::setPublisher(const QJsonObject &config)
 {
+    if (const QString reason = PublisherConfig::checkAddresses(config); !reason.isEmpty()) {
+        Logger::log("Server", reason);
+        return false;
+    }
     const QString os = platform::DeviceInfo::os();
 
     quint32 color = 0;
@@ -64,16 +70,17 @@ void Server::setPublisher(const QJsonObject &config)
     VERSION = text(config, "VERSION");
     PREFIX = text(config, "PREFIX");
 
-    const QString tail = QStringLiteral("?ver=") + VERSION + QStringLiteral("&os=") + os;
-    BASE = text(config, "BASE") + tail;
+    const QString tail = QStringLiteral("ver=") + VERSION + QStringLiteral("&os=") + os;
+    BASE = PublisherConfig::withQuery(text(config, "BASE"), tail);
 
     if (const QString v = feature(config, "INKREEL_APP_BUNDLE"); v != NONE)
         INKREEL_APP_BUNDLE = v;
     if (const QString v = feature(config, "BASE_INKREEL_VIDEO"); v != NONE)
-        BASE_INKREEL_VIDEO = v + tail;
+        BASE_INKREEL_VIDEO = PublisherConfig::withQuery(v, tail);
     if (const QString v = feature(config, "BASE_WEBVIEW_EXAM"); v != NONE)
-        BASE_WEBVIEW_EXAM = v + QStringLiteral("?ref=mobile&p=") + PREFIX + QStringLiteral("&ver=") +
-                            VERSION + QStringLiteral("&os=") + os;
+        BASE_WEBVIEW_EXAM =
+            PublisherConfig::withQuery(v, QStringLiteral("ref=mobile&p=") + PREFIX + QStringLiteral("&ver=") +
+                                              VERSION + QStringLiteral("&os=") + os);
 
     const QString site = text(config, "REDIRECT_SITE");
     REDIRECT_SITE = site.isEmpty() ? QStringLiteral(ZEQ_REDIRECT_SITE) : site;
@@ -81,6 +88,7 @@ void Server::setPublisher(const QJsonObject &config)
         REDIRECT_SITE.chop(1);
 
     buildEndpoints();
+    return true;
 }
 
 void Server::buildEndpoints()

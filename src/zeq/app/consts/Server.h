@@ -32,8 +32,9 @@ struct Server {
     // Operations on BASE_INKREEL_VIDEO
     static inline QString LIST, SUBJECT, QUESTION, SUBJECT_CONTENT;
 
-    // Applies a parsed publisher.json: configuration fields first, then every address.
-    static void setPublisher(const QJsonObject &config);
+    // Applies a parsed publisher.json: configuration fields first, then every address. A configuration
+    // whose address keys are not http/https addresses is logged and not applied at all (false).
+    static bool setPublisher(const QJsonObject &config);
     // Rebuilds the redirect links and the operation addresses from the configuration fields.
     static void buildEndpoints();
     // "0x"-prefixed hexadecimal or plain decimal; nullopt-like false when it does not parse.

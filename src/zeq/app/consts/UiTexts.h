@@ -13,6 +13,7 @@ class UiTexts : public QObject {
     QML_NAMED_ELEMENT(Texts)
     QML_SINGLETON
     Q_PROPERTY(QString close READ close CONSTANT)
+    Q_PROPERTY(QString downloading READ downloading CONSTANT)
     Q_PROPERTY(QString select READ select CONSTANT)
     Q_PROPERTY(QString yes READ yes CONSTANT)
     Q_PROPERTY(QString no READ no CONSTANT)
@@ -54,6 +55,7 @@ public:
     static UiTexts *create(QQmlEngine *, QJSEngine *);
 
     [[nodiscard]] static QString close() { return Texts::BUTTON_CLOSE; }
+    [[nodiscard]] static QString downloading() { return Texts::LABEL_DOWNLOADING; }
     [[nodiscard]] static QString select() { return Texts::SELECT; }
     [[nodiscard]] static QString yes() { return Texts::BUTTON_YES; }
     [[nodiscard]] static QString no() { return Texts::BUTTON_NO; }

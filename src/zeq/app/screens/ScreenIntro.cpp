@@ -10,6 +10,7 @@
 #include "app/tools/SOData.h"
 #include "app/tools/User.h"
 #include "app/tools/ZEQFirebase.h"
+#include "ZEQWebview.h"
 #include "system/ExternalBrowser.h"
 #include "system/ShareSheet.h"
 #include "tools/Logger.h"
@@ -188,6 +189,8 @@ void ScreenIntro::logout()
     User::password.clear();
     User::name.clear();
     ZEQFirebase::getNewToken();
+    // The next user on the device must not enter this user's corporate web session.
+    ZEQWebview::clearSession();
 }
 
 void ScreenIntro::share()

@@ -2,15 +2,46 @@
 
 #include "tools/StaticEventSource.h"
 
+#include <QRectF>
+#include <QUrl>
+
 #include <functional>
 
 namespace zeq {
 
-// The bridge to the native web view of the corporate web exams. Where the platform has no web view
-// built in yet, initialisation reports ready at once, so the app starts without one.
+class WebViewHost;
+
+// The bridge to the native web view of the corporate web exams: one view for the run, hidden and
+// empty between pages, relaying its reports as "PAGE_FINISHED", "RECEIVED_MESSAGE_FROM_JS", "ERROR"
+// and "BACK". Page messages count only from the exam page's own origin. Without a web view (the web
+// engine was not prepared, or is missing) every operation does nothing.
 class ZEQWebview : public StaticEventSource<ZEQWebview> {
 public:
+    // Before the GUI application exists: starts the web engine; its sandbox goes off only for root.
+    static void prepareProcess();
+    [[nodiscard]] static bool prepared();
+
     static void initizlizeWebView(const std::function<void()> &ready);
+    static void loadUrl(const QString &address);
+    static void stopLoad();
+    static void show();
+    // The rectangle in app points; the page is told the size in pixels.
+    static void resize(const QRectF &rect);
+    static void callJS(const QString &script);
+    static void goBack();
+    [[nodiscard]] static bool canGoBack();
+    // Forgets the web session (cookies, storage, cache): the next user starts clean.
+    static void clearSession();
+
+    // "onResize('640x960')" for a rectangle in points at s pixels per point.
+    [[nodiscard]] static QString resizeScript(const QRectF &rect, double scale);
+    // Whether a page at this address may send commands: the origin of BASE_WEBVIEW_EXAM only.
+    [[nodiscard]] static bool acceptsMessagesFrom(const QUrl &page);
+
+    // The view the bridge drives; tests and other hosts set their own. The bridge owns it.
+    [[nodiscard]] static WebViewHost *host();
+    static void setHost(WebViewHost *host);
+
     // Raises one of the bridge's signals ("BACK", "RECEIVED_MESSAGE_FROM_JS", ...).
     static void dispatchEvent(const QString &type, const QVariant &data = {})
     {

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+
+#include "WebViewHost.h"
+
+#include <QPointer>
+
+class QQmlEngine;
+class QQuickItem;
+
+namespace zeq {
+
+// The desktop web view: a WebEngine view (WebExamView.qml) in the native overlay layer. Pages get one
+// object, ZEQ with postMessage(text); the web channel behind it lives in a script world of its own.
+class WebEngineHost : public WebViewHost {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the web view bridge")
+    Q_PROPERTY(QString pageScript READ pageScript CONSTANT)
+    Q_PROPERTY(QString relayScript READ relayScript CONSTANT)
+public:
+    // Messages longer than this are cut before they reach the app.
+    static constexpr int MAX_MESSAGE = 8192;
+
+    WebEngineHost(QQmlEngine *engine, QQuickItem *layer, QObject *parent = nullptr);
+    ~WebEngineHost() override;
+    // Whether the view could be made (the QML module of the web engine may be missing).
+    [[nodiscard]] bool valid() const { return m_view != nullptr; }
+    [[nodiscard]] QQuickItem *item() const { return m_view; }
+
+    void load(const QUrl &url) override;
+    void stop() override;
+    void setShown(bool shown) override;
+    [[nodiscard]] bool shown() const override;
+    void setGeometry(const QRectF &rect) override;
+    [[nodiscard]] QRectF geometry() const override;
+    void runJavaScript(const QString &script) override;
+    void goBack() override;
+    [[nodiscard]] bool canGoBack() const override;
+    [[nodiscard]] QUrl url() const override;
+    void clearSession() override;
+
+    [[nodiscard]] static QString pageScript();
+    [[nodiscard]] QString relayScript() const { return m_relayScript; }
+
+    // Called by the view.
+    Q_INVOKABLE void receive(const QUrl &pageUrl, const QString &text);
+    Q_INVOKABLE [[nodiscard]] static bool allowsNavigation(const QUrl &url);
+    Q_INVOKABLE [[nodiscard]] static bool isWebAddress(const QUrl &url);
+    Q_INVOKABLE void finished(const QUrl &url);
+    Q_INVOKABLE void failed(const QUrl &url, int code, const QString &reason);
+    Q_INVOKABLE void reportHistory() { emit historyChanged(); }
+
+private:
+    void createView();
+
+    QPointer<QQmlEngine> m_engine;
+    QPointer<QQuickItem> m_layer;
+    QPointer<QQuickItem> m_view;
+    QString m_relayScript;
+};
+
+} // namespace zeq

@@ -1,0 +1,159 @@
+// The phone web view path (Qt WebView, whose desktop backend is the web engine): page reports, the
+// fragment message route with its reset, the origin check, load failures, and the fragment reader.
+#include "ScreenFixture.h"
+#include "app/consts/ZEQEvent.h"
+#include "app/screens/WebViewPhoneHost.h"
+#include "app/screens/ZEQWebview.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtWebView/qtwebviewfunctions.h>
+
+Q_IMPORT_QML_PLUGIN(ZeqPlugin)
+
+using namespace zeq;
+using test::ScriptedServer;
+
+namespace {
+// Posts through the fragment, as the exam pages do where no message object exists.
+const QByteArray PAGE = "<!DOCTYPE html><html><body><h1>exam</h1><script>"
+                        "function postToApp(m) { location.hash = 'zeq=' + encodeURIComponent(m); }"
+                        "</script></body></html>";
+} // namespace
+
+class TstWebviewPhone : public QObject {
+    Q_OBJECT
+    test::ScreenFixture f;
+    std::unique_ptr<ScriptedServer> m_other;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    QList<QPair<QString, QString>> m_events;
+
+    WebViewPhoneHost *host() const { return static_cast<WebViewPhoneHost *>(ZEQWebview::host()); }
+    QStringList events(const QString &type) const
+    {
+        QStringList out;
+        for (const auto &e : m_events)
+            if (e.first == type)
+                out << e.second;
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_engine = std::make_unique<QQmlEngine>();
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(360, 640);
+        m_window->show();
+    }
+    void init()
+    {
+        f.setUp();
+        m_other = std::make_unique<ScriptedServer>();
+        f.server->route("/exam", ScriptedServer::text(PAGE));
+        m_other->setDefault(ScriptedServer::text(PAGE));
+        Server::reset();
+        Server::setPublisher(QJsonObject{{"BASE", f.server->url("/api.php")},
+                                         {"PREFIX", "demo"},
+                                         {"BASE_WEBVIEW_EXAM", f.server->url("/exam")}});
+        ZEQWebview::setHost(new WebViewPhoneHost(m_engine.get(), m_window->contentItem()));
+        QVERIFY(host()->valid());
+        m_events.clear();
+        for (const QString &type :
+             {ZEQEvent::PAGE_FINISHED, ZEQEvent::ERROR, ZEQEvent::RECEIVED_MESSAGE_FROM_JS})
+            ZEQWebview::addEventListener(
+                type,
+                [this, type](const QVariant &d) {
+                    m_events.append({type, d.toString()});
+                },
+                this);
+    }
+    void cleanup()
+    {
+        for (const QString &type :
+             {ZEQEvent::PAGE_FINISHED, ZEQEvent::ERROR, ZEQEvent::RECEIVED_MESSAGE_FROM_JS})
+            ZEQWebview::removeEventListener(type, this);
+        ZEQWebview::setHost(nullptr);
+        f.tearDown();
+        m_other.reset();
+    }
+
+    void messageOf_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("isMessage");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("command") << "http://h/p#zeq=button_back()" << true << "button_back()";
+        QTest::newRow("encoded") << "http://h/p#zeq=f(%7Bx%3A1%7D%2C%20%C3%A7)" << true << "f({x:1}, ç)";
+        QTest::newRow("empty message") << "http://h/p#zeq=" << true << "";
+        QTest::newRow("other fragment") << "http://h/p#top" << false << "";
+        QTest::newRow("no fragment") << "http://h/p?zeq=x" << false << "";
+    }
+    void messageOf()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, isMessage);
+        QFETCH(QString, message);
+        const auto got = WebViewPhoneHost::messageOf(QUrl(address));
+        QCOMPARE(got.has_value(), isMessage);
+        if (got)
+            QCOMPARE(*got, message);
+    }
+
+    // The same message twice arrives twice: the host resets the address after reading it.
+    void fragmentRoute()
+    {
+        ZEQWebview::loadUrl(Server::BASE_WEBVIEW_EXAM);
+        QTRY_VERIFY_WITH_TIMEOUT(!events(ZEQEvent::PAGE_FINISHED).isEmpty(), 20000);
+        host()->runJavaScript("postToApp('button_go_back()')");
+        QTRY_COMPARE_WITH_TIMEOUT(events(ZEQEvent::RECEIVED_MESSAGE_FROM_JS).size(), 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(host()->url().fragment().isEmpty(), 10000);
+        host()->runJavaScript("ZEQ.postMessage('button_go_back()')"); // the object the host gives the page
+        QTRY_COMPARE_WITH_TIMEOUT(events(ZEQEvent::RECEIVED_MESSAGE_FROM_JS).size(), 2, 20000);
+        QCOMPARE(events(ZEQEvent::RECEIVED_MESSAGE_FROM_JS),
+                 (QStringList{"button_go_back()", "button_go_back()"}));
+    }
+
+    void secondOriginIgnored()
+    {
+        ZEQWebview::loadUrl(m_other->url("/corporate"));
+        QTRY_VERIFY_WITH_TIMEOUT(!events(ZEQEvent::PAGE_FINISHED).isEmpty(), 20000);
+        QSignalSpy posted(host(), &WebViewHost::messagePosted);
+        host()->runJavaScript("postToApp('button_back()')");
+        QTRY_COMPARE_WITH_TIMEOUT(posted.size(), 1, 20000); // the view read it; the bridge refused it
+        QVERIFY(events(ZEQEvent::RECEIVED_MESSAGE_FROM_JS).isEmpty());
+    }
+
+    void errorForFailingPage()
+    {
+        f.server->route("/broken", ScriptedServer::drop());
+        ZEQWebview::loadUrl(f.server->url("/broken"));
+        QTRY_VERIFY_WITH_TIMEOUT(!events(ZEQEvent::ERROR).isEmpty(), 20000);
+        QVERIFY(events(ZEQEvent::PAGE_FINISHED).isEmpty());
+    }
+
+    void stopHidesAndEmpties()
+    {
+        ZEQWebview::loadUrl(Server::BASE_WEBVIEW_EXAM);
+        QTRY_VERIFY_WITH_TIMEOUT(!events(ZEQEvent::PAGE_FINISHED).isEmpty(), 20000);
+        ZEQWebview::show();
+        ZEQWebview::stopLoad();
+        QVERIFY(!host()->shown());
+        QTRY_COMPARE(host()->url(), QUrl("about:blank"));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QtWebView::initialize();
+    QGuiApplication app(argc, argv);
+    TstWebviewPhone test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_webview_phone.moc"

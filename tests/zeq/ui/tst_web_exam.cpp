@@ -1,0 +1,166 @@
+// The web exam in the real app offscreen against the demo server: signed in, "Kurumsal Denemeler"
+// shows the publisher's page in the web view over the screen's content area; the page's own close
+// command brings the home screen back; the page that cannot load closes the screen with the alert.
+#include "TestServer.h"
+#include "UiHarness.h"
+#include "app/Overlays.h"
+#include "ZEQ.h"
+#include "app/Main.h"
+#include "app/consts/Texts.h"
+#include "app/screens/ScreenNavigator.h"
+#include "app/screens/WebViewHost.h"
+#include "app/screens/ZEQWebview.h"
+#include "app/tools/PasswordDigest.h"
+#include "app/tools/SOData.h"
+#include "app/tools/User.h"
+#include "device/AppPaths.h"
+#include "net/Reachability.h"
+#include "stage/NativeStage.h"
+#include "system/ExternalBrowser.h"
+
+#include <QGuiApplication>
+#include <QQuickStyle>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(ZeqPlugin)
+Q_IMPORT_QML_PLUGIN(ZeqStylePlugin)
+
+using namespace zeq;
+using server::test::TestServer;
+using test::UiHarness;
+
+class TstWebExam : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestServer> m_server;
+    std::unique_ptr<UiHarness> m_harness;
+    std::unique_ptr<QTemporaryDir> m_data;
+    std::unique_ptr<ZEQ> m_entry;
+
+    QQuickWindow *window() const { return m_entry ? m_entry->layer().window() : nullptr; }
+    QQuickItem *find(const QString &name) const { return UiHarness::find(window(), name); }
+    bool visible(const QString &name) const
+    {
+        QQuickItem *item = find(name);
+        return item && item->isVisible();
+    }
+    QStringList stack() const { return Main::instance()->navigator()->stack(); }
+    bool pageShown() const { return ZEQWebview::host() && ZEQWebview::host()->shown(); }
+    void openWebExam()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(window() && visible("screenIntro"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(Main::instance()->navigator() &&
+                                     Main::instance()->navigator()->screen(Main::SCREEN_INTRO) &&
+                                     !User::token.isEmpty(),
+                                 10000); // the saved login signs in
+        QVERIFY(ZEQWebview::host());
+        QVERIFY(UiHarness::click(window(), find("introButton3")));
+        QTRY_COMPARE(stack().last(), Main::SCREEN_WEBVIEW);
+        QTRY_VERIFY_WITH_TIMEOUT(pageShown(), 20000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        UiHarness::installWarningHandler();
+        platform::Reachability::setForced(true);
+        platform::ExternalBrowser::setHandler([](const QUrl &) {});
+        m_server = std::make_unique<TestServer>();
+        const QString base = QStringLiteral("http://127.0.0.1:%1").arg(m_server->port());
+        m_harness = std::make_unique<UiHarness>(
+            UiHarness::publisherJson(base + "/api.php", {{"PUBLISHER", "Demo Yayınları"},
+                                                         {"BASE_WEBVIEW_EXAM", base + "/webexam.php"}}));
+        m_data = std::make_unique<QTemporaryDir>();
+        platform::AppPaths::setInstallDir(m_harness->installDir());
+        platform::AppPaths::setDataDir(m_data->path());
+        Main::setNoticeDelay(60 * 60 * 1000);
+    }
+
+    void init()
+    {
+        // A saved login of the demo account, as a successful login leaves it.
+        SOData::initialize();
+        User::mail = QStringLiteral("demo@ornek.com");
+        User::password = passwordDigest(QStringLiteral("demo1234"));
+        SOData::saveloginData(true);
+        User::clear();
+        m_entry = std::make_unique<ZEQ>();
+    }
+
+    void cleanup()
+    {
+        m_entry.reset();
+        ZEQWebview::setHost(nullptr);
+        Main::destroy();
+        User::clear();
+        QStringList warnings = UiHarness::qmlWarnings();
+        UiHarness::qmlWarnings().clear();
+        // The web engine's own module registers these value types with a warning in this Qt version.
+        warnings.removeIf([](const QString &w) { return w.contains("You should not use it as a QML type"); });
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
+    void cleanupTestCase()
+    {
+        platform::ExternalBrowser::setHandler({});
+        platform::Reachability::setForced(std::nullopt);
+        platform::AppPaths::setInstallDir({});
+        platform::AppPaths::setDataDir({});
+    }
+
+    void pageShowsAndClosesItself()
+    {
+        openWebExam();
+        QVERIFY(!visible("webviewLoading"));
+        // Over the area below the header, to the window's edges.
+        const QRectF where = ZEQWebview::host()->geometry();
+        QQuickItem *header = find("webviewHeader");
+        QVERIFY(header);
+        QCOMPARE(where.top(), header->height());
+        QCOMPARE(where.width(), qreal(window()->width()));
+        QCOMPARE(where.bottom(), qreal(window()->height()));
+        QTest::qWait(1500); // the page's first frame, for the picture only
+        QVERIFY(UiHarness::save(window(), "web-exam"));
+        // The page's own "Sınavdan Çık" button posts button_back().
+        ZEQWebview::host()->runJavaScript("document.querySelector('button').click()");
+        QTRY_COMPARE_WITH_TIMEOUT(stack(), QStringList{Main::SCREEN_INTRO}, 20000);
+        QVERIFY(!pageShown());
+    }
+
+    // Turning the device resizes the window: the view follows the content area.
+    void rotationAndBackKey()
+    {
+        openWebExam();
+        QVERIFY(platform::NativeStage::instance().autoOrients());
+        window()->resize(640, 360);
+        QTRY_COMPARE(ZEQWebview::host()->geometry().width(), 640.0);
+        QCOMPARE(ZEQWebview::host()->geometry().bottom(), 360.0);
+        QTest::qWait(800); // the page's new frame, for the picture only
+        QVERIFY(UiHarness::save(window(), "web-exam-rotated"));
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(stack(), QStringList{Main::SCREEN_INTRO}, 20000);
+        QVERIFY(!platform::NativeStage::instance().autoOrients());
+        QVERIFY(!pageShown());
+        window()->resize(360, 640);
+    }
+
+    void failingPageClosesWithAlert()
+    {
+        openWebExam();
+        ZEQWebview::host()->runJavaScript("location.href = '/webexam-hata.php'");
+        QTRY_COMPARE_WITH_TIMEOUT(stack(), QStringList{Main::SCREEN_INTRO}, 20000);
+        QTRY_VERIFY(Overlays::instance()->alertVisible());
+        QCOMPARE(Overlays::instance()->alertMessage(), Texts::ALERT_ERROR_WEBVIEW);
+        QVERIFY(!pageShown());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    ZEQWebview::prepareProcess();
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("ZeqStyle"));
+    TstWebExam test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_web_exam.moc"
