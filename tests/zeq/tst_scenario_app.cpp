@@ -135,6 +135,9 @@ private slots:
         QTest::newRow("sign-up checks, the back arrow and the back key")
             << fixtures + "/signup_back.json" << 0 << "scenario ok"
             << QStringList{"signup_back-1-callout.png", "signup_back-2-home.png"};
+        QTest::newRow("results list and a result with every section")
+            << fixtures + "/results_popup.json" << 0 << "scenario ok"
+            << QStringList{"results_popup-1-list.png", "results_popup-2-result.png"};
         QTest::newRow("a text that never appears")
             << fixtures + "/never_appears.json" << 1
             << "scenario step 3 failed: no visible item shows a text containing \"Bu metin hiç görünmez\" "

@@ -18,7 +18,6 @@ Rectangle {
     // Opens from its centre outwards.
     transformOrigin: Item.Center
     NumberAnimation on scale { from: 0.2; to: 1; duration: 300; easing.type: Easing.OutCubic }
-    NumberAnimation on opacity { from: 0; to: 1; duration: 300 }
     MouseArea { anchors.fill: parent } // touches stay on the pop-up
 
     QuietButton {
