@@ -38,7 +38,7 @@ QDateTime ExamRow::attemptDeadline(const QDateTime &joined) const
 {
     QDateTime deadline;
     if (isDuration)
-        deadline = joined.addSecs(static_cast<qint64>(duration) * 60 + kGraceSeconds);
+        deadline = joined.addSecs(std::llround(duration * 60) + kGraceSeconds);
     if (!window.infinite && window.end.isValid()) {
         const QDateTime windowEnd = window.end.addSecs(kGraceSeconds);
         if (!deadline.isValid() || windowEnd < deadline)
@@ -61,7 +61,7 @@ ExamRow readExam(const Statement &s)
     e.unlimited = s.intAt(8) != 0;
     e.unlimitedDescription = s.textAt(9);
     e.isDuration = s.intAt(10) != 0;
-    e.duration = s.intAt(11);
+    e.duration = s.doubleAt(11);
     e.durationDescription = s.textAt(12);
     e.resultType = s.intAt(13);
     e.calc = s.intAt(14);

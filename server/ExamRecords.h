@@ -25,7 +25,7 @@ struct ExamRow {
     bool unlimited = false;
     QString unlimitedDescription;
     bool isDuration = false;
-    int duration = 0;
+    double duration = 0; // minutes; a short exam may last half a minute
     QString durationDescription;
     int resultType = 1;
     int calc = 0;

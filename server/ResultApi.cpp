@@ -78,7 +78,9 @@ QJsonObject examResultData(ApiContext &ctx)
     const std::int64_t type = ctx.form.has("type") ? ctx.form.integer("type", -1) : -1;
     closeExpiredOfUser(ctx, userId);
     auto stmt = ctx.db.prepare("SELECT " ZEQ_EXAM_COLUMNS
-                               ", (SELECT count(*) FROM attempts x WHERE x.exam_id = e.id), "
+                               // The participants a rank is out of: the finished attempts, as in "exam_result".
+                               ", (SELECT count(*) FROM attempts x WHERE x.exam_id = e.id "
+                               "AND x.finished_at IS NOT NULL), "
                                "a.joined_at, a.finished_at IS NOT NULL FROM exams e "
                                "JOIN attempts a ON a.exam_id = e.id AND a.user_id = ? "
                                "WHERE (? = -1 OR e.branch_id = ?) AND (? = -1 OR e.type_id = ?) "

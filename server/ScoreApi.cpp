@@ -87,6 +87,13 @@ QJsonObject systemRelativeExam(ApiContext &ctx)
     return {{QStringLiteral("list"), groups}};
 }
 
+// Why a disabled group stops a calculation: its own text, or a plain one when it has none, so that a
+// refusal always explains itself.
+QString blockedText(const QString &info)
+{
+    return info.trimmed().isEmpty() ? QStringLiteral("Bu sınav grubu hesaplamaya katılmıyor.") : info;
+}
+
 QJsonObject scoreReply(const QString &name, const QString &text1, const QString &text2)
 {
     return {
@@ -132,16 +139,14 @@ QJsonObject examCalculate(ApiContext &ctx)
         if (group == groups.end())
             throw ApiError(QStringLiteral("Seçilen sınav grubu bu sınav türüne ait değil."));
         if (!group->second.enabled)
-            throw ApiError(group->second.info.isEmpty()
-                               ? QStringLiteral("Bu sınav grubu hesaplamaya katılmıyor.")
-                               : group->second.info);
+            throw ApiError(blockedText(group->second.info));
         if (!picks.emplace(typeId.toInteger(), examId.toInteger()).second)
             throw ApiError(QStringLiteral("Bir sınav grubu iki kez seçilmiş."));
     }
     for (const auto &[id, group] : groups) {
         if (!picks.count(id))
             throw ApiError(group.enabled ? QStringLiteral("Lütfen her gruptan bir sınav seçin.")
-                                         : group.info);
+                                         : blockedText(group.info));
     }
 
     double score = system.base;

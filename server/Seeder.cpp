@@ -3,6 +3,7 @@
 #include "ExamRecords.h"
 #include "MediaGenerator.h"
 #include "QuestionBank.h"
+#include "SeedContent.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -749,6 +750,7 @@ void seedDatabase(Connection &db, const PasswordHasher &hasher, const QDateTime 
     step("attempts");
     seedScores(db, now);
     step("scores");
+    seedRoadContent(db, now);
     putSetting(db, "seeded_at", toStored(now));
 }
 
@@ -793,6 +795,7 @@ void ensureMedia(const std::filesystem::path &mediaRoot, CryptKey key)
     media.sound(QStringLiteral("lessons/ders1.mp3"), 13);
     media.video(QStringLiteral("video/cozum.avi"), q(u"Video Çözüm"), 3);
     media.video(QStringLiteral("ads/reklam.avi"), q(u"Demo Yayınları"), 3);
+    ensureRoadMedia(mediaRoot, key);
 }
 
 CryptKey storedCryptKey(Connection &db)

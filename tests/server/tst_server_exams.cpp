@@ -183,11 +183,12 @@ void TestServerExams::malformedPageFieldsAreRefused()
     Fields fields{{QStringLiteral("branch"), branch}, {QStringLiteral("type"), QStringLiteral("-1")}};
     if (!offset.isNull())
         fields.append({QStringLiteral("offset"), offset});
+    const QString before = m_server->scalar(QStringLiteral("SELECT count(*) FROM exams"));
     const QJsonObject reply = call(QStringLiteral("exam_data"), s, fields);
     QCOMPARE(reply.value(QStringLiteral("status")).toBool(), false);
     QVERIFY(!reply.value(QStringLiteral("error_message")).toString().isEmpty());
     QVERIFY(!reply.contains(QStringLiteral("exams")));
-    QCOMPARE(m_server->scalar(QStringLiteral("SELECT count(*) FROM exams")), QStringLiteral("15"));
+    QCOMPARE(m_server->scalar(QStringLiteral("SELECT count(*) FROM exams")), before);
 }
 
 void TestServerExams::joiningFollowsTheWindow_data()

@@ -193,7 +193,7 @@ void TestServerLimits::interruptedFirstStartIsFinishedLater()
     zeq::server::DemoServer second(options);
     QVERIFY(second.start() > 0);
     const QString db = dir.filePath(QStringLiteral("demo.db"));
-    QCOMPARE(scalarOf(db, "SELECT count(*) FROM exams"), QStringLiteral("15"));
+    QCOMPARE(scalarOf(db, "SELECT count(*) FROM exams"), QStringLiteral("18"));
     QCOMPARE(scalarOf(db, "SELECT count(*) FROM users WHERE mail = 'demo@ornek.com'"), QStringLiteral("1"));
     QVERIFY(!scalarOf(db, "SELECT value FROM settings WHERE key = 'seeded_at'").isEmpty());
 }

@@ -12,13 +12,15 @@
 namespace zeq::movie {
 namespace {
 
+constexpr qreal kMaxZoomScale = 64;
 constexpr qint64 kMaxCachePixels = 4096ll * 4096;  // beyond this only the visible part is cached
-constexpr int kMaxTextureSide = 8192;
 
 } // namespace
 
-MovieView::MovieView(QQuickItem *parent) : QQuickPaintedItem(parent)
+MovieView::MovieView(QQuickItem *parent) : ScaledPaintedItem(parent)
 {
+    // Past the cache limit only what is seen is rendered, so a zoom viewer may go deep.
+    setMaxSceneScale(kMaxZoomScale);
     setFlag(ItemHasContents, true);
     setFillColor(Qt::transparent);
     // Smooth edges ("high" quality) unless a page asks for the "low" look with antialiasing: false.
@@ -207,20 +209,6 @@ void MovieView::setDrawBackground(bool on)
     update();
 }
 
-qreal MovieView::sceneScale() const
-{
-    // Scale from item to scene coordinates (rotation ignored), times the screen's pixel ratio.
-    const QPointF a = mapToScene(QPointF(0, 0));
-    const QPointF b = mapToScene(QPointF(1, 0));
-    const QPointF c = mapToScene(QPointF(0, 1));
-    const qreal sx = std::hypot(b.x() - a.x(), b.y() - a.y());
-    const qreal sy = std::hypot(c.x() - a.x(), c.y() - a.y());
-    qreal s = std::sqrt(std::max(sx, 1e-6) * std::max(sy, 1e-6));
-    if (window())
-        s *= window()->effectiveDevicePixelRatio();
-    return std::isfinite(s) && s > 0 ? s : 1.0;
-}
-
 QRectF MovieView::visibleStageRect(const Placement &pl) const
 {
     QRectF itemArea(0, 0, width(), height());
@@ -253,7 +241,7 @@ void MovieView::startRender()
         return;
     }
     const Placement pl = placement();
-    const qreal scale = pl.scale * sceneScale();
+    const qreal scale = pl.scale * measureSceneScale();
     if (!(scale > 0))
         return;
     // Cache the whole movie when it is small enough at this scale, else what is visible plus a margin.
@@ -329,11 +317,10 @@ void MovieView::paint(QPainter *painter)
     painter->restore();
 }
 
-void MovieView::checkScale()
+void MovieView::frame()
 {
     if (!m_movie)
         return;
-    updateTextureSize();
     const qreal want = placement().scale * sceneScale();
     if (m_cacheScale <= 0 || std::abs(want - m_cacheScale) > 1e-3 * m_cacheScale) {
         if (std::abs(want - m_wantedScale) > 1e-3 * want || (!m_watcher.isRunning() && !m_debounce.isActive()))
@@ -347,40 +334,21 @@ void MovieView::checkScale()
     }
 }
 
-void MovieView::updateTextureSize()
-{
-    // Paint at the resolution the item is seen at, so that a zoomed parent shows a sharp picture.
-    const qreal s = window() ? sceneScale() : 1.0;
-    QSize size(int(std::ceil(width() * s)), int(std::ceil(height() * s)));
-    size = size.boundedTo(QSize(kMaxTextureSide, kMaxTextureSide));
-    if (size != textureSize())
-        setTextureSize(size);
-}
-
 void MovieView::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    ScaledPaintedItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size()) {
         if (m_fillMode == FillMode::Fit)
             emit layoutChanged();
-        updateTextureSize();
         scheduleRender();
     }
 }
 
 void MovieView::itemChange(ItemChange change, const ItemChangeData &value)
 {
-    QQuickPaintedItem::itemChange(change, value);
-    if (change == ItemSceneChange) {
-        if (m_frameConnection)
-            disconnect(m_frameConnection);
-        m_window = value.window;
-        if (m_window) {
-            // Ancestors' transforms change without telling this item: look once per frame.
-            m_frameConnection = connect(m_window, &QQuickWindow::afterAnimating, this, &MovieView::checkScale);
-            scheduleRender();
-        }
-    }
+    ScaledPaintedItem::itemChange(change, value);
+    if (change == ItemSceneChange && value.window)
+        scheduleRender();
 }
 
 } // namespace zeq::movie

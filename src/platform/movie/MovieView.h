@@ -5,7 +5,7 @@
 #include <QFutureWatcher>
 #include <QImage>
 #include <QPointer>
-#include <QQuickPaintedItem>
+#include "ScaledPaintedItem.h"
 #include <QTimer>
 #include <QUrl>
 
@@ -17,7 +17,7 @@ namespace zeq::movie {
 // The picture is rendered off the UI thread at the scale it is seen at, including the scale of the items around
 // it, and cached; a zoom shows the cached picture stretched at once and re-renders it sharp shortly after, so a
 // pinch never re-parses or stalls.
-class MovieView : public QQuickPaintedItem {
+class MovieView : public paint::ScaledPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
@@ -96,14 +96,13 @@ private:
     };
 
     [[nodiscard]] Placement placement() const;
-    [[nodiscard]] qreal sceneScale() const;  // item pixels to device pixels
     [[nodiscard]] QRectF visibleStageRect(const Placement &pl) const;
-    void checkScale();
+    // Once per frame: a render at the scale now seen, or of what came into view.
+    void frame() override;
     void scheduleRender(bool immediate = false);
     void startRender();
     static RenderJob renderJob(std::shared_ptr<const Movie> movie, qreal scale, QRectF stageRect, bool antialias,
                                QColor background, bool partial, quint64 generation);
-    void updateTextureSize();
     void setStatus(Status s, const QString &error = {});
 
     QUrl m_source;
@@ -126,8 +125,6 @@ private:
     bool m_renderAgain = false;
     QFutureWatcher<RenderJob> m_watcher;
     QTimer m_debounce;
-    QPointer<QQuickWindow> m_window;
-    QMetaObject::Connection m_frameConnection;
     quint64 m_loadGeneration = 0;
 };
 

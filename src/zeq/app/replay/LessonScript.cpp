@@ -108,6 +108,22 @@ qsizetype pointsNeeded(const QString &type)
     return 0;
 }
 
+// Moves a command's points and box into the stage and STAGE_MARGINS stage sizes around it: what lies further
+// out never shows, and far-off points would make smoothing and stroking work without bound.
+void keepNearStage(DrawCommand &c, qreal width, qreal height)
+{
+    const qreal margin = LessonScript::STAGE_MARGINS * std::max(width, height);
+    const auto clampX = [&](qreal x) { return std::clamp(x, -margin, width + margin); };
+    const auto clampY = [&](qreal y) { return std::clamp(y, -margin, height + margin); };
+    for (QPointF &p : c.points)
+        p = QPointF(clampX(p.x()), clampY(p.y()));
+    if (!c.rectangle.isNull()) {
+        const QPointF a(clampX(c.rectangle.left()), clampY(c.rectangle.top()));
+        const QPointF b(clampX(c.rectangle.right()), clampY(c.rectangle.bottom()));
+        c.rectangle = QRectF(a, b);
+    }
+}
+
 bool usesObjectID(const QString &type)
 {
     return type == u"delete" || type == u"add" || type == u"scale" || type == u"swf";
@@ -296,6 +312,10 @@ std::optional<LessonScript> LessonScriptReader::parse(const QString &scriptText,
             return std::nullopt;
         }
     }
+    const qreal width = *number(script.info[0]);
+    const qreal height = *number(script.info[1]);
+    for (DrawCommand &c : script.commands)
+        keepNearStage(c, width, height);
     // Equal start times keep the order of the document.
     std::stable_sort(script.commands.begin(), script.commands.end(),
                      [](const DrawCommand &a, const DrawCommand &b) { return a.startTime < b.startTime; });

@@ -20,6 +20,9 @@ struct LessonScript {
     int skippedCommands = 0;           // obj elements that could not be read
 
     [[nodiscard]] bool mobile() const { return platform == QLatin1String("air"); }
+
+    // Points and boxes are read into the stage widened by this many stage sizes on every side.
+    static constexpr qreal STAGE_MARGINS = 2;
 };
 
 // The outcome of reading a package: the script, or why it could not be read.

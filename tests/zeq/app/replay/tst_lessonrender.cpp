@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -64,6 +65,8 @@ private slots:
     void rendersSampleLesson();
     void refusesBadPackages_data();
     void refusesBadPackages();
+    void hostileLessonsRenderBounded_data();
+    void hostileLessonsRenderBounded();
 
 private:
     QTemporaryDir m_dir;
@@ -166,6 +169,50 @@ void TestLessonRender::refusesBadPackages()
     const Run run = render(args);
     QVERIFY(run.exitCode != 0);
     QVERIFY2(run.errors.contains(reason), qPrintable(run.errors));
+}
+
+void TestLessonRender::hostileLessonsRenderBounded_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("scale");
+    QTest::addColumn<QPoint>("marker"); // a stage point that a later, ordinary line draws on
+    QTest::addColumn<QRgb>("markerColor");
+    QTest::addColumn<QPoint>("hostileInk"); // a stage point the hostile line itself covers (-1: none)
+    QTest::addColumn<QRgb>("hostileColor");
+    QTest::newRow("hair-thin dashes") << "tiny-dash" << "8" << QPoint(150, 100) << qRgb(0, 0, 255)
+                                      << QPoint(-1, -1) << qRgb(0, 0, 0);
+    QTest::newRow("far-apart points") << "far-points" << "2" << QPoint(150, 700) << qRgb(0, 0, 255)
+                                      << QPoint(-1, -1) << qRgb(0, 0, 0);
+    QTest::newRow("thickest line at scale 8") << "thick-line" << "8" << QPoint(-1, -1) << qRgb(0, 0, 0)
+                                              << QPoint(1000, 20) << qRgb(0, 255, 0);
+}
+
+void TestLessonRender::hostileLessonsRenderBounded()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, scale);
+    QFETCH(QPoint, marker);
+    QFETCH(QRgb, markerColor);
+    QFETCH(QPoint, hostileInk);
+    QFETCH(QRgb, hostileColor);
+    QFile source(QStringLiteral(ZEQ_LESSON_REGRESSIONS "/%1.xml").arg(fixture));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QString lesson = writeFile(m_dir.filePath(fixture + ".txt"),
+                                     LessonScriptReader::scramble(QString::fromUtf8(source.readAll()), 17, 230)
+                                         .toUtf8());
+    const QString out = m_dir.filePath(fixture + ".png");
+    const Run run = render({"--lesson", lesson, "--key", m_key, "--at", "1", "--scale", scale, out});
+    QCOMPARE(run.exitCode, 0);
+    QImageReader::setAllocationLimit(512); // MB: a scale-8 stage is larger than the default allows
+    const QImage image(out);
+    const qreal s = scale.toDouble();
+    QCOMPARE(image.size(), QSize(qRound(1024 * s), qRound(768 * s)));
+    // The hostile command neither stopped the lesson nor hid what came after it.
+    if (marker.x() >= 0)
+        QCOMPARE(image.pixel(int(marker.x() * s), int(marker.y() * s)) & 0xFFFFFF, markerColor & 0xFFFFFF);
+    if (hostileInk.x() >= 0)
+        QCOMPARE(image.pixel(int(hostileInk.x() * s), int(hostileInk.y() * s)) & 0xFFFFFF,
+                 hostileColor & 0xFFFFFF);
 }
 
 QTEST_MAIN(TestLessonRender)

@@ -17,6 +17,8 @@ private slots:
     void badPackage();
     void readsUtf8Script();
     void decimalComma();
+    void farPointsKeptNearStage_data();
+    void farPointsKeptNearStage();
     void infoFields_data();
     void infoFields();
     void badInfo_data();
@@ -160,6 +162,36 @@ void TestLessonScript::decimalComma()
     QCOMPARE(c.size, 2.5);
     QCOMPARE(c.startTime, 1.5005);
     QCOMPARE(c.duration, 0.25);
+}
+
+void TestLessonScript::farPointsKeptNearStage_data()
+{
+    // The stage is 100 x 50: points are kept within two stage sizes (200 units) around it.
+    QTest::addColumn<QString>("geometry");
+    QTest::addColumn<QList<QPointF>>("points");
+    QTest::addColumn<QRectF>("box");
+    QTest::newRow("on the stage") << "<po>10|20</po><po>-150|240</po>" << QList<QPointF>{{10, 20}, {-150, 240}}
+                                  << QRectF();
+    QTest::newRow("three billion away")
+        << "<po>3000000000|20</po><po>-3000000000|-3e9</po>" << QList<QPointF>{{300, 20}, {-200, -200}}
+        << QRectF();
+    QTest::newRow("a circle's box") << "<rect>-1e12|10|2e12|1e9</rect>" << QList<QPointF>{}
+                                    << QRectF(QPointF(-200, 10), QPointF(300, 250));
+}
+
+void TestLessonScript::farPointsKeptNearStage()
+{
+    QFETCH(QString, geometry);
+    QFETCH(QList<QPointF>, points);
+    QFETCH(QRectF, box);
+    const QString act = box.isNull() ? QStringLiteral("line") : QStringLiteral("circle");
+    const auto lesson = LessonScriptReader::parse(
+        QStringLiteral("<l><info>100|50|1</info><obj t1=\"1\" act=\"%1\" thc=\"2\">%2</obj></l>")
+            .arg(act, geometry));
+    QVERIFY(lesson);
+    QCOMPARE(lesson->commands.size(), size_t(1));
+    QCOMPARE(lesson->commands.at(0).points, points);
+    QCOMPARE(lesson->commands.at(0).rectangle, box);
 }
 
 void TestLessonScript::infoFields_data()

@@ -62,6 +62,10 @@ private slots:
     void infoFields();
     void dashes_data();
     void dashes();
+    void hostileDashesStayBounded_data();
+    void hostileDashesStayBounded();
+    void thicknessCappedToStage_data();
+    void thicknessCappedToStage();
     void arrowBarbs();
     void lineOfOnePointIsADot_data();
     void lineOfOnePointIsADot();
@@ -139,6 +143,73 @@ void TestViewSWF::dashes()
     // The 27-unit line's last piece covers the place of the fourth gap; the 24-unit one ends before it.
     QCOMPARE(isInk(image, s, {2 + 25.5, 5}), length > 24);
     QVERIFY(!isInk(image, s, {2 + length + 1.5, 5}));
+}
+
+void TestViewSWF::hostileDashesStayBounded_data()
+{
+    QTest::addColumn<qreal>("size");
+    QTest::addColumn<qreal>("length");
+    QTest::addColumn<bool>("solid");
+    // A dash is never shorter than MIN_DASH; past MAX_DASH_PIECES pieces the line draws solid.
+    QTest::newRow("hair-thin across the stage") << 1e-7 << 1024.0 << false;
+    QTest::newRow("hair-thin, far too long to dash") << 1e-7 << 1e6 << true;
+    QTest::newRow("hair-thin, just under the piece cap") << 1e-7 << 2900.0 << false;
+    QTest::newRow("hair-thin, just over the piece cap") << 1e-7 << 2920.0 << true;
+}
+
+void TestViewSWF::hostileDashesStayBounded()
+{
+    QFETCH(qreal, size);
+    QFETCH(qreal, length);
+    QFETCH(bool, solid);
+    ViewSWF canvas({}, {"1024", "768", "1"});
+    DrawCommand c = line({{0, 300}, {length, 300}}, size);
+    c.dashed = QStringLiteral("true");
+    for (const bool immediate : {true, false}) {
+        c.duration = immediate ? 0 : 1;
+        canvas.newProcess(c, immediate);
+        canvas.advanceAnimation(2); // an animated line ends as the immediate one
+        const auto drawn = pieces(canvas.currentShape()->path);
+        QVERIFY(!drawn.isEmpty());
+        QVERIFY(drawn.size() <= ReplayScene::MAX_DASH_PIECES + 1);
+        QCOMPARE(drawn.size() == 1, solid);
+        for (qsizetype i = 0; i + 1 < drawn.size(); ++i)
+            QVERIFY(drawn[i].length() >= ReplayScene::MIN_DASH * 0.999);
+        QCOMPARE(drawn.last().p2(), QPointF(length, 300));
+    }
+    const QImage image = canvas.renderImage(1);
+    QVERIFY(!image.isNull());
+}
+
+void TestViewSWF::thicknessCappedToStage_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("dashed");
+    QTest::newRow("line") << "line" << "";
+    QTest::newRow("dashed line") << "line" << "true";
+    QTest::newRow("eraser") << "eraser" << "";
+    QTest::newRow("arrow") << "arrow" << "";
+}
+
+void TestViewSWF::thicknessCappedToStage()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, dashed);
+    ViewSWF canvas({}, {"300", "400", "1"});
+    DrawCommand c = command(type, {{0, 10}, {300, 10}}, 65535);
+    c.dashed = dashed;
+    canvas.newProcess(c, true);
+    const ReplayShapePtr shape = canvas.currentShape();
+    QVERIFY(shape);
+    // Twice the diagonal: from any point of the stage the stroke already covers all of it.
+    QCOMPARE(shape->width, 1000.0);
+    const QImage image = canvas.renderImage(8);
+    QCOMPARE(image.size(), QSize(2400, 3200));
+    if (type == u"line")
+        QCOMPARE(QColor(image.pixel(2399, 3199)), QColor(Qt::black));
+    DrawCommand thin = command(type, {{0, 10}, {300, 10}}, 3);
+    canvas.newProcess(thin, true);
+    QCOMPARE(canvas.currentShape()->width, 3.0);
 }
 
 void TestViewSWF::arrowBarbs()

@@ -13,16 +13,13 @@
 
 namespace zeq {
 
-DrawArea::DrawArea(QQuickItem *parent) : QQuickPaintedItem(parent), m_board(std::make_shared<BoardData>())
+DrawArea::DrawArea(QQuickItem *parent) : ScaledPaintedItem(parent), m_board(std::make_shared<BoardData>())
 {
     setAcceptedMouseButtons(Qt::LeftButton);
     setAcceptTouchEvents(true);
     setFillColor(Qt::transparent);
     setAntialiasing(true);
     m_tool.type = m_tool.tool = Tool::PINCH;
-    connect(this, &QQuickItem::scaleChanged, this, &DrawArea::updateRenderScale);
-    connect(this, &QQuickItem::widthChanged, this, &DrawArea::updateRenderScale);
-    connect(this, &QQuickItem::heightChanged, this, &DrawArea::updateRenderScale);
 }
 
 DrawArea::~DrawArea() = default;
@@ -336,37 +333,12 @@ QImage DrawArea::renderImage(qreal pixelScale)
 
 void DrawArea::paint(QPainter *painter)
 {
-    renderLayer(*painter, m_renderScale);
+    renderLayer(*painter, sceneScale());
 }
 
-void DrawArea::updateRenderScale()
+void DrawArea::sceneScaleChange()
 {
-    // Device pixels per surface point: the item's own transform up to the scene times the screen's density.
-    const QPointF o = mapToScene(QPointF(0, 0));
-    const QPointF x = mapToScene(QPointF(1, 0));
-    const QPointF y = mapToScene(QPointF(0, 1));
-    const qreal sx = std::hypot(x.x() - o.x(), x.y() - o.y());
-    const qreal sy = std::hypot(y.x() - o.x(), y.y() - o.y());
-    qreal scale = std::max(sx, sy) * (m_window ? m_window->effectiveDevicePixelRatio() : 1.0);
-    scale = std::clamp(scale, 0.05, 16.0);
-    if (std::abs(scale - m_renderScale) < 1e-3 && textureSize() == (size() * scale).toSize())
-        return;
-    m_renderScale = scale;
-    setTextureSize((size() * scale).toSize());
     invalidateCache();
-}
-
-void DrawArea::itemChange(ItemChange change, const ItemChangeData &value)
-{
-    if (change == ItemSceneChange) {
-        if (m_window)
-            disconnect(m_window, nullptr, this, nullptr);
-        m_window = value.window;
-        // An ancestor's zoom is not signalled to us: look at our scene scale on every frame.
-        if (m_window)
-            connect(m_window, &QQuickWindow::afterAnimating, this, &DrawArea::updateRenderScale);
-    }
-    QQuickPaintedItem::itemChange(change, value);
 }
 
 void DrawArea::mousePressEvent(QMouseEvent *event)

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "BoardData.h"
+#include "ScaledPaintedItem.h"
 #include "ShapeObject.h"
 #include "ToolData.h"
 
 #include <QImage>
-#include <QPointer>
-#include <QQuickPaintedItem>
 #include <QRectF>
 
 #include <vector>
@@ -16,7 +15,7 @@ namespace zeq {
 // The transparent scratch surface over a question: turns touches into strokes and shapes, keeps the
 // undo history and hands whole boards to its host. Strokes are vector paths, repainted at the scale
 // the surface is shown at, so they stay sharp when the question is zoomed.
-class DrawArea : public QQuickPaintedItem {
+class DrawArea : public paint::ScaledPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QRectF viewport READ viewport WRITE setViewport NOTIFY viewportChanged)
@@ -73,7 +72,7 @@ protected:
     void mouseUngrabEvent() override;
     void touchEvent(QTouchEvent *event) override;
     void touchUngrabEvent() override;
-    void itemChange(ItemChange change, const ItemChangeData &value) override;
+    void sceneScaleChange() override;
 
 private:
     [[nodiscard]] bool inside(const QPointF &p) const;
@@ -86,7 +85,6 @@ private:
     void record(const ShapePtr &shape);
     void removeItems();
     void invalidateCache();
-    void updateRenderScale();
     void setDrawingState(bool drawing);
 
     QRectF m_viewport;
@@ -104,8 +102,6 @@ private:
     bool m_cacheValid = false;
     QImage m_beforeLast; // the cache before the newest recorded stroke was painted into it
     QString m_beforeLastId;
-    qreal m_renderScale = 1;
-    QPointer<QQuickWindow> m_window;
 };
 
 } // namespace zeq

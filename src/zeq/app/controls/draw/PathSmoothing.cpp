@@ -80,15 +80,31 @@ QList<QPointF> PathSmoothing::catmullRom(const QList<QPointF> &points)
         piece.d = 3 * p1 - p0 - 3 * p2 + p3;
         const QPointF mid = catmullRomPoint(p0, p1, p2, p3, 0.5);
         const qreal length = distance(p1, mid) + distance(mid, p2);
-        piece.step = length > 1 ? 1.0 / length : 0;
-        // Counting steps instead of adding them up keeps rounding from adding or losing a sample.
         piece.count = 1;
-        if (length > 1) {
+        piece.step = 0;
+        if (length > MAX_PIECE_SAMPLES) {
+            // Far-apart points: a long piece gets no more samples than MAX_PIECE_SAMPLES.
+            piece.count = MAX_PIECE_SAMPLES;
+            piece.step = 1.0 / MAX_PIECE_SAMPLES;
+        } else if (length > 1) {
+            piece.step = 1.0 / length;
+            // Counting steps instead of adding them up keeps rounding from adding or losing a sample.
             const auto steps = static_cast<qsizetype>(std::ceil(length));
             for (qsizetype k = 1; k < steps && k * piece.step < 1; ++k)
                 ++piece.count;
         }
         total += piece.count;
+    }
+    // A line of many long pieces shares MAX_LINE_SAMPLES out among them; every piece keeps its start point.
+    const qsizetype budget = std::max<qsizetype>(MAX_LINE_SAMPLES, n - 1);
+    if (total > budget) {
+        const double share = static_cast<double>(budget - (n - 1)) / static_cast<double>(total - (n - 1));
+        total = 0;
+        for (Piece &piece : pieces) {
+            piece.count = 1 + static_cast<qsizetype>(static_cast<double>(piece.count - 1) * share);
+            piece.step = 1.0 / static_cast<qreal>(piece.count);
+            total += piece.count;
+        }
     }
     QList<QPointF> samples(total);
     QPointF *out = samples.data();
@@ -106,11 +122,24 @@ QList<QPointF> PathSmoothing::catmullRom(const QList<QPointF> &points)
     return samples;
 }
 
+QList<QPointF> PathSmoothing::thin(const QList<QPointF> &points, qsizetype most)
+{
+    if (points.size() <= most || most < 2)
+        return points;
+    QList<QPointF> kept;
+    kept.reserve(most);
+    const double step = static_cast<double>(points.size() - 1) / static_cast<double>(most - 1);
+    for (qsizetype i = 0; i < most - 1; ++i)
+        kept.append(points[static_cast<qsizetype>(static_cast<double>(i) * step)]);
+    kept.append(points.last());
+    return kept;
+}
+
 QList<QPointF> PathSmoothing::simplify(const QList<QPointF> &points)
 {
     if (points.size() <= 2)
         return points;
-    return catmullRom(lang(points));
+    return catmullRom(thin(lang(points), MAX_LINE_POINTS));
 }
 
 } // namespace zeq

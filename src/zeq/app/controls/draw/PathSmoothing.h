@@ -14,9 +14,16 @@ public:
     [[nodiscard]] static QList<QPointF> lang(const QList<QPointF> &points, qreal tolerance = 2.0);
     // Samples of a uniform Catmull-Rom spline (factor 0.5) through the points, end points doubled as
     // controls; each piece sampled at steps of 1/L of its estimated length L; the last sample is the last
-    // point.
+    // point. A piece gets at most MAX_PIECE_SAMPLES samples and a line about MAX_LINE_SAMPLES (or one per
+    // piece when it has more pieces), shared in proportion, so far-apart points cannot ask for unbounded work.
     [[nodiscard]] static QList<QPointF> catmullRom(const QList<QPointF> &points);
-    // lang() then catmullRom(); two points or fewer are returned unchanged.
+    static constexpr qsizetype MAX_PIECE_SAMPLES = 4096;
+    static constexpr qsizetype MAX_LINE_SAMPLES = 1 << 15;
+    static constexpr qsizetype MAX_LINE_POINTS = 8192;
+    // At most `most` of the points, evenly spread, the first and the last among them.
+    [[nodiscard]] static QList<QPointF> thin(const QList<QPointF> &points, qsizetype most);
+    // lang(), thin() to MAX_LINE_POINTS (minutes of steady drawing), then catmullRom(); two points or fewer
+    // are returned unchanged.
     [[nodiscard]] static QList<QPointF> simplify(const QList<QPointF> &points);
 
     [[nodiscard]] static qreal distance(const QPointF &a, const QPointF &b);

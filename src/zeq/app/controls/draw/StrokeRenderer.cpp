@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -90,8 +91,22 @@ void StrokeRenderer::strokePath(QPainter &painter, const QPainterPath &path)
     const qreal tolerance = scale > 0 ? TOLERANCE_PIXELS / scale : 0;
     for (const QPolygonF &sub : polylines(painter, path)) {
         // A pen only placed, with no piece drawn from it, leaves nothing.
-        if (sub.size() >= 2)
-            painter.drawPolyline(reduce(sub, tolerance));
+        if (sub.size() < 2)
+            continue;
+        const QPolygonF line = reduce(sub, tolerance);
+        // The rasterizer fills a stroke's whole outline at once, at a cost that grows with its pieces times
+        // the rows it spans: a long tangled line is stroked in runs that share their end points (where a
+        // translucent line would show its joints, so it is split only far past the limit).
+        const qreal rows = line.boundingRect().height() * scale;
+        const qreal limit = painter.opacity() < 1 ? 64 * MAX_OUTLINE_WORK : MAX_OUTLINE_WORK;
+        if (line.size() <= MAX_RUN_POINTS || !(static_cast<qreal>(line.size()) * rows > limit)) {
+            painter.drawPolyline(line);
+            continue;
+        }
+        for (qsizetype from = 0; from + 1 < line.size(); from += MAX_RUN_POINTS - 1) {
+            const qsizetype count = std::min<qsizetype>(MAX_RUN_POINTS, line.size() - from);
+            painter.drawPolyline(line.constData() + from, static_cast<int>(count));
+        }
     }
 }
 

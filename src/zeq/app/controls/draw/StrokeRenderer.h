@@ -26,6 +26,10 @@ public:
     [[nodiscard]] static qreal deviceScale(const QPainter &painter);
 
     static constexpr qreal TOLERANCE_PIXELS = 0.05;
+    // A polyline whose points times device rows exceed MAX_OUTLINE_WORK is stroked in runs of
+    // MAX_RUN_POINTS points.
+    static constexpr qsizetype MAX_RUN_POINTS = 2;
+    static constexpr qreal MAX_OUTLINE_WORK = 4e6;
 };
 
 } // namespace zeq

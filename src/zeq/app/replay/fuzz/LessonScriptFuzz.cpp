@@ -1,11 +1,19 @@
-// Fuzz target for the lesson script reader: the unscrambling, the XML script and the timing of the
-// commands it yields. Input: two bytes of removal positions, then the lesson file.
+// Fuzz target for the lesson script reader and the replay canvas: the unscrambling, the XML script, the
+// timing of the commands it yields, and the drawing of the scene at a few moments, so that a command whose
+// cost has no bound shows up as a slow input. Input: two bytes of removal positions, then the lesson file.
+#include "LessonInfo.h"
 #include "LessonPlayback.h"
 #include "LessonScript.h"
+#include "ReplayLayerCache.h"
+#include "ReplayScene.h"
 
 #include <QByteArray>
+#include <QImage>
+#include <QPainter>
 #include <QString>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -44,5 +52,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const double last = script->commands.empty() ? 0 : script->commands.back().startTime;
     (void)playback.seek(last / 2);
     playback.report(last);
+
+    // The scene drawn at a few moments, at a scale that keeps the picture small: the work per command is
+    // what is bounded, not the picture.
+    zeq::ReplayScene scene;
+    scene.setup({}, zeq::LessonInfo::parse(script->info), script->mobile());
+    zeq::ReplayLayerCache cache(scene);
+    const zeq::LessonInfo &info = scene.info();
+    const double side = std::max(info.width, info.height);
+    if (!(side > 0) || !std::isfinite(side))
+        return 0;
+    const double scale = std::min(2.0, 256.0 / side);
+    QImage image(std::max(1, static_cast<int>(std::ceil(info.width * scale))),
+                 std::max(1, static_cast<int>(std::ceil(info.height * scale))),
+                 QImage::Format_ARGB32_Premultiplied);
+    zeq::LessonPlayback replay(scene, script->commands);
+    for (const double at : {last / 3, last * 2 / 3, last + 1}) {
+        (void)replay.seek(at);
+        scene.advanceAnimation(0.25); // part of a running animation
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        cache.render(painter, scale);
+    }
     return 0;
 }

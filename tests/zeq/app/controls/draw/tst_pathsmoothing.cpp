@@ -1,5 +1,10 @@
 #include "PathSmoothing.h"
 #include "ShapeObject.h"
+#include "StrokeRenderer.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 
 #include <QTest>
 
@@ -19,6 +24,10 @@ private slots:
     void passesThroughKeptPoints();
     void longStrokeKeepsEnds();
     void distanceTwoPoints();
+    void farApartPointsSampleBounded_data();
+    void farApartPointsSampleBounded();
+    void thinKeepsEndsAndCount();
+    void tangledLineInRunsPaintsAlike();
 };
 
 void TestPathSmoothing::shortListsUnchanged_data()
@@ -113,4 +122,80 @@ void TestPathSmoothing::distanceTwoPoints()
 }
 
 QTEST_GUILESS_MAIN(TestPathSmoothing)
+void TestPathSmoothing::farApartPointsSampleBounded_data()
+{
+    QTest::addColumn<Points>("points");
+    QTest::newRow("a point three billion units away") << Points{{0, 0}, {3e9, 10}, {20, 30}};
+    QTest::newRow("both ways far off") << Points{{0, 0}, {3e9, -3e9}, {-3e9, 3e9}, {5, 5}};
+    Points random;
+    quint32 seed = 7;
+    for (int i = 0; i < 100000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        random.append(QPointF(seed % 1024, (seed >> 12) % 768));
+    }
+    QTest::newRow("100,000 random points") << random;
+}
+
+void TestPathSmoothing::farApartPointsSampleBounded()
+{
+    QFETCH(Points, points);
+    const Points samples = PathSmoothing::simplify(points);
+    QVERIFY(samples.size() >= 2);
+    QVERIFY(samples.size() <= PathSmoothing::MAX_LINE_SAMPLES + 1);
+    QCOMPARE(samples.first(), points.first());
+    QCOMPARE(samples.last(), points.last());
+    QVERIFY(PathSmoothing::lang(points).size() <= PathSmoothing::MAX_LINE_POINTS ||
+            samples.size() <= PathSmoothing::MAX_LINE_SAMPLES);
+    const Points spline = PathSmoothing::catmullRom(points.mid(0, 3));
+    QVERIFY(spline.size() <= 2 * PathSmoothing::MAX_PIECE_SAMPLES);
+}
+
+void TestPathSmoothing::thinKeepsEndsAndCount()
+{
+    Points line;
+    for (int i = 0; i < 1000; ++i)
+        line.append(QPointF(i, i % 7));
+    const Points kept = PathSmoothing::thin(line, 10);
+    QCOMPARE(kept.size(), 10);
+    QCOMPARE(kept.first(), line.first());
+    QCOMPARE(kept.last(), line.last());
+    QCOMPARE(PathSmoothing::thin(line, 5000), line);
+}
+
+void TestPathSmoothing::tangledLineInRunsPaintsAlike()
+{
+    // Far past the outline limit, so the line is stroked in runs; the picture is the one-go picture.
+    QPolygonF tangled;
+    quint32 seed = 11;
+    for (int i = 0; i < 6000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        tangled.append(QPointF(seed % 200, (seed >> 12) % 200));
+    }
+    QPainterPath path;
+    path.addPolygon(tangled);
+    const qreal scale = 4;
+    QVERIFY(tangled.size() * 200 * scale > StrokeRenderer::MAX_OUTLINE_WORK);
+    auto draw = [&](bool inRuns) {
+        QImage image(800, 800, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(scale, scale);
+        p.setPen(QPen(Qt::black, 0.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        if (inRuns)
+            StrokeRenderer::strokePath(p, path);
+        else
+            p.drawPolyline(tangled);
+        return image;
+    };
+    const QImage runs = draw(true);
+    const QImage whole = draw(false);
+    qint64 differing = 0;
+    for (int y = 0; y < 800; ++y) {
+        for (int x = 0; x < 800; ++x)
+            differing += std::abs(qAlpha(runs.pixel(x, y)) - qAlpha(whole.pixel(x, y))) > 96;
+    }
+    QVERIFY2(differing < 800 * 8, qPrintable(QString::number(differing)));
+}
+
 #include "tst_pathsmoothing.moc"

@@ -4,9 +4,14 @@
 
 // Small movies whose drawing is costly by construction, shared by the tests (which check that the cost stays
 // bounded) and the benchmarks (which time it).
-namespace zeq::swf::test {
+namespace zeq::swf::writer {
 
 // 400 copies of one stage-sized square, each with a 255-pixel, 15-pass blur: about 1 KB compressed.
 [[nodiscard]] QByteArray manyBlurMovie(int copies = 400);
 
-} // namespace zeq::swf::test
+} // namespace zeq::swf::writer
+
+// Older callers name the writer zeq::swf::test.
+namespace zeq::swf {
+namespace test = writer;
+}

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zeq::swf::test {
+namespace zeq::swf::writer {
 
 // --- BitWriter ----------------------------------------------------------------------------------------------
 
@@ -980,4 +980,4 @@ QByteArray SwfWriter::finish(Compression c, int declaredLengthAdjust) const
     return out;
 }
 
-} // namespace zeq::swf::test
+} // namespace zeq::swf::writer

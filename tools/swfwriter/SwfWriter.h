@@ -9,10 +9,10 @@
 
 #include <vector>
 
-// A minimal SWF writer for tests: enough tags to build shapes, bitmaps, fonts, text, sprites, masks, colour
+// A small SWF writer: enough tags to build shapes, bitmaps, fonts, text, sprites, masks, colour
 // transforms, blend modes and filters, plus raw tags for malformed input. Coordinates are twips unless a name
 // says pixels.
-namespace zeq::swf::test {
+namespace zeq::swf::writer {
 
 class BitWriter {
 public:
@@ -193,4 +193,9 @@ private:
     quint16 m_nextId = 1;
 };
 
-} // namespace zeq::swf::test
+} // namespace zeq::swf::writer
+
+// Older callers name the writer zeq::swf::test.
+namespace zeq::swf {
+namespace test = writer;
+}

@@ -2,7 +2,7 @@
 
 #include "SwfWriter.h"
 
-namespace zeq::swf::test {
+namespace zeq::swf::writer {
 
 QByteArray manyBlurMovie(int copies)
 {
@@ -19,4 +19,4 @@ QByteArray manyBlurMovie(int copies)
     return w.finish(SwfWriter::Compression::Zlib);
 }
 
-} // namespace zeq::swf::test
+} // namespace zeq::swf::writer

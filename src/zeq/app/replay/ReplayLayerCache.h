@@ -1,0 +1,74 @@
+#pragma once
+
+#include "ReplayScene.h"
+
+#include <QFutureWatcher>
+#include <QImage>
+#include <QThreadPool>
+
+#include <functional>
+
+class QPainter;
+
+namespace zeq {
+
+// The pictures of a replay scene baked at a pixel scale: the page, the movie and the finished graphics
+// shapes in one image, the finished drawing-layer shapes (erasers cut into them) in another, so that a
+// frame only adds the shape being animated. A full repaint of many shapes (after a seek, a removal or a
+// zoom) may run on a worker thread while frames go on showing the last picture.
+class ReplayLayerCache {
+public:
+    explicit ReplayLayerCache(ReplayScene &scene);
+    ~ReplayLayerCache();
+    ReplayLayerCache(const ReplayLayerCache &) = delete;
+    ReplayLayerCache &operator=(const ReplayLayerCache &) = delete;
+
+    // Called when a background repaint has its picture ready (on the thread that owns the cache).
+    void setOnRepainted(std::function<void()> onRepainted) { m_onRepainted = std::move(onRepainted); }
+    void setBackgroundRepaint(bool on);
+    [[nodiscard]] bool backgroundRepaint() const { return m_backgroundRepaint; }
+    [[nodiscard]] bool isRepainting() const { return m_repaint.isRunning(); }
+    // Blocks until a background repaint has finished and its picture is in place.
+    void waitForRepaint();
+
+    // Paints the scene with the painter in recording units; `pixelScale` device pixels per unit.
+    void render(QPainter &painter, qreal pixelScale);
+    // Drops the pictures.
+    void clear();
+
+private:
+    struct Repaint {
+        QImage under;
+        QImage drawn;
+        size_t underCount = 0;
+        size_t drawnCount = 0;
+        quint64 underEpoch = 0;
+        quint64 drawnEpoch = 0;
+        qreal scale = 0;
+    };
+    [[nodiscard]] QSize pixels(qreal pixelScale) const;
+    [[nodiscard]] bool valid(qreal pixelScale) const;
+    [[nodiscard]] bool wantsRepaint() const;
+    void ensureCaches(qreal pixelScale);
+    void startRepaint(qreal pixelScale);
+    // Frees the shapes of past clears on the repaint's thread.
+    void dropShapes();
+    void repaintDone();
+
+    ReplayScene &m_scene;
+    QImage m_under;
+    QImage m_drawn;
+    QImage m_scratch;
+    qreal m_cacheScale = 0;
+    quint64 m_underEpoch = ~quint64(0); // the scene's epochs the pictures were baked at
+    quint64 m_drawnEpoch = ~quint64(0);
+    size_t m_underBaked = 0;
+    size_t m_drawnBaked = 0;
+    bool m_backgroundRepaint = false;
+    QThreadPool m_repaintPool;
+    QFutureWatcher<Repaint> m_repaint;
+    bool m_repaintPending = false; // a started repaint whose picture has not been taken yet
+    std::function<void()> m_onRepainted;
+};
+
+} // namespace zeq
