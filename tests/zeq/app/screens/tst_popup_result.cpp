@@ -14,7 +14,8 @@ using test::ScreenFixture;
 using test::ScriptedServer;
 
 namespace {
-const QByteArray kSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="30"><rect width="40" height="30" fill="#336699"/></svg>)";
+const QByteArray kSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="30"><rect width="40" height="30" fill="#336699"/></svg>)";
 
 ExamRecord exam(const QJsonObject &changes = {})
 {
@@ -118,7 +119,8 @@ private slots:
         QTest::newRow("rank of the wrong type") << "sira" << QJsonValue(true) << false;
         QTest::newRow("counts not a record") << "exam_result" << QJsonValue(5) << false;
         QTest::newRow("a count of the wrong type")
-            << "exam_result" << QJsonValue(QJsonObject{{"d", 1}, {"y", 2}, {"b", QJsonArray{}}, {"n", 3}}) << false;
+            << "exam_result" << QJsonValue(QJsonObject{{"d", 1}, {"y", 2}, {"b", QJsonArray{}}, {"n", 3}})
+            << false;
         QTest::newRow("a count missing")
             << "exam_result" << QJsonValue(QJsonObject{{"d", 1}, {"y", 2}, {"b", 3}}) << true;
         QTest::newRow("top list missing") << "top_users" << QJsonValue(QJsonValue::Undefined) << true;
@@ -154,17 +156,20 @@ private slots:
         QTest::addColumn<QString>("end");
         QTest::addColumn<QString>("info");
         const QString start = "Başlangıç\n01.12.2026 10:00", end = "Bitiş\n02.12.2026 12:00";
-        QTest::newRow("calc 4") << QJsonObject{} << start << end
-                                << "Sınav süresi : 135 dk\n4 yanlış 1 doğruyu götürür.\nKatılım : 01.12.2026 10:05";
-        QTest::newRow("calc 0, no join time")
-            << QJsonObject{{"calc", 0}, {"joined_time", ""}} << start << end
-            << "Sınav süresi : 135 dk\nYanlış doğruyu götürmez.";
+        QTest::newRow("calc 4")
+            << QJsonObject{} << start << end
+            << "Sınav süresi : 135 dk\n4 yanlış 1 doğruyu götürür.\nKatılım : 01.12.2026 10:05";
+        QTest::newRow("calc 0, no join time") << QJsonObject{{"calc", 0}, {"joined_time", ""}} << start << end
+                                              << "Sınav süresi : 135 dk\nYanlış doğruyu götürmez.";
         QTest::newRow("without duration")
             << QJsonObject{{"is_duration", false}, {"duration_description", "Süre sınırı yok"}, {"calc", 3}}
             << start << end << "Süre sınırı yok\n3 yanlış 1 doğruyu götürür.\nKatılım : 01.12.2026 10:05";
-        QTest::newRow("infinite")
-            << QJsonObject{{"infinite", true}, {"infinite_description", "Süresiz"}, {"joined_time", ""}}
-            << "Süresiz" << "" << "Sınav süresi : 135 dk\n4 yanlış 1 doğruyu götürür.";
+        QTest::newRow("infinite") << QJsonObject{{"infinite", true},
+                                                 {"infinite_description", "Süresiz"},
+                                                 {"joined_time", ""}}
+                                  << "Süresiz"
+                                  << ""
+                                  << "Sınav süresi : 135 dk\n4 yanlış 1 doğruyu götürür.";
     }
     void informationLines()
     {
@@ -221,15 +226,18 @@ private slots:
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("alert");
-        QTest::newRow("questions missing") << QByteArray(R"({"status":true,"show_answer":true})") << Texts::ALERT_ERROR;
+        QTest::newRow("questions missing")
+            << QByteArray(R"({"status":true,"show_answer":true})") << Texts::ALERT_ERROR;
         QTest::newRow("questions not an array")
             << QByteArray(R"({"status":true,"questions":{"id":1}})") << Texts::ALERT_ERROR;
-        QTest::newRow("questions empty") << QByteArray(R"({"status":true,"questions":[]})") << Texts::ALERT_ERROR;
+        QTest::newRow("questions empty")
+            << QByteArray(R"({"status":true,"questions":[]})") << Texts::ALERT_ERROR;
         QTest::newRow("a question without its movie")
             << QByteArray(R"({"status":true,"questions":[{"id":1,"answer":"A"}]})") << Texts::ALERT_ERROR;
         QTest::newRow("not JSON") << QByteArray("<html>") << Texts::ALERT_ERROR;
-        QTest::newRow("refusal") << QByteArray(R"({"status":false,"error_message":"Bu sınavı henüz tamamlamadınız."})")
-                                 << "Bu sınavı henüz tamamlamadınız.";
+        QTest::newRow("refusal")
+            << QByteArray(R"({"status":false,"error_message":"Bu sınavı henüz tamamlamadınız."})")
+            << "Bu sınavı henüz tamamlamadınız.";
     }
     void unusableReviewRepliesKeepTheResult()
     {
@@ -318,8 +326,8 @@ private slots:
 
     void disposingWhileFetchingHidesTheIndicator()
     {
-        f.server->enqueue(ScreenFixture::reply(
-            {{"status", true}, {"questions", QJsonArray{question(1, "/q1.svg")}}}, 300));
+        f.server->enqueue(
+            ScreenFixture::reply({{"status", true}, {"questions", QJsonArray{question(1, "/q1.svg")}}}, 300));
         PopupResult popup(exam(), result());
         popup.review();
         QVERIFY(Overlays::instance()->loading());

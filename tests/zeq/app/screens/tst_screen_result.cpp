@@ -19,11 +19,10 @@ namespace {
 // One reply that serves both the filter lists and a results page.
 ScriptedServer::Reply listsAndPage(const QJsonArray &exams)
 {
-    return ScreenFixture::reply(
-        {{"status", true},
-         {"branch_list", QJsonArray{QJsonObject{{"id", 7}, {"name", "Sayısal"}}}},
-         {"type_list", QJsonArray{QJsonObject{{"id", "t2"}, {"name", "TYT Deneme"}}}},
-         {"exams", exams}});
+    return ScreenFixture::reply({{"status", true},
+                                 {"branch_list", QJsonArray{QJsonObject{{"id", 7}, {"name", "Sayısal"}}}},
+                                 {"type_list", QJsonArray{QJsonObject{{"id", "t2"}, {"name", "TYT Deneme"}}}},
+                                 {"exams", exams}});
 }
 QJsonArray exams(int from, int n)
 {
@@ -63,7 +62,8 @@ private slots:
         User::id = "1";
         User::token = "tok";
         m_screen = std::make_unique<ScreenResult>();
-        f.watch(m_screen.get(), {ZEQEvent::COMPLETE, ZEQEvent::PUSH_SCREEN_TEST, ZEQEvent::PUSH_SCREEN_CALCULATE});
+        f.watch(m_screen.get(),
+                {ZEQEvent::COMPLETE, ZEQEvent::PUSH_SCREEN_TEST, ZEQEvent::PUSH_SCREEN_CALCULATE});
     }
     void cleanup()
     {
@@ -77,14 +77,18 @@ private slots:
         QTest::addColumn<QString>("details");
         QTest::addColumn<bool>("announced");
         const QString window = "Toplam Katılım : 120\nBaşlangıç : 01.12.2026 10:00\nBitiş : 02.12.2026 12:00";
-        QTest::newRow("announced, joined") << QJsonObject{} << window + "\nKatılım : 01.12.2026 10:05" << true;
+        QTest::newRow("announced, joined")
+            << QJsonObject{} << window + "\nKatılım : 01.12.2026 10:05" << true;
         QTest::newRow("awaited, no join time")
             << QJsonObject{{"result_status", 1}, {"joined_time", ""}} << window << false;
-        QTest::newRow("any other value is awaited") << QJsonObject{{"result_status", 2}, {"joined_time", QJsonValue()}}
-                                                    << window << false;
+        QTest::newRow("any other value is awaited")
+            << QJsonObject{{"result_status", 2}, {"joined_time", QJsonValue()}} << window << false;
         QTest::newRow("unlimited and infinite")
-            << QJsonObject{{"unlimited", 1}, {"unlimited_description", "Sınırsız katılım"}, {"infinite", true},
-                           {"infinite_description", "Süresiz sınav"}, {"joined_time", ""}}
+            << QJsonObject{{"unlimited", 1},
+                           {"unlimited_description", "Sınırsız katılım"},
+                           {"infinite", true},
+                           {"infinite_description", "Süresiz sınav"},
+                           {"joined_time", ""}}
             << "Toplam Katılım : 120\nSınırsız katılım\nSüresiz sınav" << true;
         QTest::newRow("participation as sent")
             << QJsonObject{{"total_user", 1204}, {"joined_time", ""}}
@@ -104,7 +108,8 @@ private slots:
         QCOMPARE(row.name, QString("TYT Deneme 5"));
         QCOMPARE(row.details, details);
         QCOMPARE(row.announced, announced);
-        QCOMPARE(row.resultText, announced ? QString("Sonuçlar\naçıklandı") : QString("Sonuçlar\nbekleniyor"));
+        QCOMPARE(row.resultText,
+                 announced ? QString("Sonuçlar\naçıklandı") : QString("Sonuçlar\nbekleniyor"));
     }
 
     void firstVisitSendsListsAndPage()
@@ -119,8 +124,10 @@ private slots:
             if (r.query.queryItemValue("process") == "filtre_list") {
                 QCOMPARE(r.form, (QList<QPair<QString, QString>>{{"token", "tok"}}));
             } else {
-                QCOMPARE(r.form, (QList<QPair<QString, QString>>{
-                                     {"id", "1"}, {"token", "tok"}, {"offset", "0"}, {"branch", "-1"}, {"type", "-1"}}));
+                QCOMPARE(
+                    r.form,
+                    (QList<QPair<QString, QString>>{
+                        {"id", "1"}, {"token", "tok"}, {"offset", "0"}, {"branch", "-1"}, {"type", "-1"}}));
             }
         }
         QVERIFY(m_screen->listening());
