@@ -7,7 +7,6 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
-#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -53,6 +52,3 @@ private:
 };
 
 } // namespace zeq
-
-// Handed from a pop-up to the navigator and on to the test screen as a value.
-Q_DECLARE_METATYPE(zeq::TestData)

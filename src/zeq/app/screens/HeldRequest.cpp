@@ -31,11 +31,14 @@ bool HeldRequest::send(ZEQRequest request, Accepted accepted, Options options)
     const bool loading = options.loading;
     if (loading)
         Main::showLoading();
-    connect(call, &ZEQJSON::ioError, this, [this, loading] {
+    connect(call, &ZEQJSON::ioError, this, [this, loading, failed = std::move(options.failed)] {
         if (loading)
             Main::hideLoading();
+        const std::function<void()> onFailed = failed; // the request, and this copy's owner, may go first
         drop();
         Main::showAlert(Texts::ALERT_ERROR);
+        if (onFailed)
+            onFailed();
     });
     connect(call, &ZEQJSON::complete, this,
             [this, loading, accepted = std::move(accepted),

@@ -25,6 +25,8 @@ public:
         bool loading = true;
         // Takes a refusal (`status` false) instead of the refusal alert, e.g. a result not announced yet.
         Refused refused;
+        // Runs after the general error alert of a failed request (a pop-up puts its controls back).
+        std::function<void()> failed;
     };
 
     explicit HeldRequest(QObject *parent = nullptr) : QObject(parent) {}
