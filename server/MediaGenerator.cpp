@@ -24,7 +24,21 @@ QString escaped(const QString &text)
     return text.toHtmlEscaped();
 }
 
-// Breaks a text into lines of at most `width` characters at blanks.
+QString textLine(int x, int y, int size, const QString &text, const QString &extra = QString())
+{
+    // A colour given in `extra` replaces the default text colour.
+    const QString fill =
+        extra.contains(QLatin1String("fill=")) ? QString() : QStringLiteral(" fill=\"#424242\"");
+    return QStringLiteral("<text x=\"%1\" y=\"%2\" font-family=\"%3\" font-size=\"%4\"%5%6>%7</text>\n")
+        .arg(x)
+        .arg(y)
+        .arg(kFont)
+        .arg(size)
+        .arg(fill, extra, escaped(text));
+}
+
+} // namespace
+
 QStringList wrapped(const QString &text, int width)
 {
     QStringList lines;
@@ -41,20 +55,6 @@ QStringList wrapped(const QString &text, int width)
     return lines;
 }
 
-QString textLine(int x, int y, int size, const QString &text, const QString &extra = QString())
-{
-    // A colour given in `extra` replaces the default text colour.
-    const QString fill =
-        extra.contains(QLatin1String("fill=")) ? QString() : QStringLiteral(" fill=\"#424242\"");
-    return QStringLiteral("<text x=\"%1\" y=\"%2\" font-family=\"%3\" font-size=\"%4\"%5%6>%7</text>\n")
-        .arg(x)
-        .arg(y)
-        .arg(kFont)
-        .arg(size)
-        .arg(fill, extra, escaped(text));
-}
-
-} // namespace
 
 MediaGenerator::MediaGenerator(std::filesystem::path root) : m_root(std::move(root)) {}
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include "LessonPackage.h"
 #include "QuestionBank.h"
 
@@ -45,5 +47,8 @@ private:
 
 // Renders an SVG document to PNG bytes at its own size.
 [[nodiscard]] QByteArray renderSvgToPng(const QByteArray &svg);
+
+// Breaks a text into lines of at most `width` characters at blanks (picture and movie pages).
+QStringList wrapped(const QString &text, int width);
 
 } // namespace zeq::server

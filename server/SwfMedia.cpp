@@ -1,5 +1,6 @@
 #include "SwfMedia.h"
 
+#include "MediaGenerator.h"
 #include "SwfWriter.h"
 
 #include <QFont>
@@ -124,22 +125,6 @@ QTransform gradientBox(const QRect &box)
 {
     return QTransform(box.width() / 32768.0, 0, 0, box.height() / 32768.0, box.center().x(),
                       box.center().y());
-}
-
-QStringList wrapped(const QString &text, int width)
-{
-    QStringList lines;
-    QString line;
-    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (!line.isEmpty() && line.size() + 1 + word.size() > width) {
-            lines.append(line);
-            line.clear();
-        }
-        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
-    }
-    if (!line.isEmpty())
-        lines.append(line);
-    return lines;
 }
 
 // The publisher's small badge as a bitmap: a tinted square with a light diagonal.

@@ -138,6 +138,10 @@ private slots:
         QTest::newRow("results list and a result with every section")
             << fixtures + "/results_popup.json" << 0 << "scenario ok"
             << QStringList{"results_popup-1-list.png", "results_popup-2-result.png"};
+        QTest::newRow("a score calculated and a past one listed")
+            << fixtures + "/calculate_score.json" << 0 << "scenario ok"
+            << QStringList{"calculate_score-1-menu.png", "calculate_score-2-callout.png",
+                           "calculate_score-3-score.png", "calculate_score-4-history.png"};
         QTest::newRow("a text that never appears")
             << fixtures + "/never_appears.json" << 1
             << "scenario step 3 failed: no visible item shows a text containing \"Bu metin hiç görünmez\" "

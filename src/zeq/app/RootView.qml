@@ -13,6 +13,16 @@ Item {
         if (event.key === Qt.Key_Escape || event.key === Qt.Key_Back)
             event.accepted = Root.handleBackKey()
     }
+    // A focused control that goes away (a button hidden with its panel, a closed pop-up) takes the
+    // focus with it; the focus comes back here so that the back key still reaches the root.
+    Connections {
+        target: view.Window.window
+        function onActiveFocusItemChanged() {
+            const item = view.Window.activeFocusItem
+            if (!item || item === view.Window.window.contentItem)
+                view.forceActiveFocus()
+        }
+    }
 
     ScreenDrawer {
         anchors.fill: parent

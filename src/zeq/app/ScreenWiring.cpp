@@ -1,6 +1,7 @@
 #include "ScreenWiring.h"
 
 #include "app/consts/ZEQEvent.h"
+#include "app/screens/ScreenCalculate.h"
 #include "app/screens/ScreenEdit.h"
 #include "app/screens/ScreenIntro.h"
 #include "app/screens/ScreenLogin.h"
@@ -60,7 +61,7 @@ QList<ScreenWiring> screenWiring()
         {M::SCREEN_LIST, {}, {}, {{E::PUSH_SCREEN_QUESTION_LIST, &M::openQuestions}}, push, pop},
         {M::SCREEN_QUESTION, {}, {}, {{E::PUSH_SCREEN_SOLUTION, &M::screen_solution}}, push, pop},
         {M::SCREEN_SOLUTION, {}, {}, {}, cover, pop},
-        {M::SCREEN_CALCULATE, {}, {}, {}, cover, pop},
+        {M::SCREEN_CALCULATE, makeScreen<ScreenCalculate>, {}, {}, cover, pop},
         {M::SCREEN_WEBVIEW, makeScreen<ScreenWebview>, {}, {}, cover, pop},
     };
 }

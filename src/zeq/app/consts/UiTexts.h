@@ -17,6 +17,19 @@ class UiTexts : public QObject {
     Q_PROPERTY(QString select READ select CONSTANT)
     Q_PROPERTY(QString yes READ yes CONSTANT)
     Q_PROPERTY(QString no READ no CONSTANT)
+    // score calculation
+    Q_PROPERTY(QString calculateTitle READ calculateTitle CONSTANT)
+    Q_PROPERTY(QString calculateMenuLine READ calculateMenuLine CONSTANT)
+    Q_PROPERTY(QString calculateNew READ calculateNew CONSTANT)
+    Q_PROPERTY(QString calculateHistory READ calculateHistory CONSTANT)
+    Q_PROPERTY(QString calculateNewLine1 READ calculateNewLine1 CONSTANT)
+    Q_PROPERTY(QString calculateNewLine2 READ calculateNewLine2 CONSTANT)
+    Q_PROPERTY(QString calculateHistoryLine1 READ calculateHistoryLine1 CONSTANT)
+    Q_PROPERTY(QString calculateHistoryLine2 READ calculateHistoryLine2 CONSTANT)
+    Q_PROPERTY(QString examTypePrompt READ examTypePrompt CONSTANT)
+    Q_PROPERTY(QString calculateButton READ calculateButton CONSTANT)
+    Q_PROPERTY(QString showPointButton READ showPointButton CONSTANT)
+    Q_PROPERTY(QString returnButton READ returnButton CONSTANT)
     Q_PROPERTY(QString introLine READ introLine CONSTANT)
     Q_PROPERTY(QString logoutQuestion READ logoutQuestion CONSTANT)
     Q_PROPERTY(QString loginTitle READ loginTitle CONSTANT)
@@ -59,6 +72,18 @@ public:
     [[nodiscard]] static QString select() { return Texts::SELECT; }
     [[nodiscard]] static QString yes() { return Texts::BUTTON_YES; }
     [[nodiscard]] static QString no() { return Texts::BUTTON_NO; }
+    [[nodiscard]] static QString calculateTitle() { return Texts::CALCULATE_POINT; }
+    [[nodiscard]] static QString calculateMenuLine() { return Texts::CALCULATE_TITLE_MAIN; }
+    [[nodiscard]] static QString calculateNew() { return Texts::NEW_CALCULATE; }
+    [[nodiscard]] static QString calculateHistory() { return Texts::HISTORY_CALCULATE; }
+    [[nodiscard]] static QString calculateNewLine1() { return Texts::CALCULATE_TITLE_NEW_1; }
+    [[nodiscard]] static QString calculateNewLine2() { return Texts::CALCULATE_TITLE_NEW_2; }
+    [[nodiscard]] static QString calculateHistoryLine1() { return Texts::CALCULATE_TITLE_HISTORY_1; }
+    [[nodiscard]] static QString calculateHistoryLine2() { return Texts::CALCULATE_TITLE_HISTORY_2; }
+    [[nodiscard]] static QString examTypePrompt() { return Texts::PL_TYPE; }
+    [[nodiscard]] static QString calculateButton() { return Texts::CALCULATE; }
+    [[nodiscard]] static QString showPointButton() { return Texts::SHOW_POINT; }
+    [[nodiscard]] static QString returnButton() { return Texts::RETURN; }
     [[nodiscard]] static QString introLine() { return Texts::INTRO_LABEL_2; }
     [[nodiscard]] static QString logoutQuestion() { return Texts::INTRO_ALERT_LOGOUT; }
     [[nodiscard]] static QString loginTitle() { return Texts::LOGIN_TITLE; }

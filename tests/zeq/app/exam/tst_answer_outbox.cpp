@@ -278,6 +278,8 @@ private slots:
     {
         {
             auto killed = makeOutbox();
+            // Both replies come too late: the app is gone before either confirms.
+            m_server->enqueue(ScriptedServer::json(R"({"status":true})", 3000));
             m_server->enqueue(ScriptedServer::json(R"({"status":true})", 3000));
             killed->saveTempAnswer("5", "11", "A");
             killed->saveTempAnswer("5", "12", "B");

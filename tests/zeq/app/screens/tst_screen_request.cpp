@@ -23,6 +23,8 @@ public:
             options.refused = [this](const QJsonObject &reply) {
                 refused << reply.value("error_message").toString();
             };
+        // What the alert says when the failure hook runs: it comes after the alert.
+        options.failed = [this] { failures << Overlays::instance()->alertMessage(); };
         return send(
             {Server::BASE, QStringLiteral("POST"), {{"process", process}}},
             [this](const QJsonObject &reply) { accepted << reply.value("value").toString(); }, options);
@@ -32,7 +34,7 @@ public:
         sendAndForget({Server::BASE, QStringLiteral("POST"), {{"process", process}}});
     }
     bool check(std::initializer_list<FormCheck> checks) { return checkForm(checks); }
-    QStringList accepted, refused;
+    QStringList accepted, refused, failures;
 };
 } // namespace
 
@@ -88,6 +90,8 @@ private slots:
         QCOMPARE(screen.accepted, accepted);
         QCOMPARE(screen.refused, refused);
         QCOMPARE(f.alerts, alerts);
+        // Only a failed request (no reply, or no JSON) runs the failure hook; a refusal is a reply.
+        QCOMPARE(screen.failures, kind >= 3 ? QStringList{Texts::ALERT_ERROR} : QStringList{});
         QCOMPARE(f.server->requests().first().field("process"), QString("p"));
     }
 
