@@ -3,6 +3,7 @@
 #include "app/Notices.h"
 #include "app/ScreenWiring.h"
 #include "app/StartUp.h"
+#include "app/consts/Texts.h"
 #include "app/consts/ZEQEvent.h"
 #include "app/controls/PanelADS.h"
 #include "app/screens/Screen.h"
@@ -119,11 +120,15 @@ void Main::setFirstScreen()
 
 void Main::screen_test(const QVariant &data)
 {
-    if (!testFactory() || !m_navigator)
+    if (!m_navigator)
         return;
     if (m_testScreen)
         closeTestScreen();
-    m_testScreen = testFactory()(data, this);
+    m_testScreen = testFactory() ? testFactory()(data, this) : makeTestScreen(data, this);
+    if (!m_testScreen) {
+        showAlert(Texts::ALERT_ERROR);
+        return;
+    }
     m_testScreen->events().addEventListener(
         ZEQEvent::CLOSE, [this](const QVariant &) { closeTestScreen(); }, this);
     ScreenNavigator::Item item;

@@ -7,6 +7,7 @@
 #include "app/screens/ScreenLogin.h"
 #include "app/screens/ScreenResult.h"
 #include "app/screens/ScreenSign.h"
+#include "app/screens/ScreenTest.h"
 #include "app/screens/ScreenWebview.h"
 #include "tools/Logger.h"
 
@@ -24,6 +25,11 @@ void wiringError(const QString &what)
 #endif
 }
 } // namespace
+
+Screen *makeTestScreen(const QVariant &data, QObject *parent)
+{
+    return ScreenTest::create(data, parent);
+}
 
 QList<ScreenWiring> screenWiring()
 {

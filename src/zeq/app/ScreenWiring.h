@@ -27,6 +27,9 @@ template <typename T> Screen *makeScreen(QObject *parent)
     return new T(parent);
 }
 
+// The test screen, made for each exam or review from the pushed test data.
+[[nodiscard]] Screen *makeTestScreen(const QVariant &data, QObject *parent);
+
 // The table, home first. Adding a screen: its row here (with makeScreen<ScreenX>) and its view's
 // line in ScreenViews; a screen raising an event that another screen answers names it in pushes.
 [[nodiscard]] QList<ScreenWiring> screenWiring();

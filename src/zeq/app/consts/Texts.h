@@ -144,6 +144,9 @@ struct Texts {
     static inline const QString TEST_BUTTON_SUBJECT = QStringLiteral("Kazanımları Gör");
     static inline const QString TEST_ALERT = QStringLiteral("Sınavı bitirmek istiyor musunuz?");
     static inline const QString TEST_TIME_IS_UP = QStringLiteral("Sınav süreniz doldu.");
+    // Question list rows: the position from 1 + TEST_LIST_ROW; TEST_LIST_EMPTY for no answer.
+    static inline const QString TEST_LIST_ROW = QStringLiteral(". SORU");
+    static inline const QString TEST_LIST_EMPTY = QStringLiteral("-");
 
     // results
     static inline const QString RESULT_TITLE = QStringLiteral("SONUÇLAR");

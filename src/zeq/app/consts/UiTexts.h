@@ -64,11 +64,21 @@ class UiTexts : public QObject {
     Q_PROPERTY(QString questionsLoading READ questionsLoading CONSTANT)
     Q_PROPERTY(QString userOrder READ userOrder CONSTANT)
     Q_PROPERTY(QString topTitle READ topTitle CONSTANT)
+    Q_PROPERTY(QString questionListButton READ questionListButton CONSTANT)
+    Q_PROPERTY(QString finishButton READ finishButton CONSTANT)
+    Q_PROPERTY(QString finishQuestion READ finishQuestion CONSTANT)
+    Q_PROPERTY(QString solutionButton READ solutionButton CONSTANT)
+    Q_PROPERTY(QString subjectButton READ subjectButton CONSTANT)
 public:
     static UiTexts *create(QQmlEngine *, QJSEngine *);
 
     [[nodiscard]] static QString close() { return Texts::BUTTON_CLOSE; }
     [[nodiscard]] static QString downloading() { return Texts::LABEL_DOWNLOADING; }
+    [[nodiscard]] static QString questionListButton() { return Texts::TEST_BUTTON_LIST; }
+    [[nodiscard]] static QString finishButton() { return Texts::TEST_BUTTON_FINISH; }
+    [[nodiscard]] static QString finishQuestion() { return Texts::TEST_ALERT; }
+    [[nodiscard]] static QString solutionButton() { return Texts::TEST_BUTTON_SOLUTION; }
+    [[nodiscard]] static QString subjectButton() { return Texts::TEST_BUTTON_SUBJECT; }
     [[nodiscard]] static QString select() { return Texts::SELECT; }
     [[nodiscard]] static QString yes() { return Texts::BUTTON_YES; }
     [[nodiscard]] static QString no() { return Texts::BUTTON_NO; }

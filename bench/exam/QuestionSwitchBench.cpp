@@ -1,0 +1,113 @@
+// Moving to the next question in the question view, offscreen: for 100 phone-page PNG questions, the time
+// from the switch to the next frame on screen and to the sharp picture of the new movie, and how many
+// frames that took. Prints the figures; not a test.
+#include "MovieLoader.h"
+#include "app/NativeOverlayLayer.h"
+#include "app/controls/QuestionSWF.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace zeq;
+
+namespace {
+
+std::shared_ptr<const movie::Movie> page(int n)
+{
+    QImage image(720, 1000, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setPen(QColor(0x424242));
+    QFont font;
+    font.setPixelSize(34);
+    p.setFont(font);
+    p.drawText(QRect(40, 40, 640, 200), Qt::TextWordWrap,
+               QStringLiteral("%1. Aşağıdakilerden hangisi doğrudur?").arg(n));
+    p.setPen(QPen(QColor(0x0277BD), 6));
+    p.drawEllipse(QPoint(360, 500), 150 + n % 50, 150);
+    for (int i = 0; i < 5; ++i)
+        p.drawText(QRect(60, 700 + i * 56, 600, 50),
+                   QStringLiteral("%1) Seçenek %2").arg(QChar('A' + i)).arg(n * 7 + i));
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return movie::MovieLoader::load(bytes).movie;
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v.at(v.size() / 2);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    constexpr int count = 100;
+    QList<std::shared_ptr<const movie::Movie>> movies;
+    for (int i = 0; i < count; ++i)
+        movies.append(page(i + 1));
+
+    QQuickWindow window;
+    window.resize(360, 640);
+    new NativeOverlayLayer(window.contentItem());
+    auto *view = new QuestionSWF(window.contentItem());
+    view->setPosition({0, 100});
+    view->setSize({360, 480});
+    window.show();
+
+    QList<double> toFrame, toSharp, frames;
+    int framesSeen = 0;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, [&] { ++framesSeen; });
+    QElapsedTimer clock;
+    for (int i = 0; i < count; ++i) {
+        QEventLoop loop;
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+        const int before = framesSeen;
+        double frameMs = -1;
+        auto frameConn = QObject::connect(&window, &QQuickWindow::frameSwapped, [&] {
+            if (frameMs < 0)
+                frameMs = clock.nsecsElapsed() / 1e6;
+        });
+        auto sharpConn =
+            QObject::connect(view->movieView(), &movie::MovieView::rendered, &loop, &QEventLoop::quit);
+        clock.start();
+        view->setSwf(movies.at(i));
+        guard.start(5000);
+        loop.exec();
+        // The sharp picture is on screen with the frame after it was rendered.
+        QEventLoop next;
+        auto last = QObject::connect(&window, &QQuickWindow::frameSwapped, &next, &QEventLoop::quit);
+        QTimer::singleShot(1000, &next, &QEventLoop::quit);
+        next.exec();
+        toSharp.append(clock.nsecsElapsed() / 1e6);
+        toFrame.append(frameMs);
+        frames.append(framesSeen - before);
+        QObject::disconnect(frameConn);
+        QObject::disconnect(sharpConn);
+        QObject::disconnect(last);
+    }
+    std::printf("questions: %d PNG 720x1000 in a 360x480 area\n", count);
+    std::printf("next frame after the switch: median %.2f ms, max %.2f ms\n", median(toFrame),
+                *std::max_element(toFrame.begin(), toFrame.end()));
+    std::printf("sharp picture on screen: median %.2f ms, max %.2f ms\n", median(toSharp),
+                *std::max_element(toSharp.begin(), toSharp.end()));
+    std::printf("frames until sharp: median %.0f, max %.0f\n", median(frames),
+                *std::max_element(frames.begin(), frames.end()));
+    return 0;
+}

@@ -1,0 +1,235 @@
+// The test screen in the real app offscreen: a question with a drawing on it, an answer tapped and taken
+// back, the question list hiding the question, the finish confirmation, and a review with green, red and
+// blue buttons. Saves screenshots.
+#include "MovieLoader.h"
+#include "ScriptedServer.h"
+#include "UiHarness.h"
+#include "ZEQ.h"
+#include "app/Main.h"
+#include "app/Overlays.h"
+#include "app/controls/QuestionSWF.h"
+#include "app/screens/ScreenNavigator.h"
+#include "app/screens/ScreenTest.h"
+#include "app/tools/User.h"
+#include "device/AppPaths.h"
+#include "net/Reachability.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(ZeqPlugin)
+Q_IMPORT_QML_PLUGIN(ZeqStylePlugin)
+
+using namespace zeq;
+using test::ScriptedServer;
+using test::UiHarness;
+
+namespace {
+
+// A phone-page question: a line of text and a drawn figure.
+std::shared_ptr<const movie::Movie> question(int n)
+{
+    const QByteArray svg =
+        QStringLiteral(
+            "<svg xmlns='http://www.w3.org/2000/svg' width='600' height='420'>"
+            "<rect width='600' height='420' fill='#ffffff'/>"
+            "<text x='20' y='50' font-size='30' fill='#424242'>%1. Şekildeki üçgenin alanı kaçtır?</text>"
+            "<polygon points='120,360 480,360 300,110' fill='none' stroke='#0277bd' stroke-width='6'/>"
+            "<text x='280' y='395' font-size='26' fill='#424242'>12 cm</text></svg>")
+            .arg(n)
+            .toUtf8();
+    return movie::MovieLoader::load(svg).movie;
+}
+
+TestData testData(bool review)
+{
+    QJsonArray qs;
+    const QList<QJsonObject> marks{
+        {{"answer", "B"}, {"selectedAnswerIndex", "D"}, {"solution", QJsonObject{{"type", "1"}}}},
+        {{"answer", "C"}},
+        {{"answer", "A"}, {"selectedAnswerIndex", "A"}}};
+    for (int i = 0; i < 3; ++i) {
+        QJsonObject q{{"id", 500 + i}, {"server_name", QString("http://127.0.0.1/q%1.svg").arg(i)}};
+        if (review)
+            for (auto it = marks[i].begin(); it != marks[i].end(); ++it)
+                q.insert(it.key(), it.value());
+        qs.append(q);
+    }
+    QJsonObject json{{"id", 77},
+                     {"name", "TYT Deneme 3"},
+                     {"total_user", 1250},
+                     {"questions", qs},
+                     {"options", QJsonArray{"A", "B", "C", "D", "E"}},
+                     {"is_duration", !review},
+                     {"real_duration", 40}};
+    if (review) {
+        json["preview"] = true;
+        json["show_answer"] = true;
+    }
+    TestData data = *TestData::fromJson(json).value;
+    for (int i = 0; i < data.questions.size(); ++i)
+        data.questions[i].swf = question(i + 1);
+    return data;
+}
+
+} // namespace
+
+class TstTestScreen : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ScriptedServer> m_server;
+    std::unique_ptr<UiHarness> m_harness;
+    std::unique_ptr<QTemporaryDir> m_data;
+    std::unique_ptr<ZEQ> m_entry;
+
+    QQuickWindow *window() const { return m_entry ? m_entry->layer().window() : nullptr; }
+    QQuickItem *find(const QString &name) const { return UiHarness::find(window(), name); }
+    bool visible(const QString &name) const { return UiHarness::visible(window(), name); }
+    bool click(const QString &name) const { return UiHarness::click(window(), find(name)); }
+    ScreenTest *screen() const { return qobject_cast<ScreenTest *>(Main::instance()->testScreen()); }
+    QuestionSWF *view() const { return screen() ? screen()->questionView() : nullptr; }
+
+    bool open(bool review)
+    {
+        Main::instance()->screen_test(QVariant::fromValue(testData(review)));
+        return QTest::qWaitFor([this] {
+            return screen() && UiHarness::settled(window()) && visible("screenTest") && view() &&
+                   view()->shown() && view()->movieView()->cachedScale() > 0;
+        });
+    }
+
+    void drag(const QList<QPointF> &points)
+    {
+        QTest::mousePress(window(), Qt::LeftButton, {}, points.first().toPoint());
+        for (const QPointF &p : points)
+            QTest::mouseMove(window(), p.toPoint(), 8);
+        QTest::mouseRelease(window(), Qt::LeftButton, {}, points.last().toPoint());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        UiHarness::installWarningHandler();
+        platform::Reachability::setForced(true);
+        m_server = std::make_unique<ScriptedServer>();
+        m_server->setDefault(ScriptedServer::json(R"({"status":true})"));
+        m_harness = std::make_unique<UiHarness>(UiHarness::publisherJson(m_server->url("/api.php")));
+        m_data = std::make_unique<QTemporaryDir>();
+        platform::AppPaths::setInstallDir(m_harness->installDir());
+        platform::AppPaths::setDataDir(m_data->path());
+        Main::setNoticeDelay(60 * 60 * 1000);
+        m_entry = std::make_unique<ZEQ>();
+        QTRY_VERIFY_WITH_TIMEOUT(window() && visible("screenIntro"), 10000);
+        QTRY_VERIFY(UiHarness::settled(window()));
+    }
+
+    void init()
+    {
+        QVERIFY(UiHarness::resetToHome(window()));
+        User::id = "9";
+        User::token = "tok-ui";
+    }
+
+    void cleanup()
+    {
+        if (Main::instance()->testScreen())
+            Main::instance()->closeTestScreen();
+        QTRY_VERIFY(!Main::instance()->testScreen());
+        QCOMPARE(ScreenTest::popupParentCount(), 0);
+        const QStringList warnings = UiHarness::qmlWarnings();
+        UiHarness::qmlWarnings().clear();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
+    void cleanupTestCase()
+    {
+        m_entry.reset();
+        UiHarness::resetStatics();
+        platform::Reachability::setForced(std::nullopt);
+        platform::AppPaths::setInstallDir({});
+        platform::AppPaths::setDataDir({});
+    }
+
+    void answersDrawingAndTheList()
+    {
+        QVERIFY(open(false));
+        QCOMPARE(UiHarness::textOf(window(), "testNumber"), QString("1"));
+        QCOMPARE(UiHarness::textOf(window(), "testRemaining"), QString("KALAN SÜRE : 00:40:00"));
+        QVERIFY(visible("testFinish"));
+        QVERIFY(!visible("testReviewBar"));
+        // The overlay lies exactly over the question area.
+        const QRectF area(view()->mapToScene({0, 0}), view()->size());
+        QTRY_COMPARE(QRectF(view()->movieMask()->position(), view()->movieMask()->size()), area);
+
+        QVERIFY(click("answerButton2"));
+        QVERIFY(m_server->waitForRequests(1));
+        QCOMPARE(m_server->requests().last().field("answer"), QString("C"));
+        QCOMPARE(screen()->selectedIndex(), 2);
+
+        screen()->tools()->setTool(1); // pencil
+        QVERIFY(!view()->pinchEnabled());
+        const QPointF o = area.topLeft();
+        drag({o + QPointF(60, 250), o + QPointF(90, 200), o + QPointF(140, 180), o + QPointF(200, 210),
+              o + QPointF(230, 260)});
+        QTRY_COMPARE(view()->drawArea()->strokeCount(), 1);
+        QVERIFY(UiHarness::save(window(), "test-question-drawing"));
+
+        QVERIFY(click("testNext"));
+        QCOMPARE(UiHarness::textOf(window(), "testNumber"), QString("2"));
+        QCOMPARE(view()->drawArea()->strokeCount(), 0);
+        QVERIFY(click("testPrevious"));
+        QCOMPARE(view()->drawArea()->strokeCount(), 1);
+
+        QVERIFY(click("testListButton"));
+        QTRY_VERIFY(visible("testQuestionList"));
+        QVERIFY(!view()->shown());
+        QVERIFY(!visible("testFinish") && !visible("testNumber"));
+        QTRY_VERIFY(visible("testListRow2"));
+        QVERIFY(UiHarness::save(window(), "test-question-list"));
+        QVERIFY(click("testListRow2"));
+        QTRY_VERIFY(!visible("testQuestionList"));
+        QCOMPARE(UiHarness::textOf(window(), "testNumber"), QString("3"));
+        QVERIFY(view()->shown());
+        QVERIFY(visible("testFinish"));
+
+        // The finish confirmation hides the question; "HAYIR" brings it back.
+        QVERIFY(click("testFinish"));
+        QTRY_VERIFY(visible("finishConfirm"));
+        QVERIFY(!view()->shown());
+        screen()->answerFinish(false);
+        QTRY_VERIFY(view()->shown());
+    }
+
+    void reviewShowsTheMarking()
+    {
+        const int requestsBefore = m_server->requestCount();
+        QVERIFY(open(true));
+        QVERIFY(visible("testClose"));
+        QVERIFY(!visible("testFinish"));
+        QVERIFY(visible("testSolution"));
+        QVERIFY(!visible("testSubject"));
+        QVERIFY(!find("answerButton0")->isEnabled());
+        QVERIFY(!click("answerButton0") || screen()->selectedIndex() == 3);
+        QCOMPARE(screen()->answerColors().at(1).value<QColor>(), QColor(0x4CAF50));
+        QCOMPARE(screen()->answerColors().at(3).value<QColor>(), QColor(0xD32F2F));
+        QVERIFY(UiHarness::save(window(), "test-review-green-red"));
+        QVERIFY(click("testNext"));
+        QCOMPARE(screen()->answerColors().at(2).value<QColor>(), QColor(0x0277BD));
+        QVERIFY(!visible("testSolution"));
+        QVERIFY(UiHarness::save(window(), "test-review-blue"));
+        // Closed with the list open: nothing of it outlives the screen.
+        QVERIFY(click("testListButton"));
+        QTRY_VERIFY(visible("testQuestionList"));
+        QVERIFY(click("testClose"));
+        QTRY_VERIFY(!Main::instance()->testScreen());
+        QTRY_COMPARE(Main::instance()->navigator()->stack(), QStringList{Main::SCREEN_INTRO});
+        QCOMPARE(ScreenTest::popupParentCount(), 0);
+        QCOMPARE(m_server->requestCount(), requestsBefore);
+    }
+};
+
+QTEST_MAIN(TstTestScreen)
+#include "tst_test_screen.moc"
