@@ -65,26 +65,36 @@ class TstUiResults : public QObject {
         return qobject_cast<ScreenResult *>(Main::instance()->navigator()->screen(Main::SCREEN_RESULT));
     }
     // The results list on top with its first page of two rows (announced, awaited).
-    bool openList()
+    bool openList(int more = 0)
     {
         QJsonArray exams{test::resultExam(1, "TYT Genel Deneme 1", 0),
                          test::resultExam(2, "AYT Deneme 2", 1)};
+        for (int i = 0; i < more; ++i)
+            exams.append(test::resultExam(3 + i, QStringLiteral("LGS Deneme %1").arg(i + 1), 0));
         m_server->setDefault(reply({{"status", true},
                                     {"branch_list", QJsonArray{QJsonObject{{"id", 1}, {"name", "Sayısal"}}}},
                                     {"type_list", QJsonArray{}},
                                     {"exams", exams}}));
         Main::instance()->navigator()->pushScreen(Main::SCREEN_RESULT);
-        return QTest::qWaitFor([this] {
+        return QTest::qWaitFor([this, n = int(exams.size())] {
             return UiHarness::settled(window()) && visible("screenResult") &&
-                   screen()->rows()->count() == 2 && shown(window(), "resultRowStatus").size() == 2;
+                   screen()->rows()->count() == n && shown(window(), "resultRowStatus").size() >= 2;
         });
     }
-    // Taps the first row; the given result reply opens the pop-up.
+    // Taps the first row whose name lies inside the list; the given result reply opens the pop-up.
     bool openPopup(const QJsonObject &result)
     {
         m_server->setDefault(reply(result));
-        const QList<QQuickItem *> rows = shown(window(), "resultRowName");
-        if (rows.isEmpty() || !UiHarness::click(window(), rows.first()))
+        QQuickItem *list = find("resultList");
+        const QRectF inside = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        QQuickItem *row = nullptr;
+        for (QQuickItem *name : shown(window(), "resultRowName")) {
+            if (inside.contains(name->mapToScene(QPointF(name->width() / 2, name->height() / 2)))) {
+                row = name;
+                break;
+            }
+        }
+        if (!row || !UiHarness::click(window(), row))
             return false;
         return QTest::qWaitFor(
             [this] { return visible("popupResult") && find("popupResult")->scale() == 1; });
@@ -201,6 +211,38 @@ private slots:
         QTRY_VERIFY(!find("popupResult"));
         QVERIFY(!screen()->popup());
         QVERIFY(visible("screenResult"));
+    }
+
+    void theReviewComesBackToTheSameRows()
+    {
+        QVERIFY(openList(8));
+        QQuickItem *list = find("resultList");
+        QTRY_VERIFY(list->property("contentHeight").toDouble() > list->height() + 200);
+        list->setProperty("contentY", 200.0);
+        const double scrolled = list->property("contentY").toDouble();
+        QVERIFY(openPopup(test::resultReply()));
+        m_server->route("/q1.svg",
+                        ScriptedServer::bytes("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" "
+                                              "height=\"30\"><rect width=\"40\" height=\"30\"/></svg>"));
+        m_server->setDefault(
+            reply({{"status", true},
+                   {"show_answer", true},
+                   {"questions", QJsonArray{QJsonObject{{"id", 1},
+                                                        {"server_name", m_server->url("/q1.svg")},
+                                                        {"answer", "E"},
+                                                        {"selectedAnswerIndex", "A"}}}}}));
+        const int before = m_server->requestCount();
+        QVERIFY(click("resultReview"));
+        QTRY_VERIFY(Main::instance()->navigator()->stack().last() == Main::SCREEN_TEST);
+        QTRY_VERIFY(UiHarness::settled(window()) && visible("screenTest"));
+        QVERIFY(!find("popupResult"));
+        QVERIFY(click("testClose"));
+        QTRY_VERIFY(Main::instance()->navigator()->stack().last() == Main::SCREEN_RESULT);
+        QTRY_VERIFY(UiHarness::settled(window()) && visible("screenResult"));
+        QCOMPARE(screen()->rows()->count(), 10);
+        QCOMPARE(find("resultList")->property("contentY").toDouble(), scrolled);
+        // The questions and their movie were asked for; no page again.
+        QCOMPARE(m_server->requestCount(), before + 2);
     }
 };
 
