@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sqlite3.h>
+
 namespace {
 
 // The demo server on a free port with a database and media of its own; stopped when it goes.
@@ -94,6 +96,27 @@ class TstScenarioApp : public QObject {
         return run;
     }
 
+    // The first column of every row of a query on the server's database (read while the server runs).
+    static QStringList query(const QString &path, const QString &sql)
+    {
+        QStringList out;
+        sqlite3 *db = nullptr;
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            sqlite3_close(db);
+            return {QStringLiteral("cannot open ") + path};
+        }
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW)
+                out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+        } else {
+            out << QString::fromUtf8(sqlite3_errmsg(db));
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return out;
+    }
+
     QString writeFile(const QString &name, const QByteArray &content)
     {
         QFile file(m_work.filePath(name));
@@ -165,6 +188,38 @@ private slots:
             QCOMPARE(QImage(shots.filePath(shot)).size(), QSize(360, 640));
         // The typed password never reaches the log.
         QVERIFY(!run.err.contains(QStringLiteral("demo1234")));
+    }
+
+    // The whole road of an exam: log in, the list and its search, the pop-up and the join, three answers,
+    // one taken back through the question list, the finish; the server then holds exactly that sheet.
+    void anExamTakenEndToEnd()
+    {
+        const QStringList screenshots{"exam_road-1-list.png", "exam_road-2-popup.png",
+                                      "exam_road-3-question.png", "exam_road-4-list.png",
+                                      "exam_road-5-finished.png"};
+        const QDir shots(QStringLiteral(ZEQ_SCENARIO_SHOTS));
+        for (const QString &shot : screenshots)
+            QFile::remove(shots.filePath(shot));
+        const AppRun run = runApp(QStringLiteral(ZEQ_SCENARIO_FIXTURES) + "/exam_road.json");
+        QVERIFY2(run.out.endsWith("scenario ok"), qPrintable(run.out + "\n" + run.err));
+        QCOMPARE(run.exitCode, 0);
+        for (const QString &shot : screenshots)
+            QCOMPARE(QImage(shots.filePath(shot)).size(), QSize(360, 640));
+        QVERIFY(!run.err.contains(QStringLiteral("ogrenci1234")));
+
+        // "Şişli Deneme" (exam 8, questions 801 to 804): A, B taken back, C, nothing.
+        const QString db = m_work.filePath(QStringLiteral("server/demo.db"));
+        const QString user = QStringLiteral("(SELECT id FROM users WHERE mail = 'ogrenci@ornek.com')");
+        QCOMPARE(
+            query(db, "SELECT question_id || '=' || answer FROM answers WHERE exam_id = 8 AND user_id = " +
+                          user + " ORDER BY question_id"),
+            (QStringList{"801=A", "803=C"}));
+        QCOMPARE(
+            query(
+                db,
+                "SELECT count(*) FROM attempts WHERE exam_id = 8 AND finished_at IS NOT NULL AND user_id = " +
+                    user),
+            QStringList{"1"});
     }
 
     void malformedFiles_data()

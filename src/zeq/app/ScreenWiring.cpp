@@ -3,6 +3,7 @@
 #include "app/consts/ZEQEvent.h"
 #include "app/screens/ScreenCalculate.h"
 #include "app/screens/ScreenEdit.h"
+#include "app/screens/ScreenExam.h"
 #include "app/screens/ScreenIntro.h"
 #include "app/screens/ScreenLogin.h"
 #include "app/screens/ScreenResult.h"
@@ -57,7 +58,7 @@ QList<ScreenWiring> screenWiring()
         {M::SCREEN_SIGN, makeScreen<ScreenSign>, {}, {}, slide, slide},
         {M::SCREEN_EDIT, makeScreen<ScreenEdit>, {}, {}, push, pop},
         // The screens below come with the exam, result, lesson and web parts of the app.
-        {M::SCREEN_EXAM, {}, {}, {{E::PUSH_SCREEN_TEST, &M::screen_test}}, push, pop},
+        {M::SCREEN_EXAM, makeScreen<ScreenExam>, {}, {{E::PUSH_SCREEN_TEST, &M::screen_test}}, push, pop},
         {M::SCREEN_RESULT,
          makeScreen<ScreenResult>,
          {{E::PUSH_SCREEN_CALCULATE, M::SCREEN_CALCULATE}},

@@ -2,6 +2,7 @@
 // bad input and hostile sizes, loading off the UI thread, and painting one movie from several threads.
 #include "MovieLoader.h"
 #include "MovieRender.h"
+#include "PictureMovie.h"
 #include "SvgMovie.h"
 #include "SwfWriter.h"
 
@@ -84,6 +85,7 @@ private slots:
     void svgDropsOutsideReferences();
     void svgRejectsMalformed();
     void picturesLoad();
+    void picturesStayCompressedUntilPainted();
     void rejectsEmptyAndUnknown();
     void rejectsTruncatedSwf();
     void rejectsImpossibleStage();
@@ -231,6 +233,35 @@ void TestMovieLoader::picturesLoad()
     QVERIFY2(gif.ok(), qPrintable(gif.error));
     QCOMPARE(gif.movie->stageSize(), QSizeF(1, 1));
     EXPECT_FAILURE(QByteArray("\x89PNG\r\n\x1a\nnot really"), "picture");
+}
+
+void TestMovieLoader::picturesStayCompressedUntilPainted()
+{
+    // More pictures than the shared cache holds, each of its own colour.
+    const int n = PictureMovie::kCachedPictures + 4;
+    std::vector<std::shared_ptr<const Movie>> movies;
+    for (int i = 0; i < n; ++i) {
+        QImage img(40, 30, QImage::Format_RGB32);
+        img.fill(QColor(i * 20, 255 - i * 20, 60));
+        LoadResult r = MovieLoader::load(encodeImage(img, "PNG"));
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        movies.push_back(std::move(r.movie));
+    }
+    QCOMPARE(PictureMovie::cachedPictures(), 0); // loading keeps no pixels
+    const auto colourOf = [](const Movie &m) {
+        QImage out(40, 30, QImage::Format_ARGB32_Premultiplied);
+        out.fill(Qt::transparent);
+        QPainter p(&out);
+        m.paint(p);
+        p.end();
+        return out.pixelColor(20, 15);
+    };
+    for (int round = 0; round < 2; ++round) // the second round decodes the evicted ones again
+        for (int i = 0; i < n; ++i)
+            QCOMPARE(colourOf(*movies[i]), QColor(i * 20, 255 - i * 20, 60));
+    QCOMPARE(PictureMovie::cachedPictures(), int(PictureMovie::kCachedPictures));
+    movies.clear(); // a freed picture leaves the cache
+    QCOMPARE(PictureMovie::cachedPictures(), 0);
 }
 
 void TestMovieLoader::rejectsEmptyAndUnknown()

@@ -54,14 +54,17 @@ class UiTexts : public QObject {
     Q_PROPERTY(QString editButton READ editButton CONSTANT)
     Q_PROPERTY(QString newPasswordPrompt READ newPasswordPrompt CONSTANT)
     Q_PROPERTY(QString newPasswordAgainPrompt READ newPasswordAgainPrompt CONSTANT)
-    Q_PROPERTY(QString resultTitle READ resultTitle CONSTANT)
-    Q_PROPERTY(QString calculatePoint READ calculatePoint CONSTANT)
-    Q_PROPERTY(QString sectionPrompt READ sectionPrompt CONSTANT)
+    Q_PROPERTY(QString examTitle READ examTitle CONSTANT)
+    Q_PROPERTY(QString branchPrompt READ branchPrompt CONSTANT)
     Q_PROPERTY(QString typePrompt READ typePrompt CONSTANT)
     Q_PROPERTY(QString searchPrompt READ searchPrompt CONSTANT)
     Q_PROPERTY(QString examDates READ examDates CONSTANT)
+    Q_PROPERTY(QString examDuration READ examDuration CONSTANT)
+    Q_PROPERTY(QString examLoadingQuestions READ examLoadingQuestions CONSTANT)
+    Q_PROPERTY(QString examConfirm READ examConfirm CONSTANT)
+    Q_PROPERTY(QString resultTitle READ resultTitle CONSTANT)
+    Q_PROPERTY(QString calculatePoint READ calculatePoint CONSTANT)
     Q_PROPERTY(QString reviewButton READ reviewButton CONSTANT)
-    Q_PROPERTY(QString questionsLoading READ questionsLoading CONSTANT)
     Q_PROPERTY(QString userOrder READ userOrder CONSTANT)
     Q_PROPERTY(QString topTitle READ topTitle CONSTANT)
     Q_PROPERTY(QString questionListButton READ questionListButton CONSTANT)
@@ -118,14 +121,17 @@ public:
     [[nodiscard]] static QString editButton() { return Texts::EDIT_BUTTON; }
     [[nodiscard]] static QString newPasswordPrompt() { return Texts::EDIT_INPUT_PASSWORD_1; }
     [[nodiscard]] static QString newPasswordAgainPrompt() { return Texts::EDIT_INPUT_PASSWORD_2; }
-    [[nodiscard]] static QString resultTitle() { return Texts::RESULT_TITLE; }
-    [[nodiscard]] static QString calculatePoint() { return Texts::CALCULATE_POINT; }
-    [[nodiscard]] static QString sectionPrompt() { return Texts::PL_SECTION; }
+    [[nodiscard]] static QString examTitle() { return Texts::EXAM_INPUT_TITLE; }
+    [[nodiscard]] static QString branchPrompt() { return Texts::PL_SECTION; }
     [[nodiscard]] static QString typePrompt() { return Texts::PL_TYPE; }
     [[nodiscard]] static QString searchPrompt() { return Texts::AUTO_COMPLETE; }
     [[nodiscard]] static QString examDates() { return Texts::EXAM_POPUP_DATE; }
+    [[nodiscard]] static QString examDuration() { return Texts::EXAM_POPUP_DURATION; }
+    [[nodiscard]] static QString examLoadingQuestions() { return Texts::EXAM_LOADING_TITLE; }
+    [[nodiscard]] static QString examConfirm() { return Texts::EXAM_ALERT; }
+    [[nodiscard]] static QString resultTitle() { return Texts::RESULT_TITLE; }
+    [[nodiscard]] static QString calculatePoint() { return Texts::CALCULATE_POINT; }
     [[nodiscard]] static QString reviewButton() { return Texts::EXAM_POPUP_BUTTON_RESULT; }
-    [[nodiscard]] static QString questionsLoading() { return Texts::EXAM_LOADING_TITLE; }
     [[nodiscard]] static QString userOrder() { return Texts::USER_ORDER; }
     [[nodiscard]] static QString topTitle() { return Texts::RESULT_TOP_TITLE; }
 

@@ -240,7 +240,7 @@ Rectangle {
             height: loadingLabel.implicitHeight
             Text {
                 id: loadingLabel
-                text: Texts.questionsLoading
+                text: Texts.examLoadingQuestions
                 font.family: "Quicksand"
                 font.pixelSize: 14
                 color: Theme.white

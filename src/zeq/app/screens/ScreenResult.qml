@@ -53,7 +53,7 @@ Rectangle {
         ZEQPickerList {
             objectName: "resultBranch"
             width: parent.width
-            prompt: Texts.sectionPrompt
+            prompt: Texts.branchPrompt
             textRole: "name"
             model: page.screen.branches
             selectedIndex: page.screen.branchIndex

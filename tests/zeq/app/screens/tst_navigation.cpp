@@ -134,8 +134,6 @@ private slots:
     void testScreenIsMadeForEachUse()
     {
         QList<QVariant> given;
-        Main::registerScreen(Main::SCREEN_EXAM,
-                             [](QObject *p) { return new ProbeScreen(Main::SCREEN_EXAM, p); });
         Main::registerScreen(Main::SCREEN_RESULT,
                              [](QObject *p) { return new ProbeScreen(Main::SCREEN_RESULT, p); });
         Main::registerTestScreen([&given](const QVariant &data, QObject *p) {
@@ -159,7 +157,7 @@ private slots:
         QTRY_VERIFY(!first); // destroyed
         results->push(ZEQEvent::PUSH_SCREEN_TEST, QVariantMap{{"exam", 2}});
         QVERIFY(Main::instance()->testScreen() && Main::instance()->testScreen() != first);
-        QCOMPARE(ProbeScreen::alive, before + 3); // exam list, results list, one test screen
+        QCOMPARE(ProbeScreen::alive, before + 2); // results list, one test screen
     }
 
     void pushedDataReachesTheScreenBeforeItShows()
@@ -196,7 +194,7 @@ private slots:
         QVERIFY2(log.contains("[Main] wiring: SCREEN_NOWHERE has a factory but no row"),
                  qPrintable(log.join('\n')));
         // A screen of the table that this build does not have yet says so.
-        QVERIFY(log.contains("[Main] SCREEN_EXAM not in this build: its push events lead nowhere"));
+        QVERIFY(log.contains("[Main] SCREEN_SOLUTION not in this build: its push events lead nowhere"));
     }
 
     void noticesRunOnceAfterSetUp()

@@ -1,0 +1,257 @@
+// Joining the demo server's 100-question exam (PNG pages of a phone screen) on loopback, as the exam
+// pop-up does it: the time from "EVET" to the test data handed over with every movie decoded, next to
+// the download queue alone fetching and decoding the same movies; the longest gap between two ticks of
+// a 1 ms timer on the UI thread meanwhile (goal: none over 16 ms) and the peak memory above the idle
+// process (goal: under 200 MB).
+
+#include "TestServer.h"
+#include "app/Main.h"
+#include "app/consts/Server.h"
+#include "app/consts/ZEQEvent.h"
+#include "app/controls/PopupExam.h"
+#include "app/screens/ScreenExam.h"
+#include "app/tools/User.h"
+#include "device/AppPaths.h"
+#include "net/DownloadQueue.h"
+#include "net/Reachability.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+using namespace zeq;
+using platform::DownloadKind;
+using platform::DownloadQueue;
+
+namespace {
+
+const QString kExamName = QStringLiteral("TYT 100 Soruluk Genel Deneme");
+
+long peakRssKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The longest gap between two ticks of a 1 ms timer on this thread while it runs.
+class StallMeter {
+public:
+    StallMeter()
+    {
+        m_tick.setTimerType(Qt::PreciseTimer);
+        m_tick.setInterval(1);
+        QObject::connect(&m_tick, &QTimer::timeout, [this] { note(); });
+    }
+    void start()
+    {
+        m_clock.start();
+        m_last = 0;
+        m_tick.start();
+    }
+    double stopMs()
+    {
+        note();
+        m_tick.stop();
+        return m_worst / 1e6;
+    }
+
+private:
+    void note()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_worst = std::max(m_worst, now - m_last);
+        m_last = now;
+    }
+    QTimer m_tick;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_worst = 0;
+};
+
+// The demo server on its own thread and the app pointed at it, signed in as the student with nothing taken.
+struct Demo {
+    QTemporaryDir data;
+    server::test::TestServer server;
+    server::test::Session session;
+    QString examId;
+
+    Demo()
+    {
+        platform::AppPaths::setDataDir(data.path());
+        session = server.login(QStringLiteral("ogrenci@ornek.com"), QStringLiteral("ogrenci1234"));
+        Server::setPublisher(
+            QJsonObject{{"BASE", QStringLiteral("http://127.0.0.1:%1/api.php").arg(server.port())},
+                        {"VERSION", "1.0.0"},
+                        {"COLOR", "0x325E81"},
+                        {"PUBLISHER", "Demo"},
+                        {"APP", "com.example.demo"},
+                        {"PREFIX", "demo"},
+                        {"INKREEL_APP_BUNDLE", "none"},
+                        {"BASE_INKREEL_VIDEO", "none"},
+                        {"BASE_WEBVIEW_EXAM", "none"}});
+        platform::Reachability::setForced(true);
+        User::id = session.id;
+        User::token = session.token;
+        Main::create();
+    }
+
+    // The question movies' addresses of the exam, as its questions reply gives them.
+    [[nodiscard]] QStringList movieAddresses() const
+    {
+        const QJsonObject reply =
+            server.api(QStringLiteral("exam_question"),
+                       {{"id", session.id}, {"token", session.token}, {"examID", examId}});
+        QStringList out;
+        for (const QJsonValue &q : reply.value(QStringLiteral("questions")).toArray())
+            out << q.toObject().value(QStringLiteral("server_name")).toString();
+        return out;
+    }
+};
+
+Demo &demo()
+{
+    static Demo d;
+    return d;
+}
+
+// Runs the loop until `done` holds or 60 s have gone.
+bool waitFor(const std::function<bool()> &done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    return done();
+}
+
+// The exam list shown, paged until the exam's row is there; its row number, or -1.
+int showListWithExam(ScreenExam &list)
+{
+    list.transitionInStart();
+    for (int pages = 0; pages < 20; ++pages) {
+        if (!waitFor([&] { return !list.busy(); }))
+            return -1;
+        const auto &rows = list.rowList().records();
+        for (int i = 0; i < rows.size(); ++i)
+            if (rows[i].name == kExamName) {
+                demo().examId = rows[i].record.idText();
+                return i;
+            }
+        const int before = list.rowList().count();
+        list.scrolledToEnd();
+        if (!waitFor([&] { return !list.busy(); }) || list.rowList().count() == before)
+            return -1;
+    }
+    return -1;
+}
+
+void BM_JoinFromYesToTestData(benchmark::State &state)
+{
+    Demo &d = demo();
+    const long rssBefore = peakRssKb();
+    double worstStallMs = 0;
+    int questions = 0;
+    int failures = 0;
+    for (auto _ : state) {
+        ScreenExam list;
+        const int row = showListWithExam(list);
+        if (row < 0) {
+            state.SkipWithError("the 100-question exam is not in the list");
+            return;
+        }
+        QVariant handed;
+        list.events().addEventListener(ZEQEvent::PUSH_SCREEN_TEST,
+                                       [&handed](const QVariant &v) { handed = v; });
+        list.select(row);
+        PopupExam *popup = list.popup();
+        popup->join();
+        StallMeter stalls;
+        QElapsedTimer clock;
+        stalls.start();
+        clock.start();
+        popup->answerConfirm(true); // "EVET"
+        const bool joined = waitFor([&] {
+            return handed.isValid() || (list.popup() && list.popup()->stage() == PopupExam::Details);
+        });
+        const double ms = clock.nsecsElapsed() / 1e6;
+        worstStallMs = std::max(worstStallMs, stalls.stopMs());
+        state.SetIterationTime(ms / 1000);
+        if (!joined || !handed.isValid()) {
+            ++failures;
+            continue;
+        }
+        const TestData data = handed.value<TestData>();
+        questions = int(data.questions.size());
+        for (const QuestionRecord &q : data.questions)
+            failures += q.swf == nullptr;
+        list.back();
+    }
+    state.counters["questions"] = questions;
+    state.counters["longest_ui_stall_ms"] = worstStallMs;
+    state.counters["peak_rss_MB"] = double(peakRssKb()) / 1024;
+    state.counters["peak_rss_growth_MB"] = double(peakRssKb() - rssBefore) / 1024;
+    state.counters["failures"] = failures;
+}
+
+void BM_QueueAloneSameMovies(benchmark::State &state)
+{
+    Demo &d = demo();
+    if (d.examId.isEmpty()) {
+        ScreenExam list;
+        showListWithExam(list);
+    }
+    const QStringList addresses = d.movieAddresses();
+    double worstStallMs = 0;
+    int failures = 0;
+    for (auto _ : state) {
+        DownloadQueue queue(QStringLiteral("mainQueue"));
+        for (int i = 0; i < addresses.size(); ++i)
+            queue.append(QString::number(i), addresses[i], DownloadKind::Movie);
+        bool done = false;
+        QObject::connect(&queue, &DownloadQueue::completed, [&done] { done = true; });
+        QObject::connect(&queue, &DownloadQueue::failed, [&done, &failures] {
+            done = true;
+            ++failures;
+        });
+        StallMeter stalls;
+        QElapsedTimer clock;
+        stalls.start();
+        clock.start();
+        queue.start();
+        waitFor([&done] { return done; });
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        worstStallMs = std::max(worstStallMs, stalls.stopMs());
+    }
+    state.counters["movies"] = addresses.size();
+    state.counters["longest_ui_stall_ms"] = worstStallMs;
+    state.counters["failures"] = failures;
+}
+
+BENCHMARK(BM_JoinFromYesToTestData)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_QueueAloneSameMovies)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &msg) {
+        if (type != QtInfoMsg && type != QtDebugMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(msg));
+    });
+    QGuiApplication app(argc, argv);
+    demo(); // the server seeds its database and draws its media before anything is timed
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

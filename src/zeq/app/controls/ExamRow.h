@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/exam/ExamRecord.h"
+
+#include <QColor>
+#include <QMetaType>
+#include <QString>
+
+namespace zeq {
+
+// One row of the exam list as its row renderer shows it, with the state look the exam pop-up shares.
+struct ExamRow {
+    Q_GADGET
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString description MEMBER description)
+    Q_PROPERTY(QString duration MEMBER duration)
+    Q_PROPERTY(int status MEMBER status)
+    Q_PROPERTY(QString icon MEMBER icon)
+    Q_PROPERTY(QColor stateColor MEMBER stateColor)
+    Q_PROPERTY(bool user_status MEMBER userStatus)
+public:
+    static constexpr quint32 RED = 0xD32F2F;
+    static constexpr quint32 GREEN = 0x4CAF50;
+    static constexpr quint32 BLUE = 0x0277BD;
+
+    QString name;
+    QString description;
+    QString duration;
+    int status = ExamRecord::TimeOver;
+    QString icon;
+    QColor stateColor;
+    bool userStatus = false;
+    ExamRecord record;
+
+    [[nodiscard]] static ExamRow from(const ExamRecord &exam);
+
+    // Red when the time is over, green when open, blue when not started.
+    [[nodiscard]] static QColor stateColorOf(int status);
+    [[nodiscard]] static QString stateIconOf(int status);
+    // "Toplam Katılım : N", then the unlimited line, then the dates or the infinite text.
+    [[nodiscard]] static QString descriptionOf(const ExamRecord &exam);
+    // "N dk" for a fixed duration, otherwise the server's description.
+    [[nodiscard]] static QString durationOf(const ExamRecord &exam);
+    // A number as the rows show it: whole numbers without a fraction or an exponent.
+    [[nodiscard]] static QString numberText(double value);
+};
+
+} // namespace zeq
+
+Q_DECLARE_METATYPE(zeq::ExamRow)
