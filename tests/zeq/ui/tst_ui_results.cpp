@@ -244,6 +244,20 @@ private slots:
         // The questions and their movie were asked for; no page again.
         QCOMPARE(m_server->requestCount(), before + 2);
     }
+
+    void scrollingToTheEndAsksForTheNextPage()
+    {
+        QVERIFY(openList(8));
+        QQuickItem *list = find("resultList");
+        QTRY_VERIFY(list->property("contentHeight").toDouble() > list->height());
+        const int before = m_server->requestCount();
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QTRY_COMPARE(m_server->requestCount(), before + 1);
+        const auto &page = m_server->requests().last();
+        QCOMPARE(page.query.queryItemValue("process"), QString("exam_result_data"));
+        QCOMPARE(page.field("offset"), QString("10"));
+        QTRY_VERIFY(!screen()->busy());
+    }
 };
 
 int main(int argc, char *argv[])

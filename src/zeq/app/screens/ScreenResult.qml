@@ -101,8 +101,8 @@ Rectangle {
             x: Theme.space0
             onTapped: (index) => page.screen.selectedRow = index
         }
-        // The end of the content asks for the next page.
-        onMovementEnded: if (atYEnd) page.screen.loadMore()
+        // The end of the content asks for the next page; a list that does not scroll asks for none.
+        onAtYEndChanged: if (atYEnd && contentHeight > height) page.screen.loadMore()
     }
 
     Button {
