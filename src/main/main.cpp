@@ -1,6 +1,7 @@
 // zeqapp: the thin executable around the app's libraries.
 #include "ScenarioRunner.h"
 #include "ZEQ.h"
+#include "app/controls/media/MediaViewers.h"
 #include "app/screens/ZEQWebview.h"
 #include "tools/Logger.h"
 
@@ -171,6 +172,8 @@ int main(int argc, char *argv[])
     if (parser.isSet(scenario) && !readScenario(parser.value(scenario), &steps))
         return 1;
 
+    // The solution screen shows its content through the viewers registered by kind.
+    zeq::MediaViewers::registerKinds();
     zeq::ZEQ entry;
     if (parser.isSet(scenario))
         runScenario(entry, std::move(steps));

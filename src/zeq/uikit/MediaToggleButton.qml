@@ -6,11 +6,12 @@ import Zeq
 PlainButton {
     id: control
     property bool checked: false
-    // Theme keys of the two states; empty keys fall back to the glyphs.
+    // Theme keys of the two states; empty keys fall back to the glyphs. (A property named on… would
+    // read as a signal handler where the button is used, so the checked state's names say "checked".)
     property string offKey
-    property string onKey
+    property string checkedKey
     property string offGlyph
-    property string onGlyph
+    property string checkedGlyph
     property color tint: Theme.black
     signal toggled()
     width: 50
@@ -30,13 +31,13 @@ PlainButton {
     ThemeImage {
         anchors.centerIn: parent
         visible: key.length > 0
-        key: control.checked ? control.onKey : control.offKey
+        key: control.checked ? control.checkedKey : control.offKey
         tint: control.tint
     }
     Text {
         anchors.centerIn: parent
-        visible: (control.checked ? control.onKey : control.offKey).length === 0
-        text: control.checked ? control.onGlyph : control.offGlyph
+        visible: (control.checked ? control.checkedKey : control.offKey).length === 0
+        text: control.checked ? control.checkedGlyph : control.offGlyph
         font.pixelSize: 20
         color: control.tint
     }

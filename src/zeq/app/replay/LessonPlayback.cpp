@@ -12,11 +12,14 @@ LessonPlayback::LessonPlayback(ReplayTarget &canvas, std::vector<DrawCommand> &c
 
 qsizetype LessonPlayback::findById(const QString &name) const
 {
-    for (size_t i = 0; i < m_commands.size(); ++i) {
-        if (m_commands[i].id == name)
-            return static_cast<qsizetype>(i);
+    // A seek may look up thousands of adds: the first index of each id is kept once the list is known.
+    if (m_idsFor != m_commands.size()) {
+        m_firstById.clear();
+        for (size_t i = m_commands.size(); i-- > 0;)
+            m_firstById.insert(m_commands[i].id, static_cast<qsizetype>(i));
+        m_idsFor = m_commands.size();
     }
-    return -1;
+    return m_firstById.value(name, -1);
 }
 
 void LessonPlayback::fire(DrawCommand &command, bool seeking)
@@ -59,16 +62,35 @@ double LessonPlayback::snappedTime(double target) const
 
 double LessonPlayback::seek(double target)
 {
+    const double from = beginSeek(target);
+    seekStep(m_commands.size());
+    return from;
+}
+
+double LessonPlayback::beginSeek(double target)
+{
     m_canvas.clearAllShapes();
-    const double t = snappedTime(target);
-    for (DrawCommand &command : m_commands) {
-        if (command.startTime < t)
-            fire(command, true);
-        else
-            command.status = false;
-    }
+    m_seekTime = snappedTime(target);
+    m_seekIndex = 0;
     m_firstUnfired = 0;
-    return std::max(0.0, t - SEEK_LEAD);
+    return std::max(0.0, m_seekTime - SEEK_LEAD);
+}
+
+bool LessonPlayback::seekStep(size_t count)
+{
+    size_t fired = 0;
+    for (; m_seekIndex < m_commands.size(); ++m_seekIndex) {
+        DrawCommand &command = m_commands[m_seekIndex];
+        if (command.startTime < m_seekTime) {
+            if (fired == count)
+                return false;
+            fire(command, true);
+            ++fired;
+        } else {
+            command.status = false;
+        }
+    }
+    return true;
 }
 
 double LessonPlayback::seekTime(double x, double barWidth, double duration)

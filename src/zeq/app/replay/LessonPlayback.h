@@ -3,6 +3,9 @@
 #include "DrawCommand.h"
 #include "ReplayTarget.h"
 
+#include <QHash>
+#include <QString>
+
 #include <vector>
 
 namespace zeq {
@@ -19,6 +22,12 @@ public:
     // Clears the canvas and redraws at once everything that starts before the target time, which snaps
     // back to the start of a command in progress. Returns the time the audio should continue from.
     double seek(double target);
+    // The same seek in steps, so that a long lesson does not hold the UI thread: beginSeek clears the
+    // canvas and returns the time the audio should continue from; each seekStep then fires up to `count`
+    // more of the commands before the target, and returns true once the seek is complete. No report may
+    // come between the steps.
+    double beginSeek(double target);
+    bool seekStep(size_t count);
     // The target time of a touch that ends at x on a bar of the given width, for an audio of `duration`.
     [[nodiscard]] static double seekTime(double x, double barWidth, double duration);
     // The start of the first command whose interval contains `target`, or `target` itself.
@@ -38,7 +47,11 @@ private:
 
     ReplayTarget &m_canvas;
     std::vector<DrawCommand> &m_commands;
-    size_t m_firstUnfired = 0; // every command before it has fired
+    size_t m_firstUnfired = 0;                     // every command before it has fired
+    double m_seekTime = 0;                         // the snapped target of the seek under way
+    size_t m_seekIndex = 0;                        // the next command the seek looks at
+    mutable QHash<QString, qsizetype> m_firstById; // the first command of each id
+    mutable size_t m_idsFor = size_t(-1);          // the list size the index was made for
 };
 
 } // namespace zeq

@@ -1,0 +1,354 @@
+#include "PanelVelmorVideo.h"
+
+#include "ViewSWF.h"
+#include "tools/Logger.h"
+#include "tools/NativeEvents.h"
+
+#include <QAudioOutput>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zeq {
+
+namespace {
+constexpr const char *kLog = "PanelVelmorVideo";
+}
+
+PanelVelmorVideo::PanelVelmorVideo(LessonScript script, QList<MovieEntry> movies, const QByteArray &mp3,
+                                   QObject *parent)
+    : QObject(parent), m_script(std::move(script)), m_movies(std::move(movies)), m_mp3(mp3)
+{
+    m_prepareTimer.setSingleShot(true);
+    m_prepareTimer.setInterval(PREPARE_TIMEOUT_MS);
+    connect(&m_prepareTimer, &QTimer::timeout, this,
+            [this] { fail(QStringLiteral("the audio did not load")); });
+}
+
+PanelVelmorVideo::~PanelVelmorVideo()
+{
+    dispose();
+}
+
+void PanelVelmorVideo::prepare()
+{
+    if (m_player || m_disposed)
+        return;
+    // The backend plays from a file: the mp3 goes to a private temporary file that lives with the panel.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        folder = QDir::tempPath();
+    m_audioFile = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/lesson-XXXXXX.mp3"));
+    if (!m_audioFile->open() || m_audioFile->write(m_mp3) != m_mp3.size() || !m_audioFile->flush()) {
+        QMetaObject::invokeMethod(
+            this, [this] { fail(QStringLiteral("the audio could not be kept")); }, Qt::QueuedConnection);
+        return;
+    }
+    m_mp3.clear();
+    m_player = new QMediaPlayer(this);
+    // Without an output the backend reports no positions and no end.
+    m_output = new QAudioOutput(this);
+    m_player->setAudioOutput(m_output);
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::LoadedMedia && !m_prepared) {
+            m_prepared = true;
+            m_prepareTimer.stop();
+            emit prepared();
+        } else if (status == QMediaPlayer::InvalidMedia) {
+            fail(QStringLiteral("the audio does not play"));
+        } else if (status == QMediaPlayer::EndOfMedia && m_started) {
+            audioEnded();
+        }
+    });
+    connect(m_player, &QMediaPlayer::errorOccurred, this,
+            [this](QMediaPlayer::Error error, const QString &text) {
+                if (error != QMediaPlayer::NoError)
+                    fail(QStringLiteral("audio error: ") + text);
+            });
+    connect(m_player, &QMediaPlayer::positionChanged, this, [this] { onFrame(); });
+    m_prepareTimer.start();
+    m_player->setSource(QUrl::fromLocalFile(m_audioFile->fileName()));
+}
+
+void PanelVelmorVideo::start(QQuickItem *stage)
+{
+    if (m_started || m_disposed || m_failed)
+        return;
+    m_started = true;
+    m_canvas = new ViewSWF(m_movies, m_script.info, m_script.mobile());
+    // Parented after construction, so that the item hears it enter the window and follows its frames.
+    m_canvas->setParentItem(stage);
+    m_canvas->setObjectName(QStringLiteral("lessonCanvas"));
+    m_canvas->setAcceptedMouseButtons(Qt::NoButton);
+    m_canvas->setAcceptTouchEvents(false);
+    m_playback = std::make_unique<LessonPlayback>(*m_canvas, m_script.commands);
+    connect(m_canvas, &QQuickItem::windowChanged, this, &PanelVelmorVideo::followWindow);
+    followWindow();
+    fit();
+    NativeEvents::addEventListener(
+        NativeEvents::SYSTEM_STATUS, [this](const QVariant &) { setPaused(true); }, this);
+    m_time = 0;
+    m_progress = 0;
+    emit positionChanged();
+    if (m_player) {
+        m_player->setPosition(0);
+        m_player->play();
+    }
+    m_paused = false;
+    emit pausedChanged();
+}
+
+// Positions are read on every frame of the window while the lesson plays.
+void PanelVelmorVideo::followWindow()
+{
+    disconnect(m_frameConnection);
+    QQuickWindow *window = m_canvas ? m_canvas->window() : nullptr;
+    if (!window)
+        return;
+    m_frameConnection = connect(window, &QQuickWindow::afterAnimating, this, &PanelVelmorVideo::onFrame);
+    window->update();
+}
+
+void PanelVelmorVideo::onFrame()
+{
+    if (!m_started || m_paused || !m_player || m_completed)
+        return;
+    if (m_player->playbackState() == QMediaPlayer::PlayingState)
+        reportPosition(double(m_player->position()) / 1000.0);
+    if (m_canvas && m_canvas->window())
+        m_canvas->window()->update();
+}
+
+double PanelVelmorVideo::duration() const
+{
+    return m_player ? std::max(0.0, double(m_player->duration()) / 1000.0) : 0.0;
+}
+
+void PanelVelmorVideo::reportPosition(double time)
+{
+    if (!m_playback || !std::isfinite(time))
+        return;
+    m_time = std::max(0.0, time);
+    const double d = duration();
+    // Until the audio knows its length the bar stays at its start.
+    m_progress = d > 0 ? std::clamp(m_time / d, 0.0, 1.0) : 0.0;
+    emit positionChanged();
+    m_playback->report(m_time);
+}
+
+void PanelVelmorVideo::audioEnded()
+{
+    if (!m_playback || m_completed)
+        return;
+    // The commands of the last moments fire before the lesson pauses.
+    const double end = std::max(duration(), m_time);
+    reportPosition(end);
+    setPaused(true);
+    m_completed = true;
+}
+
+void PanelVelmorVideo::setPaused(bool paused)
+{
+    // A pause asked for while a seek redraws (the app was left, say) holds once the seek is done.
+    if (paused && m_seeking)
+        m_resumeAfterSeek = false;
+    if (paused == m_paused || !m_started || m_disposed)
+        return;
+    m_paused = paused;
+    emit pausedChanged();
+    if (m_seeking) {
+        // A choice made while a seek redraws: a pause keeps the lesson paused after it, a play finishes it.
+        m_resumeAfterSeek = false;
+        if (!m_paused)
+            finishSeek();
+    }
+    if (m_completed) {
+        // After the end the next play starts the lesson again on a cleared canvas.
+        m_completed = false;
+        seekTo(0, false);
+        finishSeek();
+    }
+    if (m_paused) {
+        if (m_player)
+            m_player->pause();
+        if (m_canvas)
+            m_canvas->pauseTween();
+    } else {
+        if (m_player)
+            m_player->play();
+        if (m_canvas)
+            m_canvas->playTween();
+        if (m_canvas && m_canvas->window())
+            m_canvas->window()->update();
+    }
+}
+
+void PanelVelmorVideo::seekAt(double x, double barWidth)
+{
+    if (!m_started || m_disposed)
+        return;
+    setPaused(true);
+    // With the length still unknown a seek goes to the start.
+    const double d = duration();
+    seekTo(d > 0 ? LessonPlayback::seekTime(x, barWidth, d) : 0.0, true);
+}
+
+void PanelVelmorVideo::seekTo(double target, bool resume)
+{
+    if (!m_playback)
+        return;
+    ++m_seekGeneration;
+    m_seekFrom = m_playback->beginSeek(target);
+    m_resumeAfterSeek = resume;
+    m_seeking = true;
+    m_time = m_seekFrom;
+    const double d = duration();
+    m_progress = d > 0 ? std::clamp(m_seekFrom / d, 0.0, 1.0) : 0.0;
+    emit positionChanged();
+    seekSteps(m_seekGeneration);
+}
+
+// Redraws what lies before the target in slices of at most a few milliseconds, each in its own turn of
+// the event loop: a seek far into a long lesson never holds a frame.
+void PanelVelmorVideo::seekSteps(quint64 generation)
+{
+    if (!m_seeking || generation != m_seekGeneration || m_disposed || !m_playback)
+        return;
+    QElapsedTimer slice;
+    slice.start();
+    bool done = false;
+    while (!(done = m_playback->seekStep(SEEK_STEP_COMMANDS)) && slice.nsecsElapsed() < m_seekSliceNs) {
+    }
+    if (!done) {
+        QTimer::singleShot(0, this, [this, generation] { seekSteps(generation); });
+        return;
+    }
+    finishSeek();
+}
+
+void PanelVelmorVideo::finishSeek()
+{
+    if (!m_seeking)
+        return;
+    if (m_playback)
+        m_playback->seekStep(m_script.commands.size());
+    m_seeking = false;
+    if (m_player)
+        m_player->setPosition(qint64(std::llround(m_seekFrom * 1000.0)));
+    if (m_resumeAfterSeek)
+        setPaused(false);
+}
+
+void PanelVelmorVideo::tapLesson()
+{
+    if (!m_fullScreen)
+        return;
+    m_barShown = !m_barShown;
+    emit controlBarChanged();
+    fit();
+}
+
+void PanelVelmorVideo::setFullScreen(bool on, const QRectF &stage)
+{
+    if (m_disposed)
+        return;
+    if (on) {
+        m_stage = stage;
+        m_fullScreen = true;
+    } else {
+        m_fullScreen = false;
+        if (!m_barShown) {
+            m_barShown = true;
+            emit controlBarChanged();
+        }
+    }
+    emit fullScreenChanged();
+    fit();
+}
+
+void PanelVelmorVideo::resize(const QRectF &bounds)
+{
+    m_bounds = bounds;
+    fit();
+}
+
+QRectF PanelVelmorVideo::canvasRect() const
+{
+    const qreal rw = m_canvas ? m_canvas->rWidth() : 0;
+    const qreal rh = m_canvas ? m_canvas->rHeight() : 0;
+    const QRectF b(QPointF(0, 0), panelRect().size());
+    const double h = std::max(0.0, b.height() - (m_barShown ? BAR_HEIGHT : 0.0));
+    if (rw <= 0 || rh <= 0 || b.width() <= 0 || h <= 0)
+        return {};
+    const double s = std::min(b.width() / rw, h / rh);
+    return QRectF(b.x() + (b.width() - rw * s) / 2, b.y() + (h - rh * s) / 2, rw * s, rh * s);
+}
+
+// The canvas keeps the recording space's proportions, centred above the control bar.
+void PanelVelmorVideo::fit()
+{
+    if (!m_canvas)
+        return;
+    const QRectF rect = canvasRect();
+    m_canvas->setVisible(!rect.isEmpty());
+    m_canvas->setPosition(rect.topLeft());
+    m_canvas->setSize(rect.size());
+}
+
+void PanelVelmorVideo::fail(const QString &reason)
+{
+    if (m_failed || m_disposed)
+        return;
+    m_failed = true;
+    m_prepareTimer.stop();
+    Logger::log(kLog, reason);
+    if (m_player)
+        m_player->stop();
+    emit failed(reason);
+}
+
+void PanelVelmorVideo::dispose()
+{
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    m_prepareTimer.stop();
+    NativeEvents::removeEventListener(NativeEvents::SYSTEM_STATUS, this);
+    disconnect(m_frameConnection);
+    // The player may be the one reporting (an error): it goes once its report has returned.
+    if (m_player) {
+        m_player->disconnect(this);
+        m_player->stop();
+        m_player->deleteLater();
+    }
+    if (m_output)
+        m_output->deleteLater();
+    m_playback.reset();
+    if (m_canvas) {
+        m_canvas->dispose();
+        delete m_canvas.data();
+    }
+    m_script.commands.clear();
+    m_audioFile.reset();
+}
+
+QString PanelVelmorVideo::convertTime(double seconds)
+{
+    if (!std::isfinite(seconds) || seconds <= 0)
+        return QStringLiteral("00:00");
+    const qint64 total = qint64(std::floor(seconds));
+    const qint64 h = total / 3600;
+    const qint64 m = (total % 3600) / 60;
+    const qint64 s = total % 60;
+    const QString ms =
+        QStringLiteral("%1:%2").arg(m, 2, 10, QLatin1Char('0')).arg(s, 2, 10, QLatin1Char('0'));
+    return h ? QStringLiteral("%1:").arg(h, 2, 10, QLatin1Char('0')) + ms : ms;
+}
+
+} // namespace zeq

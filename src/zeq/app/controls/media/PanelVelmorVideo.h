@@ -1,0 +1,144 @@
+#pragma once
+
+#include "LessonPlayback.h"
+#include "LessonScript.h"
+#include "MovieEntry.h"
+#include "ViewSWF.h"
+
+#include <QList>
+#include <QMediaPlayer>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+class QAudioOutput;
+class QQuickItem;
+class QTemporaryFile;
+
+namespace zeq {
+
+// The drawn-lesson player: plays the lesson's mp3 and fires its drawing commands on the replay canvas as
+// the audio passes them, with play/pause, a seek bar that seeks where the touch ends, the elapsed time,
+// full screen (a touch on the lesson then shows or hides the control bar) and a pause whenever the app
+// is left or re-entered. The audio is loaded before the player is shown: one that does not play fails.
+class PanelVelmorVideo : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the drawn-lesson player")
+    Q_PROPERTY(bool paused READ paused WRITE setPaused NOTIFY pausedChanged)
+    Q_PROPERTY(bool fullScreen READ fullScreen NOTIFY fullScreenChanged)
+    Q_PROPERTY(bool controlBarShown READ controlBarShown NOTIFY controlBarChanged)
+    Q_PROPERTY(double progress READ progress NOTIFY positionChanged)
+    Q_PROPERTY(QString timeText READ timeText NOTIFY positionChanged)
+public:
+    // Height of the control bar, in points.
+    static constexpr double BAR_HEIGHT = 50;
+    // How long the audio may take to load before the lesson counts as failed.
+    static constexpr int PREPARE_TIMEOUT_MS = 15000;
+    // A seek redraws in slices of this many commands, as many as fit in this time, then lets frames in.
+    static constexpr size_t SEEK_STEP_COMMANDS = 128;
+    static constexpr qint64 SEEK_SLICE_NS = 6'000'000;
+
+    PanelVelmorVideo(LessonScript script, QList<MovieEntry> movies, const QByteArray &mp3,
+                     QObject *parent = nullptr);
+    ~PanelVelmorVideo() override;
+
+    // Loads the audio: prepared() once it can play, failed() when it cannot.
+    void prepare();
+    // Puts the canvas into `stage` (the player's view, or none), fits it and plays from 0.
+    void start(QQuickItem *stage);
+    // The rectangle the panel occupies (in its parent's coordinates).
+    void resize(const QRectF &bounds);
+    void dispose();
+
+    [[nodiscard]] bool paused() const { return m_paused; }
+    // A change of the play/pause toggle, by the user or by the player.
+    void setPaused(bool paused);
+    Q_INVOKABLE void togglePaused() { setPaused(!m_paused); }
+    // A touch on the seek bar ended at x on a bar of that width.
+    Q_INVOKABLE void seekAt(double x, double barWidth);
+    // A touch ended on the lesson, not on the control bar: in full screen it shows or hides the bar.
+    Q_INVOKABLE void tapLesson();
+
+    [[nodiscard]] bool fullScreen() const { return m_fullScreen; }
+    // Enters or leaves full screen over `stage` (the whole stage's rectangle).
+    void setFullScreen(bool on, const QRectF &stage);
+    [[nodiscard]] bool controlBarShown() const { return m_barShown; }
+    [[nodiscard]] double progress() const { return m_progress; }
+    [[nodiscard]] QString timeText() const { return convertTime(m_time); }
+    [[nodiscard]] bool completed() const { return m_completed; }
+    // A seek is still redrawing what lies before its target (the lesson waits paused meanwhile).
+    [[nodiscard]] bool seeking() const { return m_seeking; }
+    // The time one slice of a seek may take (0: one step of SEEK_STEP_COMMANDS per turn of the loop).
+    void setSeekSlice(qint64 ns) { m_seekSliceNs = ns; }
+    [[nodiscard]] double time() const { return m_time; }
+    // The audio's length in seconds, 0 while unknown.
+    [[nodiscard]] double duration() const;
+    [[nodiscard]] QRectF bounds() const { return m_bounds; }
+    // Where the panel lies now: its bounds, or the stage in full screen.
+    [[nodiscard]] QRectF panelRect() const { return m_fullScreen ? m_stage : m_bounds; }
+    [[nodiscard]] ViewSWF *canvas() const { return m_canvas; }
+    [[nodiscard]] QRectF canvasRect() const;
+    [[nodiscard]] QMediaPlayer *audio() const { return m_player; }
+    [[nodiscard]] const std::vector<DrawCommand> &commands() const { return m_script.commands; }
+
+    // A position report of the audio at `time` seconds: progress, time label and the commands due.
+    void reportPosition(double time);
+    // The audio reached its end.
+    void audioEnded();
+
+    // The elapsed-time text: "mm:ss", with "hh:" in front from one hour on; "00:00" for 0 or no number.
+    [[nodiscard]] static QString convertTime(double seconds);
+
+signals:
+    void prepared();
+    void failed(const QString &reason);
+    void pausedChanged();
+    void fullScreenChanged();
+    void controlBarChanged();
+    void positionChanged();
+
+private:
+    void fit();
+    void seekTo(double target, bool resume);
+    void seekSteps(quint64 generation);
+    void finishSeek();
+    void onFrame();
+    void fail(const QString &reason);
+    void followWindow();
+
+    LessonScript m_script;
+    QList<MovieEntry> m_movies;
+    QByteArray m_mp3;
+    std::unique_ptr<QTemporaryFile> m_audioFile;
+    QPointer<QMediaPlayer> m_player;
+    QPointer<QAudioOutput> m_output;
+    QPointer<ViewSWF> m_canvas;
+    std::unique_ptr<LessonPlayback> m_playback;
+    QTimer m_prepareTimer;
+    QMetaObject::Connection m_frameConnection;
+    QRectF m_bounds;
+    QRectF m_stage;
+    double m_time = 0;
+    double m_progress = 0;
+    bool m_paused = true;
+    bool m_fullScreen = false;
+    bool m_barShown = true;
+    bool m_completed = false;
+    bool m_prepared = false;
+    bool m_started = false;
+    bool m_failed = false;
+    bool m_disposed = false;
+    bool m_seeking = false;
+    bool m_resumeAfterSeek = false;
+    double m_seekFrom = 0;
+    quint64 m_seekGeneration = 0;
+    qint64 m_seekSliceNs = SEEK_SLICE_NS;
+};
+
+} // namespace zeq
