@@ -158,6 +158,10 @@ private slots:
         QTest::newRow("sign-up checks, the back arrow and the back key")
             << fixtures + "/signup_back.json" << 0 << "scenario ok"
             << QStringList{"signup_back-1-callout.png", "signup_back-2-home.png"};
+        QTest::newRow("results list, a result with every section, its review, a score from the list")
+            << fixtures + "/results.json" << 0 << "scenario ok"
+            << QStringList{"results-1-list.png", "results-2-result.png", "results-3-review.png",
+                           "results-4-score.png"};
         QTest::newRow("a score calculated and a past one listed")
             << fixtures + "/calculate_score.json" << 0 << "scenario ok"
             << QStringList{"calculate_score-1-menu.png", "calculate_score-2-callout.png",
