@@ -162,6 +162,10 @@ private slots:
             << fixtures + "/lessons.json" << 0 << "scenario ok"
             << QStringList{"lessons-1-root.png", "lessons-2-folder.png", "lessons-3-contents.png",
                            "lessons-4-solution.png"};
+        QTest::newRow("results list, a result with every section, its review, a score from the list")
+            << fixtures + "/results.json" << 0 << "scenario ok"
+            << QStringList{"results-1-list.png", "results-2-result.png", "results-3-review.png",
+                           "results-4-score.png"};
         QTest::newRow("a score calculated and a past one listed")
             << fixtures + "/calculate_score.json" << 0 << "scenario ok"
             << QStringList{"calculate_score-1-menu.png", "calculate_score-2-callout.png",

@@ -60,8 +60,8 @@ public:
     static inline const QString SCREEN_QUESTION = QStringLiteral("SCREEN_QUESTION");
     static inline const QString SCREEN_WEBVIEW = QStringLiteral("SCREEN_WEBVIEW");
 
-    // A screen of the wiring table not built in yet can register its factory before setFirstScreen
-    // runs (tests do); the test screen's factory takes the test data.
+    // A screen of the wiring table can be given a factory before setFirstScreen runs (one not built in
+    // yet, or a stand-in in tests; it wins over the table's); the test screen's factory takes the test data.
     using ScreenFactory = std::function<Screen *(QObject *parent)>;
     using TestScreenFactory = std::function<Screen *(const QVariant &data, QObject *parent)>;
     static void registerScreen(const QString &id, ScreenFactory factory);

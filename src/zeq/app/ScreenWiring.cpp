@@ -8,6 +8,7 @@
 #include "app/screens/ScreenList.h"
 #include "app/screens/ScreenLogin.h"
 #include "app/screens/ScreenQuestionList.h"
+#include "app/screens/ScreenResult.h"
 #include "app/screens/ScreenSign.h"
 #include "app/screens/ScreenSolution.h"
 #include "app/screens/ScreenTest.h"
@@ -62,7 +63,7 @@ QList<ScreenWiring> screenWiring()
         // The screens below come with the exam, result, lesson and web parts of the app.
         {M::SCREEN_EXAM, makeScreen<ScreenExam>, {}, {{E::PUSH_SCREEN_TEST, &M::screen_test}}, push, pop},
         {M::SCREEN_RESULT,
-         {},
+         makeScreen<ScreenResult>,
          {{E::PUSH_SCREEN_CALCULATE, M::SCREEN_CALCULATE}},
          {{E::PUSH_SCREEN_TEST, &M::screen_test}},
          push,
@@ -101,8 +102,9 @@ QHash<QString, Screen *> installScreens(Main *root, ScreenNavigator *navigator,
             wiringError(it.key() + QStringLiteral(" has a factory but no row"));
     QHash<QString, Screen *> screens;
     for (const ScreenWiring &row : table) {
-        // A registered factory stands in for the table's (tests put probes in a screen's place).
-        const Main::ScreenFactory factory = registered.value(row.id) ? registered.value(row.id) : row.factory;
+        // A registered factory stands in for the row's own (tests put probes in place of screens).
+        const Main::ScreenFactory own = registered.value(row.id);
+        const Main::ScreenFactory factory = own ? own : row.factory;
         if (!factory) {
             Logger::log("Main", row.id, "not in this build: its push events lead nowhere");
             continue;

@@ -34,7 +34,7 @@ template <typename T> Screen *makeScreen(QObject *parent)
 // line in ScreenViews; a screen raising an event that another screen answers names it in pushes.
 [[nodiscard]] QList<ScreenWiring> screenWiring();
 
-// Makes each screen of the table (its own factory, else the registered one) and adds it to the
+// Makes each screen of the table (the registered factory, else its own) and adds it to the
 // navigator with its events. A fault of the table (a factory without a row, a push to no row, a
 // missing handler, a factory that makes nothing) stops a debug build and is logged otherwise.
 QHash<QString, Screen *> installScreens(Main *root, ScreenNavigator *navigator,

@@ -65,6 +65,11 @@ class UiTexts : public QObject {
     Q_PROPERTY(QString examDuration READ examDuration CONSTANT)
     Q_PROPERTY(QString examLoadingQuestions READ examLoadingQuestions CONSTANT)
     Q_PROPERTY(QString examConfirm READ examConfirm CONSTANT)
+    Q_PROPERTY(QString resultTitle READ resultTitle CONSTANT)
+    Q_PROPERTY(QString calculatePoint READ calculatePoint CONSTANT)
+    Q_PROPERTY(QString reviewButton READ reviewButton CONSTANT)
+    Q_PROPERTY(QString userOrder READ userOrder CONSTANT)
+    Q_PROPERTY(QString topTitle READ topTitle CONSTANT)
     Q_PROPERTY(QString questionListButton READ questionListButton CONSTANT)
     Q_PROPERTY(QString finishButton READ finishButton CONSTANT)
     Q_PROPERTY(QString finishQuestion READ finishQuestion CONSTANT)
@@ -130,6 +135,11 @@ public:
     [[nodiscard]] static QString examDuration() { return Texts::EXAM_POPUP_DURATION; }
     [[nodiscard]] static QString examLoadingQuestions() { return Texts::EXAM_LOADING_TITLE; }
     [[nodiscard]] static QString examConfirm() { return Texts::EXAM_ALERT; }
+    [[nodiscard]] static QString resultTitle() { return Texts::RESULT_TITLE; }
+    [[nodiscard]] static QString calculatePoint() { return Texts::CALCULATE_POINT; }
+    [[nodiscard]] static QString reviewButton() { return Texts::EXAM_POPUP_BUTTON_RESULT; }
+    [[nodiscard]] static QString userOrder() { return Texts::USER_ORDER; }
+    [[nodiscard]] static QString topTitle() { return Texts::RESULT_TOP_TITLE; }
 
 private:
     UiTexts() = default;

@@ -1,5 +1,7 @@
 #include "RecordReader.h"
 
+#include <QLocale>
+
 #include <cmath>
 #include <limits>
 
@@ -38,6 +40,18 @@ QString RecordReader::idText(const QJsonValue &id)
         return QString::number(d, 'g', 17);
     }
     return {};
+}
+
+QString RecordReader::shownText(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    if (!value.isDouble() || !std::isfinite(value.toDouble()))
+        return {};
+    const double d = value.toDouble();
+    if (d == std::floor(d) && std::abs(d) < 9.0e15)
+        return QString::number(static_cast<qint64>(d));
+    return QString::number(d, 'g', QLocale::FloatingPointShortest);
 }
 
 bool RecordReader::has(const QString &key) const
@@ -111,6 +125,17 @@ int RecordReader::integer(const QString &key, Need need, int fallback)
         return static_cast<int>(d);
     wrongType(key, "a whole number");
     return fallback;
+}
+
+QString RecordReader::shown(const QString &key, Need need)
+{
+    const auto v = present(key, need);
+    if (!v)
+        return {};
+    if (v->isString() || (v->isDouble() && std::isfinite(v->toDouble())))
+        return shownText(*v);
+    wrongType(key, "a number or a text");
+    return {};
 }
 
 } // namespace zeq

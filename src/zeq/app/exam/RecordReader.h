@@ -32,6 +32,9 @@ public:
     [[nodiscard]] static bool isTrue(const QJsonValue &value);
     // An identifier as the form fields send it back: a number as its decimal text, a text as it is.
     [[nodiscard]] static QString idText(const QJsonValue &id);
+    // A number or a text as the screen shows it: a text unchanged, a number in the shortest form that
+    // reads back as the same number (9.25 stays "9.25", 12 is "12"); anything else is empty.
+    [[nodiscard]] static QString shownText(const QJsonValue &value);
 
     [[nodiscard]] bool flag(const QString &key) const { return isTrue(m_object.value(key)); }
     // A number or a non-empty text; returned as received.
@@ -41,6 +44,8 @@ public:
     double number(const QString &key, Need need = Need::Optional, double fallback = 0);
     // A number without a fraction.
     int integer(const QString &key, Need need = Need::Optional, int fallback = 0);
+    // A number or a text to show as sent (shownText); an optional one that is missing reads as empty.
+    QString shown(const QString &key, Need need = Need::Optional);
     [[nodiscard]] bool has(const QString &key) const;
 
     // Records a problem found by the caller (a value out of range, a rule between fields).

@@ -12,7 +12,10 @@
 
 namespace zeq {
 
-Screen::Screen(const QString &id, QObject *parent) : QObject(parent), m_id(id) {}
+Screen::Screen(const QString &id, QObject *parent) : QObject(parent), m_id(id)
+{
+    connect(&m_request, &HeldRequest::busyChanged, this, &Screen::busyChanged);
+}
 
 Screen::~Screen()
 {
@@ -39,16 +42,12 @@ void Screen::transitionOutStart()
 
 QString Screen::refusalText(const QJsonValue &reply)
 {
-    const QString message = reply.toObject().value(QStringLiteral("error_message")).toString();
-    return message.isEmpty() ? Texts::ALERT_ERROR : message;
+    return HeldRequest::refusalText(reply);
 }
 
 bool Screen::networkGuard()
 {
-    if (Network::status())
-        return true;
-    Main::showAlert(Texts::ALERT_CONNECTION);
-    return false;
+    return HeldRequest::networkGuard();
 }
 
 bool Screen::checkForm(std::initializer_list<FormCheck> checks)
@@ -66,46 +65,7 @@ bool Screen::checkForm(std::initializer_list<FormCheck> checks)
 
 bool Screen::send(ZEQRequest request, Accepted accepted, RequestOptions options)
 {
-    if (!networkGuard())
-        return false;
-    auto *call = new ZEQJSON(std::move(request));
-    hold(call);
-    const bool loading = options.loading;
-    const bool envelope = options.envelope;
-    if (loading)
-        Main::showLoading();
-    auto failed = [this, loading, then = std::move(options.failed)] {
-        if (loading)
-            Main::hideLoading();
-        dropRequest();
-        Main::showAlert(Texts::ALERT_ERROR);
-        if (then)
-            then();
-    };
-    connect(call, &ZEQJSON::ioError, this, failed);
-    connect(call, &ZEQJSON::complete, this,
-            [this, loading, envelope, failed, accepted = std::move(accepted),
-             refused = std::move(options.refused)](const QJsonValue &value) {
-                if (!envelope && !value.isObject()) {
-                    failed();
-                    return;
-                }
-                if (loading)
-                    Main::hideLoading();
-                dropRequest(); // the reply is a value: the request may go before the callbacks run
-                const QJsonObject reply = value.toObject();
-                if (envelope && !reply.value(QStringLiteral("status")).toBool()) {
-                    if (refused)
-                        refused(reply);
-                    else
-                        Main::showAlert(refusalText(reply));
-                    return;
-                }
-                if (accepted)
-                    accepted(reply);
-            });
-    call->start();
-    return true;
+    return m_request.send(std::move(request), std::move(accepted), std::move(options));
 }
 
 bool Screen::send(ZEQRequest request, Accepted accepted)
@@ -124,23 +84,9 @@ void Screen::sendAndForget(ZEQRequest request)
     call->start();
 }
 
-void Screen::hold(ZEQJSON *request)
-{
-    dropRequest();
-    m_request = request;
-    emit busyChanged();
-}
-
 void Screen::dropRequest()
 {
-    if (!m_request)
-        return;
-    ZEQJSON *r = m_request;
-    m_request = nullptr;
-    r->disconnect(this);
-    r->dispose();
-    r->deleteLater();
-    emit busyChanged();
+    m_request.drop();
 }
 
 } // namespace zeq

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HeldRequest.h"
 #include "tools/EventDispatcher.h"
 #include "tools/ZEQJSON.h"
 
@@ -27,20 +28,10 @@ class Screen : public QObject {
     Q_PROPERTY(QUrl view READ view CONSTANT)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 public:
-    using Accepted = std::function<void(const QJsonObject &reply)>;
-    using Refused = std::function<void(const QJsonObject &reply)>;
-
+    using Accepted = HeldRequest::Accepted;
+    using Refused = HeldRequest::Refused;
     // How a held request shows and where its refusal goes.
-    struct RequestOptions {
-        // The loading indicator while it runs (a list's next page may go without it).
-        bool loading = true;
-        // Takes a refusal (`status` false) instead of the refusal alert, e.g. a result not announced yet.
-        Refused refused;
-        // Runs after the general error alert of a failed request (no reply, or one that is not JSON).
-        std::function<void()> failed;
-        // False for a reply without the `status` envelope: any JSON object is accepted as it is.
-        bool envelope = true;
-    };
+    using RequestOptions = HeldRequest::Options;
 
     // One guard of a form: when `failed`, its callout text shows at its control and `then` runs.
     struct FormCheck {
@@ -57,7 +48,7 @@ public:
     // The view of this screen's identifier (ScreenViews).
     [[nodiscard]] QUrl view() const;
     [[nodiscard]] EventDispatcher &events() { return m_events; }
-    [[nodiscard]] bool busy() const { return m_request != nullptr; }
+    [[nodiscard]] bool busy() const { return m_request.busy(); }
 
     // Driven by the navigator.
     virtual void transitionInStart();
@@ -95,14 +86,12 @@ protected:
     void sendAndForget(ZEQRequest request);
 
     void dropRequest();
-    [[nodiscard]] ZEQJSON *request() const { return m_request; }
+    [[nodiscard]] ZEQJSON *request() const { return m_request.request(); }
 
 private:
-    void hold(ZEQJSON *request);
-
     QString m_id;
     EventDispatcher m_events;
-    QPointer<ZEQJSON> m_request;
+    HeldRequest m_request;
 };
 
 } // namespace zeq

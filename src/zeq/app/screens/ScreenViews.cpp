@@ -13,6 +13,7 @@ QUrl ScreenViews::of(const QString &screenId)
         {QStringLiteral("SCREEN_SIGN"), QStringLiteral("ScreenSign.qml")},
         {QStringLiteral("SCREEN_EDIT"), QStringLiteral("ScreenEdit.qml")},
         {QStringLiteral("SCREEN_EXAM"), QStringLiteral("ScreenExam.qml")},
+        {QStringLiteral("SCREEN_RESULT"), QStringLiteral("ScreenResult.qml")},
         {QStringLiteral("SCREEN_TEST"), QStringLiteral("ScreenTest.qml")},
         {QStringLiteral("SCREEN_CALCULATE"), QStringLiteral("ScreenCalculate.qml")},
         {QStringLiteral("SCREEN_WEBVIEW"), QStringLiteral("ScreenWebview.qml")},

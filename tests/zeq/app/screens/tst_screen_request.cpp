@@ -167,6 +167,38 @@ private slots:
         QCOMPARE(f.calloutOrigins, QList<QObject *>{&b});
         QCOMPARE(ran, 1);
     }
+
+    // A pop-up holds the same path: the failure hook runs after the general error alert, and only then.
+    void aHeldRequestRunsItsFailureHookAfterTheAlert_data()
+    {
+        QTest::addColumn<int>("kind"); // 0 accepted, 1 refusal, 2 HTTP 500, 3 dropped
+        QTest::addColumn<QList<bool>>("hooks");
+        QTest::newRow("accepted") << 0 << QList<bool>{};
+        QTest::newRow("refusal") << 1 << QList<bool>{};
+        QTest::newRow("server error") << 2 << QList<bool>{true};
+        QTest::newRow("dropped") << 3 << QList<bool>{true};
+    }
+    void aHeldRequestRunsItsFailureHookAfterTheAlert()
+    {
+        QFETCH(int, kind);
+        QFETCH(QList<bool>, hooks);
+        const ScriptedServer::Reply replies[] = {
+            test::ScreenFixture::reply({{"status", true}}),
+            ScriptedServer::refusal("Yok"),
+            ScriptedServer::text("<html>", 500),
+            ScriptedServer::drop(),
+        };
+        f.server->setDefault(replies[kind]);
+        HeldRequest held;
+        QList<bool> seen;
+        HeldRequest::Options options;
+        options.failed = [&seen] { seen << Overlays::instance()->alertVisible(); };
+        QVERIFY(held.send({Server::BASE, QStringLiteral("POST"), {{"process", "p"}}}, {}, options));
+        QVERIFY(held.busy());
+        QTRY_VERIFY(!held.busy());
+        QCOMPARE(seen, hooks);
+        QVERIFY(!Overlays::instance()->loading());
+    }
 };
 
 QTEST_MAIN(TstScreenRequest)

@@ -1,0 +1,271 @@
+// The results list and the result pop-up in the real app offscreen against the scripted server: the
+// rows with their result boxes, a tap that opens the pop-up, its sections with one stripe before each
+// and none elsewhere, the download box while the review loads, close and back. Saves screenshots.
+#include "ResultFixtures.h"
+#include "ScriptedServer.h"
+#include "UiHarness.h"
+#include "ZEQ.h"
+#include "app/AppInfo.h"
+#include "app/Main.h"
+#include "app/consts/Texts.h"
+#include "app/controls/PopupResult.h"
+#include "app/screens/ScreenNavigator.h"
+#include "app/screens/ScreenResult.h"
+#include "app/tools/User.h"
+#include "device/AppPaths.h"
+#include "net/Reachability.h"
+
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QQuickStyle>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(ZeqPlugin)
+Q_IMPORT_QML_PLUGIN(ZeqStylePlugin)
+
+using namespace zeq;
+using test::ScriptedServer;
+using test::UiHarness;
+
+namespace {
+ScriptedServer::Reply reply(const QJsonObject &body, int delayMs = 0)
+{
+    return ScriptedServer::json(QJsonDocument(body).toJson(QJsonDocument::Compact), delayMs);
+}
+// Every shown item of that objectName under the window.
+QList<QQuickItem *> shown(QQuickWindow *window, const QString &name)
+{
+    QList<QQuickItem *> out;
+    std::function<void(QQuickItem *, bool)> walk = [&](QQuickItem *item, bool visible) {
+        visible = visible && item->isVisible() && item->opacity() > 0;
+        if (visible && item->objectName() == name)
+            out << item;
+        for (QQuickItem *child : item->childItems())
+            walk(child, visible);
+    };
+    walk(window->contentItem(), true);
+    return out;
+}
+} // namespace
+
+class TstUiResults : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ScriptedServer> m_server;
+    std::unique_ptr<UiHarness> m_harness;
+    std::unique_ptr<QTemporaryDir> m_data;
+    std::unique_ptr<ZEQ> m_entry;
+
+    QQuickWindow *window() const { return m_entry ? m_entry->layer().window() : nullptr; }
+    QQuickItem *find(const QString &name) const { return UiHarness::find(window(), name); }
+    bool visible(const QString &name) const { return UiHarness::visible(window(), name); }
+    bool click(const QString &name) const { return UiHarness::click(window(), find(name)); }
+    ScreenResult *screen() const
+    {
+        return qobject_cast<ScreenResult *>(Main::instance()->navigator()->screen(Main::SCREEN_RESULT));
+    }
+    // The results list on top with its first page of two rows (announced, awaited).
+    bool openList(int more = 0)
+    {
+        QJsonArray exams{test::resultExam(1, "TYT Genel Deneme 1", 0),
+                         test::resultExam(2, "AYT Deneme 2", 1)};
+        for (int i = 0; i < more; ++i)
+            exams.append(test::resultExam(3 + i, QStringLiteral("LGS Deneme %1").arg(i + 1), 0));
+        m_server->setDefault(reply({{"status", true},
+                                    {"branch_list", QJsonArray{QJsonObject{{"id", 1}, {"name", "Sayısal"}}}},
+                                    {"type_list", QJsonArray{}},
+                                    {"exams", exams}}));
+        Main::instance()->navigator()->pushScreen(Main::SCREEN_RESULT);
+        return QTest::qWaitFor([this, n = int(exams.size())] {
+            return UiHarness::settled(window()) && visible("screenResult") &&
+                   screen()->rows()->count() == n && shown(window(), "resultRowStatus").size() >= 2;
+        });
+    }
+    // Taps the first row whose name lies inside the list; the given result reply opens the pop-up.
+    bool openPopup(const QJsonObject &result)
+    {
+        m_server->setDefault(reply(result));
+        QQuickItem *list = find("resultList");
+        const QRectF inside = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        QQuickItem *row = nullptr;
+        for (QQuickItem *name : shown(window(), "resultRowName")) {
+            if (inside.contains(name->mapToScene(QPointF(name->width() / 2, name->height() / 2)))) {
+                row = name;
+                break;
+            }
+        }
+        if (!row || !UiHarness::click(window(), row))
+            return false;
+        return QTest::qWaitFor(
+            [this] { return visible("popupResult") && find("popupResult")->scale() == 1; });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        UiHarness::installWarningHandler();
+        platform::Reachability::setForced(true);
+        m_server = std::make_unique<ScriptedServer>();
+        m_harness = std::make_unique<UiHarness>(UiHarness::publisherJson(m_server->url("/api.php")));
+        m_data = std::make_unique<QTemporaryDir>();
+        platform::AppPaths::setInstallDir(m_harness->installDir());
+        platform::AppPaths::setDataDir(m_data->path());
+        Main::setNoticeDelay(60 * 60 * 1000);
+        m_entry = std::make_unique<ZEQ>();
+        QTRY_VERIFY_WITH_TIMEOUT(window() && visible("screenIntro"), 10000);
+        QTRY_VERIFY(UiHarness::settled(window()));
+    }
+    void init()
+    {
+        QVERIFY(UiHarness::resetToHome(window()));
+        User::id = "1";
+        User::token = "tok";
+    }
+    void cleanup()
+    {
+        const QStringList warnings = UiHarness::qmlWarnings();
+        UiHarness::qmlWarnings().clear();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+    void cleanupTestCase()
+    {
+        m_entry.reset();
+        UiHarness::resetStatics();
+        platform::Reachability::setForced(std::nullopt);
+        platform::AppPaths::setInstallDir({});
+        platform::AppPaths::setDataDir({});
+    }
+
+    void rowsShowTheirResultState()
+    {
+        QVERIFY(openList());
+        QCOMPARE(UiHarness::textOf(window(), "resultRefresh"), QString());
+        QVERIFY(visible("resultCalculate"));
+        QCOMPARE(find("resultCalculate")->property("text").toString(), Texts::CALCULATE_POINT);
+        const QList<QQuickItem *> status = shown(window(), "resultRowStatus");
+        QCOMPARE(status.at(0)->property("text").toString(), QString("Sonuçlar\naçıklandı"));
+        QCOMPARE(status.at(0)->property("color").value<QColor>(), QColor(0x4CAF50));
+        QCOMPARE(status.at(1)->property("text").toString(), QString("Sonuçlar\nbekleniyor"));
+        QCOMPARE(status.at(1)->property("color").value<QColor>(), AppInfo::accent());
+        QCOMPARE(shown(window(), "resultRowDetails").at(0)->property("text").toString(),
+                 QString("Toplam Katılım : 120\nBaşlangıç : 01.12.2026 10:00\nBitiş : 02.12.2026 12:00\n"
+                         "Katılım : 01.12.2026 10:05"));
+        QVERIFY(UiHarness::save(window(), "results-list"));
+        QVERIFY(click("resultBack"));
+        QTRY_VERIFY(Main::instance()->navigator()->stack() == QStringList{Main::SCREEN_INTRO});
+    }
+
+    void thePopupShowsAStripeBeforeEachSection_data()
+    {
+        QTest::addColumn<bool>("rank");
+        QTest::addColumn<bool>("counts");
+        QTest::addColumn<bool>("rating");
+        QTest::newRow("every section") << true << true << true;
+        QTest::newRow("none") << false << false << false;
+        QTest::newRow("counts only") << false << true << false;
+        QTest::newRow("rank and top list") << true << false << true;
+    }
+    void thePopupShowsAStripeBeforeEachSection()
+    {
+        QFETCH(bool, rank);
+        QFETCH(bool, counts);
+        QFETCH(bool, rating);
+        QVERIFY(openList());
+        QVERIFY(openPopup(test::resultReply(rank, counts, rating)));
+        QCOMPARE(shown(window(), "resultStripe").size(), int(rank) + int(counts) + int(rating));
+        QCOMPARE(visible("resultRank"), rank);
+        QCOMPARE(visible("resultCounts"), counts);
+        QCOMPARE(visible("resultTop"), rating);
+        QVERIFY(visible("resultReview"));
+        QVERIFY(!visible("resultDownload"));
+        QCOMPARE(UiHarness::textOf(window(), "resultInfo"),
+                 QString("Sınav süresi : 135 dk\n4 yanlış 1 doğruyu götürür.\nKatılım : 01.12.2026 10:05"));
+        if (counts)
+            QCOMPARE(UiHarness::textOf(window(), "resultCount3"), QString("Net\n9.25"));
+        if (rank && counts && rating)
+            QVERIFY(UiHarness::save(window(), "result-popup"));
+        QVERIFY(click("resultClose"));
+        QTRY_VERIFY(!find("popupResult"));
+        QVERIFY(visible("screenResult"));
+    }
+
+    void theDownloadBoxReplacesTheSections()
+    {
+        QVERIFY(openList());
+        QVERIFY(openPopup(test::resultReply()));
+        // The movie arrives late, so the box stays long enough to be seen; back closes it all.
+        m_server->route("/slow.svg",
+                        ScriptedServer::bytes("<svg xmlns=\"http://www.w3.org/2000/svg\"/>", 5000));
+        m_server->setDefault(
+            reply({{"status", true},
+                   {"questions", QJsonArray{QJsonObject{{"id", 1},
+                                                        {"server_name", m_server->url("/slow.svg")},
+                                                        {"answer", "A"},
+                                                        {"selectedAnswerIndex", "B"}}}}}));
+        QVERIFY(click("resultReview"));
+        QTRY_VERIFY(visible("resultDownload"));
+        QVERIFY(!visible("resultSections"));
+        QVERIFY(!visible("resultReview"));
+        QCOMPARE(UiHarness::textOf(window(), "resultPercent"), QString("0%"));
+        QVERIFY(Main::instance()->handleBackKey()); // closes the pop-up, stopping the download
+        QTRY_VERIFY(!find("popupResult"));
+        QVERIFY(!screen()->popup());
+        QVERIFY(visible("screenResult"));
+    }
+
+    void theReviewComesBackToTheSameRows()
+    {
+        QVERIFY(openList(8));
+        QQuickItem *list = find("resultList");
+        QTRY_VERIFY(list->property("contentHeight").toDouble() > list->height() + 200);
+        list->setProperty("contentY", 200.0);
+        const double scrolled = list->property("contentY").toDouble();
+        QVERIFY(openPopup(test::resultReply()));
+        m_server->route("/q1.svg",
+                        ScriptedServer::bytes("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" "
+                                              "height=\"30\"><rect width=\"40\" height=\"30\"/></svg>"));
+        m_server->setDefault(
+            reply({{"status", true},
+                   {"show_answer", true},
+                   {"questions", QJsonArray{QJsonObject{{"id", 1},
+                                                        {"server_name", m_server->url("/q1.svg")},
+                                                        {"answer", "E"},
+                                                        {"selectedAnswerIndex", "A"}}}}}));
+        const int before = m_server->requestCount();
+        QVERIFY(click("resultReview"));
+        QTRY_VERIFY(Main::instance()->navigator()->stack().last() == Main::SCREEN_TEST);
+        QTRY_VERIFY(UiHarness::settled(window()) && visible("screenTest"));
+        QVERIFY(!find("popupResult"));
+        QVERIFY(click("testClose"));
+        QTRY_VERIFY(Main::instance()->navigator()->stack().last() == Main::SCREEN_RESULT);
+        QTRY_VERIFY(UiHarness::settled(window()) && visible("screenResult"));
+        QCOMPARE(screen()->rows()->count(), 10);
+        QCOMPARE(find("resultList")->property("contentY").toDouble(), scrolled);
+        // The questions and their movie were asked for; no page again.
+        QCOMPARE(m_server->requestCount(), before + 2);
+    }
+
+    void scrollingToTheEndAsksForTheNextPage()
+    {
+        QVERIFY(openList(8));
+        QQuickItem *list = find("resultList");
+        QTRY_VERIFY(list->property("contentHeight").toDouble() > list->height());
+        const int before = m_server->requestCount();
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QTRY_COMPARE(m_server->requestCount(), before + 1);
+        const auto &page = m_server->requests().last();
+        QCOMPARE(page.query.queryItemValue("process"), QString("exam_result_data"));
+        QCOMPARE(page.field("offset"), QString("10"));
+        QTRY_VERIFY(!screen()->busy());
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("ZeqStyle"));
+    TstUiResults test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_ui_results.moc"
