@@ -188,6 +188,27 @@ private slots:
         QVERIFY(!screen->refreshing());
     }
 
+    void onlyWebCoversAreShown_data()
+    {
+        QTest::addColumn<QJsonValue>("cover");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("https") << QJsonValue("https://h/c.png") << "https://h/c.png";
+        QTest::newRow("file") << QJsonValue("file:///etc/passwd") << "";
+        QTest::newRow("qrc") << QJsonValue("qrc:/Zeq/app/Main.qml") << "";
+        QTest::newRow("relative") << QJsonValue("covers/c.png") << "";
+        QTest::newRow("number") << QJsonValue(3) << "";
+    }
+    void onlyWebCoversAreShown()
+    {
+        QFETCH(QJsonValue, cover);
+        QFETCH(QString, shown);
+        QJsonObject content = lesson;
+        content.insert("cover", cover);
+        visit(contents({content}));
+        QCOMPARE(screen->records().at(0).cover, shown);
+        QCOMPARE(screen->rows()->get(0).value("cover").toString(), shown);
+    }
+
     void comingBackKeepsRowsAndSendsNothing()
     {
         visit(contents({lesson, lesson}));
