@@ -161,7 +161,10 @@ private slots:
             viewer.gesture(0, 0, std::pow(3.0, 0.1), centre.x(), centre.y());
         QCOMPARE(qRound(viewer.zoomScale() * 1000), 3000);
         QVERIFY((shown * viewer.zoomScale() + viewer.zoomOffset() - centre).manhattanLength() < 1e-6);
-        QTRY_VERIFY_WITH_TIMEOUT(movie->cachedScale() > before * 2.5, 5000);
+        // The sharp render runs on a worker; sanitizer builds are many times slower, so the wait is generous.
+        QTRY_VERIFY2_WITH_TIMEOUT(movie->cachedScale() > before * 2.5,
+                                  qPrintable(QString("cached at %1, fitted at %2").arg(movie->cachedScale()).arg(before)),
+                                  60000);
         QTest::qWait(100);
         QCOMPARE(qRound(viewer.zoomScale() * 1000), 3000); // still magnified
         QVERIFY(UiHarness::save(window(), "zoomed-movie"));

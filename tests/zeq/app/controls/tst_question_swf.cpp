@@ -265,7 +265,9 @@ private slots:
         m_view->setToolData(tool(Tool::PINCH));
         const qreal fitted = 0.8 * m_window->effectiveDevicePixelRatio();
         QTRY_VERIFY(qAbs(m_view->movieView()->cachedScale() - fitted) < 1e-3);
-        QPointingDevice *touch = QTest::createTouchDevice();
+        // The test owns the device it makes.
+        const std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
+        QPointingDevice *touch = device.get();
         QTest::touchEvent(m_window.get(), touch).press(0, {150, 300}).press(1, {210, 300});
         QTest::qWait(20);
         QTest::touchEvent(m_window.get(), touch).move(0, {120, 300}).move(1, {240, 300});

@@ -88,8 +88,10 @@ void PanelVelmorVideo::start(QQuickItem *stage)
     m_canvas->setAcceptedMouseButtons(Qt::NoButton);
     m_canvas->setAcceptTouchEvents(false);
     m_playback = std::make_unique<LessonPlayback>(*m_canvas, m_script.commands);
+    // The window comes with the signal: it is also raised while the canvas is being destroyed, when the
+    // canvas may no longer be read as one.
     connect(m_canvas, &QQuickItem::windowChanged, this, &PanelVelmorVideo::followWindow);
-    followWindow();
+    followWindow(m_canvas->window());
     fit();
     NativeEvents::addEventListener(
         NativeEvents::SYSTEM_STATUS, [this](const QVariant &) { setPaused(true); }, this);
@@ -105,10 +107,10 @@ void PanelVelmorVideo::start(QQuickItem *stage)
 }
 
 // Positions are read on every frame of the window while the lesson plays.
-void PanelVelmorVideo::followWindow()
+void PanelVelmorVideo::followWindow(QQuickWindow *window)
 {
     disconnect(m_frameConnection);
-    QQuickWindow *window = m_canvas ? m_canvas->window() : nullptr;
+    m_window = window;
     if (!window)
         return;
     m_frameConnection = connect(window, &QQuickWindow::afterAnimating, this, &PanelVelmorVideo::onFrame);
@@ -121,8 +123,8 @@ void PanelVelmorVideo::onFrame()
         return;
     if (m_player->playbackState() == QMediaPlayer::PlayingState)
         reportPosition(double(m_player->position()) / 1000.0);
-    if (m_canvas && m_canvas->window())
-        m_canvas->window()->update();
+    if (m_window)
+        m_window->update();
 }
 
 double PanelVelmorVideo::duration() const

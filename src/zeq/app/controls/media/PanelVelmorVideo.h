@@ -110,7 +110,7 @@ private:
     void finishSeek();
     void onFrame();
     void fail(const QString &reason);
-    void followWindow();
+    void followWindow(QQuickWindow *window);
 
     LessonScript m_script;
     QList<MovieEntry> m_movies;
@@ -122,6 +122,7 @@ private:
     std::unique_ptr<LessonPlayback> m_playback;
     QTimer m_prepareTimer;
     QMetaObject::Connection m_frameConnection;
+    QPointer<QQuickWindow> m_window;
     QRectF m_bounds;
     QRectF m_stage;
     double m_time = 0;
