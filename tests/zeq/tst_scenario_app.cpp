@@ -158,6 +158,10 @@ private slots:
         QTest::newRow("sign-up checks, the back arrow and the back key")
             << fixtures + "/signup_back.json" << 0 << "scenario ok"
             << QStringList{"signup_back-1-callout.png", "signup_back-2-home.png"};
+        QTest::newRow("lessons: two folders, a content list, a content and back")
+            << fixtures + "/lessons.json" << 0 << "scenario ok"
+            << QStringList{"lessons-1-root.png", "lessons-2-folder.png", "lessons-3-contents.png",
+                           "lessons-4-solution.png", "lessons-5-lesson.png", "lessons-6-lesson-full.png"};
         QTest::newRow("results list, a result with every section, its review, a score from the list")
             << fixtures + "/results.json" << 0 << "scenario ok"
             << QStringList{"results-1-list.png", "results-2-result.png", "results-3-review.png",

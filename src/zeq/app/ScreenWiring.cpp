@@ -5,9 +5,12 @@
 #include "app/screens/ScreenEdit.h"
 #include "app/screens/ScreenExam.h"
 #include "app/screens/ScreenIntro.h"
+#include "app/screens/ScreenList.h"
 #include "app/screens/ScreenLogin.h"
+#include "app/screens/ScreenQuestionList.h"
 #include "app/screens/ScreenResult.h"
 #include "app/screens/ScreenSign.h"
+#include "app/screens/ScreenSolution.h"
 #include "app/screens/ScreenTest.h"
 #include "app/screens/ScreenWebview.h"
 #include "tools/Logger.h"
@@ -65,9 +68,19 @@ QList<ScreenWiring> screenWiring()
          {{E::PUSH_SCREEN_TEST, &M::screen_test}},
          push,
          pop},
-        {M::SCREEN_LIST, {}, {}, {{E::PUSH_SCREEN_QUESTION_LIST, &M::openQuestions}}, push, pop},
-        {M::SCREEN_QUESTION, {}, {}, {{E::PUSH_SCREEN_SOLUTION, &M::screen_solution}}, push, pop},
-        {M::SCREEN_SOLUTION, {}, {}, {}, cover, pop},
+        {M::SCREEN_LIST,
+         makeScreen<ScreenList>,
+         {},
+         {{E::PUSH_SCREEN_QUESTION_LIST, &M::openQuestions}},
+         push,
+         pop},
+        {M::SCREEN_QUESTION,
+         makeScreen<ScreenQuestionList>,
+         {},
+         {{E::PUSH_SCREEN_SOLUTION, &M::screen_solution}},
+         push,
+         pop},
+        {M::SCREEN_SOLUTION, makeScreen<ScreenSolution>, {}, {}, cover, pop},
         {M::SCREEN_CALCULATE, makeScreen<ScreenCalculate>, {}, {}, cover, pop},
         {M::SCREEN_WEBVIEW, makeScreen<ScreenWebview>, {}, {}, cover, pop},
     };

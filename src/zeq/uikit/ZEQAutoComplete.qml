@@ -1,7 +1,8 @@
 // A search box with suggestions: at least minimumChars typed, after a delay, from a source that
 // compares folded Turkish text. Picking a suggestion empties the box without searching again; the
 // screen handles the pick through picked(). With `external` the screen searches: it gets each edit
-// through queried() and binds `suggestions` itself.
+// through queried() and binds `suggestions` itself. With fillOnPick the pick stays in the box instead;
+// listClosed() tells when the suggestion list went away (a pick, Enter, a tap elsewhere).
 import QtQuick
 import QtQuick.Controls
 import Zeq
@@ -14,8 +15,14 @@ TextField {
     property bool searching: true
     property var suggestions: []
     property bool external: false
+    property bool fillOnPick: false
+    // The suggestion list's look: its colour, the text colour and the inner margin of a suggestion.
+    property color listColor: "#FFFFFF"
+    property color listTextColor: "#424242"
+    property int listPadding: 18
     signal picked(int index, string name)
     signal queried(string text)
+    signal listClosed()
 
     function fold(text) { return AppInfo.trtoen(text).toLowerCase() }
     function search() {
@@ -30,8 +37,8 @@ TextField {
         const name = suggestions[i]
         const was = searching
         searching = false
-        text = ""
-        cursorPosition = 0
+        text = fillOnPick ? name : ""
+        cursorPosition = text.length
         if (!external)
             suggestions = []
         searching = was
@@ -39,6 +46,12 @@ TextField {
         picked(i, name)
     }
     onTextEdited: external ? queried(text) : timer.restart()
+    onAccepted: {
+        if (list.visible && !external)
+            suggestions = []
+        else
+            listClosed()
+    }
 
     Timer {
         id: timer
@@ -46,23 +59,44 @@ TextField {
         onTriggered: box.search()
     }
     Popup {
+        id: list
         y: box.height
         width: box.width
         visible: box.suggestions.length > 0
         padding: 0
-        // The list is the pop-up's content item, so it takes the pop-up's width (a plain child would stay 0 wide).
-        contentItem: ListView {
+        onClosed: {
+            if (!box.external && box.suggestions.length > 0)
+                box.suggestions = []
+            box.listClosed()
+        }
+        // Filling the pop-up's content area gives the list its width; a list with ids in its delegate
+        // cannot be the deferred content item itself.
+        ListView {
+            anchors.fill: parent
             implicitHeight: Math.min(4, count) * Theme.gridSize
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             model: box.suggestions
             delegate: ItemDelegate {
+                id: suggestion
                 required property int index
                 required property string modelData
                 objectName: "suggestion" + index
                 width: ListView.view.width
                 height: Theme.gridSize
+                leftPadding: box.listPadding // qmllint disable unqualified
+                rightPadding: box.listPadding // qmllint disable unqualified
                 text: modelData
+                contentItem: Text {
+                    text: suggestion.text
+                    font: suggestion.font
+                    elide: Text.ElideRight
+                    verticalAlignment: Text.AlignVCenter
+                    color: box.listTextColor // qmllint disable unqualified
+                }
+                background: Rectangle {
+                    color: suggestion.down ? Qt.darker(box.listColor, 1.1) : box.listColor // qmllint disable unqualified
+                }
                 onClicked: box.pick(index) // qmllint disable unqualified
             }
         }

@@ -14,6 +14,9 @@ class UiTexts : public QObject {
     QML_SINGLETON
     Q_PROPERTY(QString close READ close CONSTANT)
     Q_PROPERTY(QString downloading READ downloading CONSTANT)
+    Q_PROPERTY(QString listSearchPrompt READ listSearchPrompt CONSTANT)
+    Q_PROPERTY(QString buy READ buy CONSTANT)
+    Q_PROPERTY(QString watch READ watch CONSTANT)
     Q_PROPERTY(QString select READ select CONSTANT)
     Q_PROPERTY(QString yes READ yes CONSTANT)
     Q_PROPERTY(QString no READ no CONSTANT)
@@ -77,6 +80,9 @@ public:
 
     [[nodiscard]] static QString close() { return Texts::BUTTON_CLOSE; }
     [[nodiscard]] static QString downloading() { return Texts::LABEL_DOWNLOADING; }
+    [[nodiscard]] static QString listSearchPrompt() { return Texts::AUTO_COMPLETE_LIST; }
+    [[nodiscard]] static QString buy() { return Texts::BUTTON_BUY; }
+    [[nodiscard]] static QString watch() { return Texts::BUTTON_WATCH; }
     [[nodiscard]] static QString questionListButton() { return Texts::TEST_BUTTON_LIST; }
     [[nodiscard]] static QString finishButton() { return Texts::TEST_BUTTON_FINISH; }
     [[nodiscard]] static QString finishQuestion() { return Texts::TEST_ALERT; }

@@ -31,7 +31,8 @@ bool HeldRequest::send(ZEQRequest request, Accepted accepted, Options options)
     const bool loading = options.loading;
     if (loading)
         Main::showLoading();
-    connect(call, &ZEQJSON::ioError, this, [this, loading, failed = std::move(options.failed)] {
+    const bool envelope = options.envelope;
+    auto fail = [this, loading, failed = std::move(options.failed)] {
         if (loading)
             Main::hideLoading();
         const std::function<void()> onFailed = failed; // the request, and this copy's owner, may go first
@@ -39,10 +40,16 @@ bool HeldRequest::send(ZEQRequest request, Accepted accepted, Options options)
         Main::showAlert(Texts::ALERT_ERROR);
         if (onFailed)
             onFailed();
-    });
+    };
+    connect(call, &ZEQJSON::ioError, this, fail);
     connect(call, &ZEQJSON::complete, this,
-            [this, loading, accepted = std::move(accepted),
+            [this, loading, envelope, fail, accepted = std::move(accepted),
              refused = std::move(options.refused)](const QJsonValue &value) {
+                if (!envelope && !value.isObject()) {
+                    const auto onFail = fail;
+                    onFail();
+                    return;
+                }
                 if (loading)
                     Main::hideLoading();
                 // The reply is a value and the callbacks are copies: the request may go first.
@@ -50,7 +57,7 @@ bool HeldRequest::send(ZEQRequest request, Accepted accepted, Options options)
                 const Refused onRefused = refused;
                 drop();
                 const QJsonObject reply = value.toObject();
-                if (!reply.value(QStringLiteral("status")).toBool()) {
+                if (envelope && !reply.value(QStringLiteral("status")).toBool()) {
                     if (onRefused)
                         onRefused(reply);
                     else

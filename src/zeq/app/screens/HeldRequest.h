@@ -27,6 +27,9 @@ public:
         Refused refused;
         // Runs after the general error alert of a failed request (a pop-up puts its controls back).
         std::function<void()> failed;
+        // False for a reply without the `status` envelope: any JSON object is accepted as it is, and
+        // JSON that is not an object counts as a failed request.
+        bool envelope = true;
     };
 
     explicit HeldRequest(QObject *parent = nullptr) : QObject(parent) {}

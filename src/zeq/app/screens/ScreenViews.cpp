@@ -17,6 +17,9 @@ QUrl ScreenViews::of(const QString &screenId)
         {QStringLiteral("SCREEN_TEST"), QStringLiteral("ScreenTest.qml")},
         {QStringLiteral("SCREEN_CALCULATE"), QStringLiteral("ScreenCalculate.qml")},
         {QStringLiteral("SCREEN_WEBVIEW"), QStringLiteral("ScreenWebview.qml")},
+        {QStringLiteral("SCREEN_LIST"), QStringLiteral("ScreenList.qml")},
+        {QStringLiteral("SCREEN_QUESTION"), QStringLiteral("ScreenQuestionList.qml")},
+        {QStringLiteral("SCREEN_SOLUTION"), QStringLiteral("ScreenSolution.qml")},
     };
     const QString file = views.value(screenId);
     return file.isEmpty() ? QUrl() : QUrl(QStringLiteral("qrc:/Zeq/app/screens/") + file);

@@ -2,6 +2,7 @@
 // screen for the run, the test screen's life cycle, the back key and the bridge's "BACK", the notices.
 #include "ScreenFixture.h"
 #include "app/consts/Texts.h"
+#include "app/ScreenWiring.h"
 #include "app/consts/ZEQEvent.h"
 #include "app/controls/PanelADS.h"
 #include "app/screens/ScreenIntro.h"
@@ -193,8 +194,11 @@ private slots:
         QCOMPARE(nav()->stack(), QStringList{Main::SCREEN_INTRO});
         QVERIFY2(log.contains("[Main] wiring: SCREEN_NOWHERE has a factory but no row"),
                  qPrintable(log.join('\n')));
-        // A screen of the table that this build does not have yet says so.
-        QVERIFY(log.contains("[Main] SCREEN_SOLUTION not in this build: its push events lead nowhere"));
+        // Every screen of the table that this build does not have yet says so.
+        for (const ScreenWiring &row : screenWiring())
+            if (!row.factory)
+                QVERIFY2(log.contains("[Main] " + row.id + " not in this build: its push events lead nowhere"),
+                         qPrintable(row.id));
     }
 
     void noticesRunOnceAfterSetUp()
