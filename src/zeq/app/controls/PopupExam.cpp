@@ -15,10 +15,7 @@ namespace zeq {
 using platform::DownloadKind;
 using platform::DownloadQueue;
 
-PopupExam::PopupExam(ExamRecord exam, Requests requests, QObject *parent)
-    : QObject(parent), m_exam(std::move(exam)), m_requests(std::move(requests))
-{
-}
+PopupExam::PopupExam(ExamRecord exam, QObject *parent) : QObject(parent), m_exam(std::move(exam)) {}
 
 PopupExam::~PopupExam()
 {
@@ -143,13 +140,13 @@ void PopupExam::requestQuestions()
                         {QStringLiteral("token"), User::token},
                         {QStringLiteral("examID"), m_exam.idText()}}};
     setStage(Fetching);
-    Screen::RequestOptions options;
+    HeldRequest::Options options;
     options.refused = [this](const QJsonObject &reply) {
         setStage(Details);
-        Main::showAlert(Screen::refusalText(reply));
+        Main::showAlert(HeldRequest::refusalText(reply));
     };
     options.failed = [this] { setStage(Details); };
-    if (!m_requests.send(
+    if (!m_request.send(
             std::move(request), [this](const QJsonObject &reply) { onQuestions(reply); }, std::move(options)))
         setStage(Details);
 }
@@ -212,17 +209,17 @@ void PopupExam::requestJoin()
                         {QStringLiteral("token"), User::token},
                         {QStringLiteral("examID"), m_exam.idText()}}};
     setStage(Joining);
-    Screen::RequestOptions options;
+    HeldRequest::Options options;
     options.refused = [this](const QJsonObject &reply) {
         resetDownload();
         setStage(Details);
-        Main::showAlert(Screen::refusalText(reply));
+        Main::showAlert(HeldRequest::refusalText(reply));
     };
     options.failed = [this] {
         resetDownload();
         setStage(Details);
     };
-    if (!m_requests.send(
+    if (!m_request.send(
             std::move(request), [this](const QJsonObject &reply) { onJoined(reply); }, std::move(options))) {
         resetDownload();
         setStage(Details);
@@ -278,8 +275,7 @@ void PopupExam::dispose()
         return;
     m_disposed = true;
     Main::hideLoading();
-    if (m_stage == Fetching || m_stage == Joining)
-        m_requests.drop();
+    m_request.drop();
     releaseQueue();
     m_testData.reset();
     emit stateChanged();

@@ -2,7 +2,7 @@
 
 #include "app/exam/ExamRecord.h"
 #include "app/exam/TestData.h"
-#include "app/screens/Screen.h"
+#include "app/screens/HeldRequest.h"
 #include "net/DownloadQueue.h"
 #include "tools/EventDispatcher.h"
 
@@ -49,13 +49,7 @@ public:
     enum Stage { Details, Confirming, Fetching, Downloading, Joining, Done };
     Q_ENUM(Stage)
 
-    // The request path of the screen that owns the pop-up (its one held request).
-    struct Requests {
-        std::function<bool(ZEQRequest, Screen::Accepted, Screen::RequestOptions)> send;
-        std::function<void()> drop;
-    };
-
-    PopupExam(ExamRecord exam, Requests requests, QObject *parent = nullptr);
+    explicit PopupExam(ExamRecord exam, QObject *parent = nullptr);
     ~PopupExam() override;
 
     [[nodiscard]] QUrl view() const { return QUrl(QStringLiteral("qrc:/Zeq/app/controls/PopupExam.qml")); }
@@ -82,6 +76,8 @@ public:
     // The test data being assembled (after the questions reply, until a download failure or disposal).
     [[nodiscard]] const std::optional<TestData> &testData() const { return m_testData; }
     [[nodiscard]] platform::DownloadQueue *queue() const { return m_queue; }
+    // The questions or the join request is under way.
+    [[nodiscard]] bool busy() const { return m_request.busy(); }
 
     [[nodiscard]] static QString netRuleText(int calc);
     [[nodiscard]] static QString resultPolicyText(int resultType);
@@ -113,7 +109,7 @@ private:
     void setProgress(double progress);
 
     ExamRecord m_exam;
-    Requests m_requests;
+    HeldRequest m_request;
     EventDispatcher m_events;
     Stage m_stage = Details;
     bool m_downloadShown = false;

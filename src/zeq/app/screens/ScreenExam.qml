@@ -86,20 +86,14 @@ Item {
         }
     }
 
-    ListView {
+    PagedRecordList {
         id: list
         objectName: "examList"
+        screen: page.screen
         anchors.top: filters.bottom
         anchors.topMargin: Theme.space0
         anchors.bottom: parent.bottom
         width: parent.width
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        spacing: Theme.space0
-        topMargin: Theme.space0
-        bottomMargin: Theme.space0
-        currentIndex: -1
-        model: page.screen.rows
         delegate: JynItemRenderer {
             x: Theme.space0
             width: ListView.view.width - 2 * Theme.space0
@@ -108,7 +102,6 @@ Item {
                 ListView.view.currentIndex = -1
             }
         }
-        onAtYEndChanged: if (atYEnd && contentHeight > height) page.screen.scrolledToEnd()
     }
 
     ScrollThumb { flickable: list; parent: list }

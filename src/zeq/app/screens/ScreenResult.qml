@@ -83,26 +83,19 @@ Rectangle {
         }
     }
 
-    ListView {
+    PagedRecordList {
         id: list
         objectName: "resultList"
+        screen: page.screen
         anchors.top: filters.bottom
         anchors.topMargin: Theme.space0
         anchors.bottom: calculate.top
         width: parent.width
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        spacing: Theme.space0
-        topMargin: Theme.space0
-        bottomMargin: Theme.space0
-        model: page.screen.rows
         delegate: JynItemRendererResult {
             width: ListView.view.width - 2 * Theme.space0
             x: Theme.space0
             onTapped: (index) => page.screen.selectedRow = index
         }
-        // The end of the content asks for the next page; a list that does not scroll asks for none.
-        onAtYEndChanged: if (atYEnd && contentHeight > height) page.screen.loadMore()
     }
 
     Button {

@@ -73,7 +73,7 @@ class TstPopupExam : public QObject {
     }
     bool settled(PopupExam *p) const
     {
-        return p && !m_screen->busy() && !Overlays::instance()->loading() &&
+        return p && !p->busy() && !Overlays::instance()->loading() &&
                (p->stage() == PopupExam::Details || p->stage() == PopupExam::Done);
     }
     [[nodiscard]] QStringList processes() const

@@ -254,6 +254,24 @@ private slots:
         QCOMPARE(s->popup()->exam().id.toInt(), 2);
     }
 
+    void refreshDropsTheSuggestionsOfTheRowsItEmptied()
+    {
+        auto s = shown({f.exam(1, "Genel Deneme"), f.exam(2, "Tarih")});
+        QTRY_VERIFY(settled(*s) && s->listening());
+        s->search("genel");
+        QTRY_COMPARE(s->suggestions(), QStringList{"Genel Deneme"});
+        f.server->enqueue(f.page({f.exam(3, "Genel Tarama")}));
+        s->refresh();
+        QVERIFY(s->suggestions().isEmpty());
+        // A search typed before the refresh does not come back over the new rows.
+        s->search("genel");
+        f.server->enqueue(f.page({f.exam(3, "Genel Tarama")}));
+        s->refresh();
+        QTRY_VERIFY(settled(*s) && names(*s) == QStringList{"Genel Tarama"});
+        QTest::qWait(ScreenExam::SEARCH_DELAY_MS + 50);
+        QVERIFY(s->suggestions().isEmpty());
+    }
+
     void oneExamPopupAtATime()
     {
         auto s = shown(f.exams(1, 3));
