@@ -4,6 +4,7 @@
 // a 1 ms timer on the UI thread meanwhile (goal: none over 16 ms) and the peak memory above the idle
 // process (goal: under 200 MB).
 
+#include "BenchMain.h"
 #include "StallMeter.h"
 #include "TestServer.h"
 #include "app/Main.h"
@@ -18,9 +19,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -201,16 +202,6 @@ BENCHMARK(BM_QueueAloneSameMovies)->Unit(benchmark::kMillisecond)->UseManualTime
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &msg) {
-        if (type != QtInfoMsg && type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(msg));
-    });
-    QGuiApplication app(argc, argv);
-    demo(); // the server seeds its database and draws its media before anything is timed
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The server seeds its database and draws its media before anything is timed.
+    return zeq::bench::runBenchmarks(argc, argv, {}, [] { demo(); });
 }

@@ -4,6 +4,7 @@
 // its end until that picture is on screen, and the longest gap between two ticks of a 1 ms timer on the
 // UI thread during each (goal: none over 16 ms, one frame; the script is read off the UI thread).
 
+#include "BenchMain.h"
 #include "JynVelmorVideoPlayer.h"
 #include "LessonScript.h"
 #include "NativeOverlayLayer.h"
@@ -20,7 +21,6 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -193,16 +193,6 @@ BENCHMARK(BM_DrawnLesson20000)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &msg) {
-        if (type != QtInfoMsg && type != QtDebugMsg && !msg.contains(QLatin1String("Connection refused")) &&
-            !msg.contains(QLatin1String("pa_context")))
-            std::fprintf(stderr, "%s\n", qPrintable(msg));
-    });
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zeq::bench::runBenchmarks(argc, argv,
+                                     {QStringLiteral("Connection refused"), QStringLiteral("pa_context")});
 }

@@ -3,6 +3,7 @@
 // worker threads. Reports the wall time, the process's peak memory and the longest gap between two ticks
 // of a 1 ms timer on the UI thread while the queue runs (goal: none over 16 ms, one frame).
 
+#include "BenchMain.h"
 #include "ScriptedServer.h"
 #include "ServerThread.h"
 #include "StallMeter.h"
@@ -13,7 +14,6 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QThread>
@@ -106,16 +106,6 @@ BENCHMARK(BM_DownloadQueue100Movies)->Unit(benchmark::kMillisecond)->UseRealTime
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     // The queue's per-item log lines would swamp the figures.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &msg) {
-        if (type != QtInfoMsg && type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(msg));
-    });
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zeq::bench::runBenchmarks(argc, argv);
 }
