@@ -1,8 +1,9 @@
 #include "LessonPackage.h"
 
+#include "LessonScriptWriter.h"
+
 #include <QRandomGenerator>
 #include <QString>
-#include <QXmlStreamWriter>
 
 namespace zeq::server {
 
@@ -67,39 +68,17 @@ const Command kCommands[] = {
 
 QByteArray demoLessonScript()
 {
-    QByteArray out;
-    QXmlStreamWriter xml(&out);
-    xml.setAutoFormatting(true);
-    xml.writeStartDocument();
-    xml.writeStartElement(QStringLiteral("lesson"));
-    xml.writeStartElement(QStringLiteral("info"));
-    xml.writeAttribute(QStringLiteral("platform"), QStringLiteral("air"));
-    xml.writeCharacters(QStringLiteral("800|600|1|0|0|0"));
-    xml.writeEndElement();
+    LessonScriptWriter script;
     for (const Command &c : kCommands) {
-        xml.writeStartElement(QStringLiteral("obj"));
-        xml.writeAttribute(QStringLiteral("t1"), QString::number(c.t1));
-        xml.writeAttribute(QStringLiteral("t2"), QString::number(c.t2));
-        xml.writeAttribute(QStringLiteral("act"), QString::fromLatin1(c.act));
-        xml.writeAttribute(QStringLiteral("name"), QString::fromLatin1(c.name));
-        xml.writeAttribute(QStringLiteral("color"), QString::fromLatin1(c.color));
-        xml.writeAttribute(QStringLiteral("thc"), QString::fromLatin1(c.thickness));
-        for (const char *flag : {"hl", "dashed", "fill"}) {
-            const bool set = c.flag && qstrcmp(c.flag, flag) == 0;
-            xml.writeAttribute(QString::fromLatin1(flag),
-                               set ? QStringLiteral("true") : QStringLiteral("false"));
-        }
+        QStringList points;
         for (const char *point : c.points)
-            xml.writeTextElement(QStringLiteral("po"), QString::fromLatin1(point));
-        if (c.rect)
-            xml.writeTextElement(QStringLiteral("rect"), QString::fromLatin1(c.rect));
-        if (c.objectId)
-            xml.writeTextElement(QStringLiteral("id"), QString::fromLatin1(c.objectId));
-        xml.writeEndElement();
+            points.append(QString::fromLatin1(point));
+        script.command(c.t1, c.t2, QString::fromLatin1(c.act), QString::fromLatin1(c.name),
+                       QString::fromLatin1(c.color), QString::fromLatin1(c.thickness), points,
+                       QString::fromLatin1(c.rect), QString::fromLatin1(c.objectId),
+                       QString::fromLatin1(c.flag));
     }
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    return out;
+    return script.finish();
 }
 
 std::optional<QByteArray> scrambleLesson(const QByteArray &script, CryptKey key)

@@ -1,8 +1,9 @@
 #include "LongLessonScript.h"
 
+#include "LessonScriptWriter.h"
+
 #include <QString>
 #include <QStringList>
-#include <QXmlStreamWriter>
 
 namespace zeq::server {
 
@@ -34,37 +35,12 @@ QString point(double x, double y, bool comma)
 
 QByteArray longLessonScript(int seconds)
 {
-    QByteArray out;
-    QXmlStreamWriter xml(&out);
-    xml.setAutoFormatting(true);
-    xml.writeStartDocument();
-    xml.writeStartElement(QStringLiteral("lesson"));
-    xml.writeStartElement(QStringLiteral("info"));
-    xml.writeAttribute(QStringLiteral("platform"), QStringLiteral("air"));
-    xml.writeCharacters(QStringLiteral("800|600|1|0|0|0"));
-    xml.writeEndElement();
-
-    auto command = [&](int t1, int t2, const char *act, const QString &name, const char *color, int thickness,
-                       const QStringList &points, const QString &rect = {}, const QString &id = {},
-                       const char *flag = nullptr) {
-        xml.writeStartElement(QStringLiteral("obj"));
-        xml.writeAttribute(QStringLiteral("t1"), QString::number(t1));
-        xml.writeAttribute(QStringLiteral("t2"), QString::number(t2));
-        xml.writeAttribute(QStringLiteral("act"), QString::fromLatin1(act));
-        xml.writeAttribute(QStringLiteral("name"), name);
-        xml.writeAttribute(QStringLiteral("color"), QString::fromLatin1(color));
-        xml.writeAttribute(QStringLiteral("thc"), QString::number(thickness));
-        for (const char *f : {"hl", "dashed", "fill"})
-            xml.writeAttribute(QString::fromLatin1(f), flag && qstrcmp(flag, f) == 0
-                                                           ? QStringLiteral("true")
-                                                           : QStringLiteral("false"));
-        for (const QString &p : points)
-            xml.writeTextElement(QStringLiteral("po"), p);
-        if (!rect.isEmpty())
-            xml.writeTextElement(QStringLiteral("rect"), rect);
-        if (!id.isEmpty())
-            xml.writeTextElement(QStringLiteral("id"), id);
-        xml.writeEndElement();
+    LessonScriptWriter script;
+    auto command = [&script](int t1, int t2, const char *act, const QString &name, const char *color,
+                             int thickness, const QStringList &points, const QString &rect = {},
+                             const QString &id = {}, const char *flag = nullptr) {
+        script.command(t1, t2, QString::fromLatin1(act), name, QString::fromLatin1(color),
+                       QString::number(thickness), points, rect, id, QString::fromLatin1(flag));
     };
 
     const int endMs = seconds * 1000;
@@ -125,9 +101,7 @@ QByteArray longLessonScript(int seconds)
     // The last mark ends just before the sound does.
     command(endMs - 2000, 1500, "line", QStringLiteral("end"), "5025616", 5,
             {point(600, 520, false), point(630, 560, false), point(700, 460, false)});
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    return out;
+    return script.finish();
 }
 
 } // namespace zeq::server

@@ -4,11 +4,10 @@
 #include "LongLessonScript.h"
 #include "MediaGenerator.h"
 #include "QuestionBank.h"
+#include "Seeder.h"
 #include "SwfMedia.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSaveFile>
 
 #include <functional>
@@ -90,9 +89,6 @@ void insertContent(Connection &db, int id, int source, int sort, const QString &
 
 void insertExam(Connection &db, const RoadExam &e, const QDateTime &now)
 {
-    QJsonArray options;
-    for (int i = 0; i < e.optionCount; ++i)
-        options.append(QString(QChar(u'A' + i)));
     auto stmt = db.prepare("INSERT INTO exams (id, name, branch_id, type_id, sort, infinite, "
                            "infinite_description, start_at, end_at, "
                            "unlimited, unlimited_description, is_duration, duration, "
@@ -101,8 +97,7 @@ void insertExam(Connection &db, const RoadExam &e, const QDateTime &now)
                            "VALUES (?, ?, ?, ?, ?, 0, '', ?, ?, 0, '', 1, ?, '', 2, 4, 1, 1, 1, 1, 1, ?)");
     // Open from three days ago for a year, as the other open exams; results come out as soon as one finishes.
     stmt.bindAll(e.id, QString::fromUtf16(e.name), e.branch, e.type, e.id, toStored(now.addDays(-3)),
-                 toStored(now.addDays(365)), e.minutes,
-                 QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact)))
+                 toStored(now.addDays(365)), e.minutes, optionLetters(e.optionCount))
         .run();
     for (int p = 0; p < e.questions; ++p) {
         const int qid = questionId(e.id, p);

@@ -549,9 +549,6 @@ void seedExams(Connection &db, const QDateTime &now)
         case Window::Infinite:
             break;
         }
-        QJsonArray options;
-        for (int i = 0; i < e.optionCount; ++i)
-            options.append(QString(QChar(u'A' + i)));
         auto stmt = db.prepare("INSERT INTO exams (id, name, branch_id, type_id, sort, infinite, "
                                "infinite_description, start_at, end_at, "
                                "unlimited, unlimited_description, is_duration, duration, "
@@ -576,7 +573,7 @@ void seedExams(Connection &db, const QDateTime &now)
             .bind(19, e.isRank ? 1 : 0)
             .bind(20, e.isUserResult ? 1 : 0)
             .bind(21, e.isRating ? 1 : 0)
-            .bind(22, QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact)))
+            .bind(22, optionLetters(e.optionCount))
             .run();
         for (int p = 0; p < static_cast<int>(e.bank.size()); ++p) {
             const int solution = solutionFor(db, e, p);
@@ -822,6 +819,14 @@ void putSetting(Connection &db, const char *key, const QString &value)
                "excluded.value")
         .bindAll(QString::fromLatin1(key), value)
         .run();
+}
+
+QString optionLetters(int count)
+{
+    QJsonArray options;
+    for (int i = 0; i < count; ++i)
+        options.append(QString(QChar(u'A' + i)));
+    return QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact));
 }
 
 } // namespace zeq::server

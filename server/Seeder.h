@@ -44,5 +44,7 @@ void ensureMedia(const std::filesystem::path &mediaRoot, CryptKey key);
 [[nodiscard]] CryptKey storedCryptKey(Connection &db);
 [[nodiscard]] QString setting(Connection &db, const char *key, const QString &fallback = QString());
 void putSetting(Connection &db, const char *key, const QString &value);
+// An exam's answer options as stored: the first `count` letters from A, as a compact JSON array.
+[[nodiscard]] QString optionLetters(int count);
 
 } // namespace zeq::server

@@ -4,6 +4,8 @@
 // a 1 ms timer on the UI thread meanwhile (goal: none over 16 ms) and the peak memory above the idle
 // process (goal: under 200 MB).
 
+#include "BenchMain.h"
+#include "StallMeter.h"
 #include "TestServer.h"
 #include "app/Main.h"
 #include "app/consts/Server.h"
@@ -17,64 +19,22 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <sys/resource.h>
-
 using namespace zeq;
+using bench::peakRssKb;
+using bench::StallMeter;
 using platform::DownloadKind;
 using platform::DownloadQueue;
 
 namespace {
 
 const QString kExamName = QStringLiteral("TYT 100 Soruluk Genel Deneme");
-
-long peakRssKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-// The longest gap between two ticks of a 1 ms timer on this thread while it runs.
-class StallMeter {
-public:
-    StallMeter()
-    {
-        m_tick.setTimerType(Qt::PreciseTimer);
-        m_tick.setInterval(1);
-        QObject::connect(&m_tick, &QTimer::timeout, [this] { note(); });
-    }
-    void start()
-    {
-        m_clock.start();
-        m_last = 0;
-        m_tick.start();
-    }
-    double stopMs()
-    {
-        note();
-        m_tick.stop();
-        return m_worst / 1e6;
-    }
-
-private:
-    void note()
-    {
-        const qint64 now = m_clock.nsecsElapsed();
-        m_worst = std::max(m_worst, now - m_last);
-        m_last = now;
-    }
-    QTimer m_tick;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_worst = 0;
-};
 
 // The demo server on its own thread and the app pointed at it, signed in as the student with nothing taken.
 struct Demo {
@@ -242,16 +202,6 @@ BENCHMARK(BM_QueueAloneSameMovies)->Unit(benchmark::kMillisecond)->UseManualTime
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &msg) {
-        if (type != QtInfoMsg && type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(msg));
-    });
-    QGuiApplication app(argc, argv);
-    demo(); // the server seeds its database and draws its media before anything is timed
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The server seeds its database and draws its media before anything is timed.
+    return zeq::bench::runBenchmarks(argc, argv, {}, [] { demo(); });
 }

@@ -4,12 +4,15 @@
 // its end until that picture is on screen, and the longest gap between two ticks of a 1 ms timer on the
 // UI thread during each (goal: none over 16 ms, one frame; the script is read off the UI thread).
 
+#include "BenchMain.h"
 #include "JynVelmorVideoPlayer.h"
 #include "LessonScript.h"
 #include "NativeOverlayLayer.h"
 #include "PanelVelmorVideo.h"
 #include "ScriptedServer.h"
+#include "ServerThread.h"
 #include "SilentMp3.h"
+#include "StallMeter.h"
 #include "SwfMedia.h"
 #include "ViewSWF.h"
 #include "consts/Server.h"
@@ -18,7 +21,6 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -30,6 +32,8 @@
 Q_IMPORT_QML_PLUGIN(ZeqPlugin)
 
 using namespace zeq;
+using zeq::bench::ServerThread;
+using zeq::bench::StallMeter;
 using zeq::test::ScriptedServer;
 
 namespace {
@@ -75,92 +79,6 @@ QString lessonScript()
     return text + QStringLiteral("</lesson>");
 }
 
-// The loopback server on a thread of its own, so serving does not count against the UI thread.
-class ServerThread {
-public:
-    ServerThread()
-    {
-        m_thread.start();
-        m_context.moveToThread(&m_thread);
-        const QByteArray lesson = LessonScriptReader::scramble(lessonScript(), 17, 40).toUtf8();
-        const QByteArray mp3 = server::silentMp3(kSeconds);
-        const QByteArray board =
-            server::SwfMedia::lessonBoard(QStringLiteral("Ders"), QStringLiteral("grid"));
-        m_bytes = lesson.size() + mp3.size() + board.size();
-        QMetaObject::invokeMethod(
-            &m_context,
-            [&] {
-                m_server = new ScriptedServer;
-                m_server->route("/lesson.txt", ScriptedServer::text(lesson));
-                m_server->route("/lesson.mp3", ScriptedServer::bytes(mp3));
-                m_server->route("/crypt", ScriptedServer::json(R"({"crypt_key":"17|40"})"));
-                m_server->route("/board.swf", ScriptedServer::bytes(board));
-                m_base = m_server->url(QStringLiteral("/"));
-            },
-            Qt::BlockingQueuedConnection);
-    }
-    ~ServerThread()
-    {
-        QThread *home = QThread::currentThread();
-        QMetaObject::invokeMethod(
-            &m_context,
-            [this, home] {
-                delete m_server;
-                m_context.moveToThread(home);
-            },
-            Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
-    }
-    [[nodiscard]] QString base() const { return m_base; }
-    [[nodiscard]] qint64 bytes() const { return m_bytes; }
-
-private:
-    QThread m_thread;
-    QObject m_context;
-    ScriptedServer *m_server = nullptr;
-    QString m_base;
-    qint64 m_bytes = 0;
-};
-
-// The longest gap between ticks of a 1 ms timer on this thread while it runs.
-class StallMeter {
-public:
-    StallMeter()
-    {
-        m_tick.setTimerType(Qt::PreciseTimer);
-        m_tick.setInterval(1);
-        QObject::connect(&m_tick, &QTimer::timeout, [this] { sample(); });
-    }
-    void start()
-    {
-        m_worst = 0;
-        m_clock.start();
-        m_last = 0;
-        m_tick.start();
-    }
-    double stopMs()
-    {
-        sample();
-        m_tick.stop();
-        return m_worst / 1e6;
-    }
-
-private:
-    void sample()
-    {
-        const qint64 now = m_clock.nsecsElapsed();
-        if (qEnvironmentVariableIsSet("ZEQ_BENCH_TRACE") && now - m_last > 8000000)
-            std::fprintf(stderr, "stall %.1f ms ending at %.1f ms\n", (now - m_last) / 1e6, now / 1e6);
-        m_worst = std::max(m_worst, now - m_last);
-        m_last = now;
-    }
-    QTimer m_tick;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_worst = 0;
-};
-
 // Waits until `done` holds after a frame of the window has been shown.
 bool waitForFrame(QQuickWindow &window, const std::function<bool()> &done, int timeoutMs = 60000)
 {
@@ -182,7 +100,19 @@ bool waitForFrame(QQuickWindow &window, const std::function<bool()> &done, int t
 
 void BM_DrawnLesson20000(benchmark::State &state)
 {
-    ServerThread server;
+    qint64 served = 0;
+    ServerThread server([&served](ScriptedServer &http) {
+        const QByteArray lesson = LessonScriptReader::scramble(lessonScript(), 17, 40).toUtf8();
+        const QByteArray mp3 = server::silentMp3(kSeconds);
+        const QByteArray board =
+            server::SwfMedia::lessonBoard(QStringLiteral("Ders"), QStringLiteral("grid"));
+        served = lesson.size() + mp3.size() + board.size();
+        http.route("/lesson.txt", ScriptedServer::text(lesson));
+        http.route("/lesson.mp3", ScriptedServer::bytes(mp3));
+        http.route("/crypt", ScriptedServer::json(R"({"crypt_key":"17|40"})"));
+        http.route("/board.swf", ScriptedServer::bytes(board));
+        return http.url(QStringLiteral("/"));
+    });
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine);
@@ -250,7 +180,7 @@ void BM_DrawnLesson20000(benchmark::State &state)
         state.counters["shapes_after_seek"] = double(panel->canvas()->shapes(ViewSWF::Layer::Drawing).size());
     }
     state.counters["commands"] = kCommands;
-    state.counters["served_MB"] = double(server.bytes()) / (1 << 20);
+    state.counters["served_MB"] = double(served) / (1 << 20);
     state.counters["tap_to_first_frame_ms"] = tapMs;
     state.counters["tap_longest_ui_stall_ms"] = tapStall;
     state.counters["seek_to_end_ms"] = seekMs;
@@ -263,16 +193,6 @@ BENCHMARK(BM_DrawnLesson20000)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &msg) {
-        if (type != QtInfoMsg && type != QtDebugMsg && !msg.contains(QLatin1String("Connection refused")) &&
-            !msg.contains(QLatin1String("pa_context")))
-            std::fprintf(stderr, "%s\n", qPrintable(msg));
-    });
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zeq::bench::runBenchmarks(argc, argv,
+                                     {QStringLiteral("Connection refused"), QStringLiteral("pa_context")});
 }

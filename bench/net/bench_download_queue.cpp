@@ -3,7 +3,10 @@
 // worker threads. Reports the wall time, the process's peak memory and the longest gap between two ticks
 // of a 1 ms timer on the UI thread while the queue runs (goal: none over 16 ms, one frame).
 
+#include "BenchMain.h"
 #include "ScriptedServer.h"
+#include "ServerThread.h"
+#include "StallMeter.h"
 #include "SwfWriter.h"
 #include "net/DownloadQueue.h"
 
@@ -11,14 +14,14 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QThread>
 #include <QTimer>
 
-#include <sys/resource.h>
-
+using zeq::bench::peakRssKb;
+using zeq::bench::ServerThread;
+using zeq::bench::StallMeter;
 using zeq::platform::DownloadKind;
 using zeq::platform::DownloadQueue;
 using zeq::test::ScriptedServer;
@@ -53,60 +56,17 @@ QByteArray questionMovie(quint32 seed)
     return w.finish(swf::SwfWriter::Compression::None);
 }
 
-long peakRssKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-// The loopback server on a thread of its own, so serving does not count against the UI thread.
-class ServerThread {
-public:
-    ServerThread()
-    {
-        m_thread.start();
-        m_context.moveToThread(&m_thread);
-        QMetaObject::invokeMethod(
-            &m_context,
-            [this] {
-                m_server = new ScriptedServer;
-                for (int i = 0; i < kMovies; ++i) {
-                    const QByteArray movie = questionMovie(quint32(i + 1));
-                    m_bytes += movie.size();
-                    m_server->route(QStringLiteral("/media/q%1.swf").arg(i), ScriptedServer::bytes(movie));
-                }
-                m_base = m_server->url(QStringLiteral("/media/"));
-            },
-            Qt::BlockingQueuedConnection);
-    }
-    ~ServerThread()
-    {
-        QThread *home = QThread::currentThread();
-        QMetaObject::invokeMethod(
-            &m_context,
-            [this, home] {
-                delete m_server;
-                m_context.moveToThread(home);
-            },
-            Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
-    }
-    [[nodiscard]] QString base() const { return m_base; }
-    [[nodiscard]] qint64 bytes() const { return m_bytes; }
-
-private:
-    QThread m_thread;
-    QObject m_context;
-    ScriptedServer *m_server = nullptr;
-    QString m_base;
-    qint64 m_bytes = 0;
-};
-
 void BM_DownloadQueue100Movies(benchmark::State &state)
 {
-    ServerThread server;
+    qint64 served = 0;
+    ServerThread server([&served](ScriptedServer &http) {
+        for (int i = 0; i < kMovies; ++i) {
+            const QByteArray movie = questionMovie(quint32(i + 1));
+            served += movie.size();
+            http.route(QStringLiteral("/media/q%1.swf").arg(i), ScriptedServer::bytes(movie));
+        }
+        return http.url(QStringLiteral("/media/"));
+    });
     const long rssBefore = peakRssKb();
     double worstStallMs = 0;
     int failures = 0;
@@ -123,31 +83,17 @@ void BM_DownloadQueue100Movies(benchmark::State &state)
             std::fprintf(stderr, "%s failed: %s\n", qPrintable(name), qPrintable(why));
             loop.quit();
         });
-        QElapsedTimer clock;
-        qint64 last = 0;
-        qint64 worstGapNs = 0;
-        QTimer tick;
-        tick.setTimerType(Qt::PreciseTimer);
-        tick.setInterval(1);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            worstGapNs = std::max(worstGapNs, now - last);
-            last = now;
-        });
-        clock.start();
-        tick.start();
+        StallMeter stalls;
+        stalls.start();
         queue.start();
         loop.exec();
-        tick.stop();
-        const qint64 end = clock.nsecsElapsed();
-        worstGapNs = std::max(worstGapNs, end - last);
-        worstStallMs = std::max(worstStallMs, worstGapNs / 1e6);
+        worstStallMs = std::max(worstStallMs, stalls.stopMs());
         decoded = 0;
         for (int i = 0; i < kMovies; ++i)
             decoded += queue.movie(QStringLiteral("q%1").arg(i)) != nullptr;
     }
     state.counters["movies"] = kMovies;
-    state.counters["served_MB"] = double(server.bytes()) / (1 << 20);
+    state.counters["served_MB"] = double(served) / (1 << 20);
     state.counters["longest_ui_stall_ms"] = worstStallMs;
     state.counters["peak_rss_MB"] = double(peakRssKb()) / 1024;
     state.counters["peak_rss_growth_MB"] = double(peakRssKb() - rssBefore) / 1024;
@@ -160,16 +106,6 @@ BENCHMARK(BM_DownloadQueue100Movies)->Unit(benchmark::kMillisecond)->UseRealTime
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     // The queue's per-item log lines would swamp the figures.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &msg) {
-        if (type != QtInfoMsg && type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(msg));
-    });
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zeq::bench::runBenchmarks(argc, argv);
 }

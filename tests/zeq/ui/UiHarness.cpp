@@ -6,6 +6,10 @@
 #include "app/screens/ScreenIntro.h"
 #include "app/screens/ScreenNavigator.h"
 #include "app/tools/User.h"
+#include "device/AppPaths.h"
+#include "net/Reachability.h"
+#include "system/ExternalBrowser.h"
+#include "system/ShareSheet.h"
 
 #include <QJsonDocument>
 
@@ -146,6 +150,24 @@ bool UiHarness::resetToHome(QQuickWindow *window)
         return settled(window) && navigator->stack() == QStringList{Main::SCREEN_INTRO} &&
                overlays->popUps().isEmpty() && visible(window, QStringLiteral("screenIntro"));
     });
+}
+
+void UiHarness::verifyNoQmlWarnings(const QString &ignored)
+{
+    QStringList warnings = qmlWarnings();
+    qmlWarnings().clear();
+    if (!ignored.isEmpty())
+        warnings.removeIf([&](const QString &w) { return w.contains(ignored); });
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+}
+
+void UiHarness::restoreEnvironment()
+{
+    platform::ExternalBrowser::setHandler({});
+    platform::ShareSheet::setHandler({});
+    platform::Reachability::setForced(std::nullopt);
+    platform::AppPaths::setInstallDir({});
+    platform::AppPaths::setDataDir({});
 }
 
 void UiHarness::resetStatics()

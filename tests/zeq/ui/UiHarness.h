@@ -24,6 +24,8 @@ public:
     [[nodiscard]] static QByteArray publisherJson(const QString &base, const QJsonObject &changes = {});
     [[nodiscard]] static QStringList &qmlWarnings();
     static void installWarningHandler();
+    // Fails the running case when QML warned since the last check; warnings holding `ignored` pass.
+    static void verifyNoQmlWarnings(const QString &ignored = {});
 
     [[nodiscard]] static QQuickItem *find(QQuickWindow *window, const QString &name);
     [[nodiscard]] static bool visible(QQuickWindow *window, const QString &name);
@@ -38,6 +40,8 @@ public:
     [[nodiscard]] static bool resetToHome(QQuickWindow *window);
     // After the entry object is gone: the app's static holders as in a fresh process.
     static void resetStatics();
+    // The reachability, the app's paths and the browser and share handlers as the app sets them.
+    static void restoreEnvironment();
     // Clicks the centre of the item; false when it is not visible on the stage.
     static bool click(QQuickWindow *window, QQuickItem *item);
     static bool save(QQuickWindow *window, const QString &name);

@@ -4,6 +4,7 @@
 // QML warning fails a case.
 #include "ScriptedServer.h"
 #include "UiHarness.h"
+#include "UiTestCase.h"
 #include "ZEQ.h"
 #include "app/Main.h"
 #include "app/consts/Server.h"
@@ -30,6 +31,7 @@ Q_IMPORT_QML_PLUGIN(ZeqStylePlugin)
 using namespace zeq;
 using test::ScriptedServer;
 using test::UiHarness;
+using test::UiTestCase;
 
 namespace {
 ScriptedServer::Reply reply(const QJsonObject &body, int delayMs = 0)
@@ -74,17 +76,9 @@ QByteArray svg(int width)
 }
 } // namespace
 
-class TstExamUi : public QObject {
+class TstExamUi : public UiTestCase {
     Q_OBJECT
     std::unique_ptr<ScriptedServer> m_server;
-    std::unique_ptr<UiHarness> m_harness;
-    std::unique_ptr<QTemporaryDir> m_data;
-    std::unique_ptr<ZEQ> m_entry;
-
-    QQuickWindow *window() const { return m_entry ? m_entry->layer().window() : nullptr; }
-    QQuickItem *find(const QString &name) const { return UiHarness::find(window(), name); }
-    bool visible(const QString &name) const { return UiHarness::visible(window(), name); }
-    bool click(const QString &name) const { return UiHarness::click(window(), find(name)); }
     QStringList stack() const { return Main::instance()->navigator()->stack(); }
     ScreenExam *screen() const
     {
@@ -129,43 +123,15 @@ class TstExamUi : public QObject {
 private slots:
     void initTestCase()
     {
-        UiHarness::installWarningHandler();
-        platform::Reachability::setForced(true);
         m_server = std::make_unique<ScriptedServer>();
         m_server->route("/filters",
                         reply({{"status", true},
                                {"branch_list", QJsonArray{QJsonObject{{"id", 1}, {"name", "Sayısal"}}}},
                                {"type_list", QJsonArray{QJsonObject{{"id", 2}, {"name", "TYT"}}}}}));
-        m_harness = std::make_unique<UiHarness>(UiHarness::publisherJson(m_server->url("/api.php")));
-        m_data = std::make_unique<QTemporaryDir>();
-        platform::AppPaths::setInstallDir(m_harness->installDir());
-        platform::AppPaths::setDataDir(m_data->path());
-        Main::setNoticeDelay(60 * 60 * 1000);
-        m_entry = std::make_unique<ZEQ>();
-        QTRY_VERIFY_WITH_TIMEOUT(window() && visible("screenIntro"), 10000);
-        window()->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
-        QTRY_VERIFY(UiHarness::settled(window()));
+        prepare(UiHarness::publisherJson(m_server->url("/api.php")));
+        QVERIFY(startApp());
         // The filter lists on a path of their own, so they never take a page's reply.
         Server::FILTER_LIST = m_server->url("/filters");
-    }
-
-    void init() { QVERIFY(UiHarness::resetToHome(window())); }
-
-    void cleanup()
-    {
-        const QStringList warnings = UiHarness::qmlWarnings();
-        UiHarness::qmlWarnings().clear();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
-    }
-
-    void cleanupTestCase()
-    {
-        m_entry.reset();
-        UiHarness::resetStatics();
-        platform::Reachability::setForced(std::nullopt);
-        platform::AppPaths::setInstallDir({});
-        platform::AppPaths::setDataDir({});
     }
 
     void rowsOfEveryState()

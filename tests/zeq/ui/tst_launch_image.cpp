@@ -37,9 +37,7 @@ private slots:
     {
         UiHarness::resetStatics();
         platform::DeviceInfo::resetFacts();
-        platform::Reachability::setForced(std::nullopt);
-        platform::AppPaths::setInstallDir({});
-        platform::AppPaths::setDataDir({});
+        UiHarness::restoreEnvironment();
     }
 
     void shownAboveEverythingUntilTheRootExists_data()
@@ -115,9 +113,7 @@ private slots:
 
         entry.reset();
         UiHarness::resetStatics();
-        const QStringList warnings = UiHarness::qmlWarnings();
-        UiHarness::qmlWarnings().clear();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+        UiHarness::verifyNoQmlWarnings();
     }
 };
 

@@ -14,6 +14,7 @@
 #include "SilentMp3.h"
 #include "SwfMedia.h"
 #include "UiHarness.h"
+#include "UiTestCase.h"
 #include "ViewSWF.h"
 #include "ZEQ.h"
 #include "app/Main.h"
@@ -37,6 +38,7 @@ Q_IMPORT_QML_PLUGIN(ZeqStylePlugin)
 using namespace zeq;
 using test::ScriptedServer;
 using test::UiHarness;
+using test::UiTestCase;
 
 namespace {
 const QRectF kBody(0, 60, 360, 580); // under the solution screen's header
@@ -70,16 +72,9 @@ QByteArray video()
 }
 } // namespace
 
-class TstSolutionViewers : public QObject {
+class TstSolutionViewers : public UiTestCase {
     Q_OBJECT
     std::unique_ptr<ScriptedServer> m_server;
-    std::unique_ptr<UiHarness> m_harness;
-    std::unique_ptr<QTemporaryDir> m_data;
-    std::unique_ptr<ZEQ> m_entry;
-
-    QQuickWindow *window() const { return m_entry ? m_entry->layer().window() : nullptr; }
-    QQuickItem *find(const QString &name) const { return UiHarness::find(window(), name); }
-    bool visible(const QString &name) const { return UiHarness::visible(window(), name); }
     static QRectF sceneRect(QQuickItem *item)
     {
         return item ? QRectF(item->mapToScene(QPointF()), item->size()) : QRectF();
@@ -88,14 +83,8 @@ class TstSolutionViewers : public QObject {
 private slots:
     void initTestCase()
     {
-        UiHarness::installWarningHandler();
-        platform::Reachability::setForced(true);
         m_server = std::make_unique<ScriptedServer>();
-        m_harness = std::make_unique<UiHarness>(UiHarness::publisherJson(m_server->url("/api.php")));
-        m_data = std::make_unique<QTemporaryDir>();
-        platform::AppPaths::setInstallDir(m_harness->installDir());
-        platform::AppPaths::setDataDir(m_data->path());
-        Main::setNoticeDelay(60 * 60 * 1000);
+        prepare(UiHarness::publisherJson(m_server->url("/api.php")));
         m_server->route("/solution.swf", ScriptedServer::bytes(server::SwfMedia::solutionMovie(
                                              server::questionBank().front())));
         m_server->route("/board.swf", ScriptedServer::bytes(server::SwfMedia::lessonBoard("Ders", "grid")));
@@ -104,23 +93,12 @@ private slots:
                                           "<svg xmlns='http://www.w3.org/2000/svg' width='0' height='0'/>"));
         m_server->route("/video.avi", ScriptedServer::make(ScriptedServer::Reply::Kind::Body, 200, video(),
                                                            "video/x-msvideo", 0));
-        m_entry = std::make_unique<ZEQ>();
-        QTRY_VERIFY_WITH_TIMEOUT(window() && visible("screenIntro"), 10000);
+        QVERIFY(startApp(Wait::Shown));
     }
     void cleanup()
     {
         Overlays::instance()->hideAlert();
-        const QStringList warnings = UiHarness::qmlWarnings();
-        UiHarness::qmlWarnings().clear();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
-    }
-    void cleanupTestCase()
-    {
-        m_entry.reset();
-        UiHarness::resetStatics();
-        platform::Reachability::setForced(std::nullopt);
-        platform::AppPaths::setInstallDir({});
-        platform::AppPaths::setDataDir({});
+        UiHarness::verifyNoQmlWarnings();
     }
 
     void movieFitsZoomsAndGoesFullScreen()

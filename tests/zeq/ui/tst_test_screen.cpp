@@ -4,6 +4,7 @@
 #include "MovieLoader.h"
 #include "ScriptedServer.h"
 #include "UiHarness.h"
+#include "UiTestCase.h"
 #include "ZEQ.h"
 #include "app/Main.h"
 #include "app/Overlays.h"
@@ -27,6 +28,7 @@ Q_IMPORT_QML_PLUGIN(ZeqStylePlugin)
 using namespace zeq;
 using test::ScriptedServer;
 using test::UiHarness;
+using test::UiTestCase;
 
 namespace {
 
@@ -78,17 +80,9 @@ TestData testData(bool review)
 
 } // namespace
 
-class TstTestScreen : public QObject {
+class TstTestScreen : public UiTestCase {
     Q_OBJECT
     std::unique_ptr<ScriptedServer> m_server;
-    std::unique_ptr<UiHarness> m_harness;
-    std::unique_ptr<QTemporaryDir> m_data;
-    std::unique_ptr<ZEQ> m_entry;
-
-    QQuickWindow *window() const { return m_entry ? m_entry->layer().window() : nullptr; }
-    QQuickItem *find(const QString &name) const { return UiHarness::find(window(), name); }
-    bool visible(const QString &name) const { return UiHarness::visible(window(), name); }
-    bool click(const QString &name) const { return UiHarness::click(window(), find(name)); }
     ScreenTest *screen() const { return qobject_cast<ScreenTest *>(Main::instance()->testScreen()); }
     QuestionSWF *view() const { return screen() ? screen()->questionView() : nullptr; }
 
@@ -112,18 +106,10 @@ class TstTestScreen : public QObject {
 private slots:
     void initTestCase()
     {
-        UiHarness::installWarningHandler();
-        platform::Reachability::setForced(true);
         m_server = std::make_unique<ScriptedServer>();
         m_server->setDefault(ScriptedServer::json(R"({"status":true})"));
-        m_harness = std::make_unique<UiHarness>(UiHarness::publisherJson(m_server->url("/api.php")));
-        m_data = std::make_unique<QTemporaryDir>();
-        platform::AppPaths::setInstallDir(m_harness->installDir());
-        platform::AppPaths::setDataDir(m_data->path());
-        Main::setNoticeDelay(60 * 60 * 1000);
-        m_entry = std::make_unique<ZEQ>();
-        QTRY_VERIFY_WITH_TIMEOUT(window() && visible("screenIntro"), 10000);
-        QTRY_VERIFY(UiHarness::settled(window()));
+        prepare(UiHarness::publisherJson(m_server->url("/api.php")));
+        QVERIFY(startApp());
     }
 
     void init()
@@ -139,18 +125,7 @@ private slots:
             Main::instance()->closeTestScreen();
         QTRY_VERIFY(!Main::instance()->testScreen());
         QCOMPARE(ScreenTest::popupParentCount(), 0);
-        const QStringList warnings = UiHarness::qmlWarnings();
-        UiHarness::qmlWarnings().clear();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
-    }
-
-    void cleanupTestCase()
-    {
-        m_entry.reset();
-        UiHarness::resetStatics();
-        platform::Reachability::setForced(std::nullopt);
-        platform::AppPaths::setInstallDir({});
-        platform::AppPaths::setDataDir({});
+        UiHarness::verifyNoQmlWarnings();
     }
 
     void answersDrawingAndTheList()

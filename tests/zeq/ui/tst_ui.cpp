@@ -2,6 +2,7 @@
 // sign-up form's phone filter, the back key, an alert and an image advertisement. Saves screenshots.
 #include "ScriptedServer.h"
 #include "UiHarness.h"
+#include "UiTestCase.h"
 #include "ZEQ.h"
 #include "app/Main.h"
 #include "app/consts/Texts.h"
@@ -29,20 +30,14 @@ Q_IMPORT_QML_PLUGIN(ZeqStylePlugin)
 using namespace zeq;
 using test::ScriptedServer;
 using test::UiHarness;
+using test::UiTestCase;
 
-class TstUi : public QObject {
+class TstUi : public UiTestCase {
     Q_OBJECT
     std::unique_ptr<ScriptedServer> m_server;
-    std::unique_ptr<UiHarness> m_harness;
-    std::unique_ptr<QTemporaryDir> m_data;
-    std::unique_ptr<ZEQ> m_entry;
     QList<QUrl> m_opened;
     QList<QStringList> m_shared;
 
-    QQuickWindow *window() const { return m_entry ? m_entry->layer().window() : nullptr; }
-    QQuickItem *find(const QString &name) const { return UiHarness::find(window(), name); }
-    bool visible(const QString &name) const { return UiHarness::visible(window(), name); }
-    bool click(const QString &name) const { return UiHarness::click(window(), find(name)); }
     QStringList stack() const { return Main::instance()->navigator()->stack(); }
     bool settled() const { return UiHarness::settled(window()); }
     void type(const QString &text) const { UiHarness::type(window(), text); }
@@ -58,48 +53,18 @@ class TstUi : public QObject {
 private slots:
     void initTestCase()
     {
-        UiHarness::installWarningHandler();
-        platform::Reachability::setForced(true);
         platform::ExternalBrowser::setHandler([this](const QUrl &url) { m_opened.append(url); });
         platform::ShareSheet::setHandler([this](const QStringList &items, platform::ShareSheet *sheet) {
             m_shared.append(items);
             QMetaObject::invokeMethod(sheet, &platform::ShareSheet::completed, Qt::QueuedConnection);
         });
         m_server = std::make_unique<ScriptedServer>();
-        m_harness = std::make_unique<UiHarness>(UiHarness::publisherJson(
-            m_server->url("/api.php"), {{"PUBLISHER", "Demo Yayınları"},
-                                        {"INKREEL_APP_BUNDLE", "com.example.solutions"},
-                                        {"BASE_INKREEL_VIDEO", "http://127.0.0.1:9/lessons"},
-                                        {"BASE_WEBVIEW_EXAM", "http://127.0.0.1:9/web"}}));
-        m_data = std::make_unique<QTemporaryDir>();
-        platform::AppPaths::setInstallDir(m_harness->installDir());
-        platform::AppPaths::setDataDir(m_data->path());
-        Main::setNoticeDelay(60 * 60 * 1000); // the notices are asked for by the advertisement test
-        m_entry = std::make_unique<ZEQ>();
-        QTRY_VERIFY_WITH_TIMEOUT(window() && visible("screenIntro"), 10000);
-        window()->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
-        QTRY_VERIFY(settled());
-    }
-
-    void init() { QVERIFY(UiHarness::resetToHome(window())); }
-
-    void cleanup()
-    {
-        const QStringList warnings = UiHarness::qmlWarnings();
-        UiHarness::qmlWarnings().clear();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
-    }
-
-    void cleanupTestCase()
-    {
-        m_entry.reset();
-        UiHarness::resetStatics();
-        platform::ExternalBrowser::setHandler({});
-        platform::ShareSheet::setHandler({});
-        platform::Reachability::setForced(std::nullopt);
-        platform::AppPaths::setInstallDir({});
-        platform::AppPaths::setDataDir({});
+        prepare(UiHarness::publisherJson(m_server->url("/api.php"),
+                                         {{"PUBLISHER", "Demo Yayınları"},
+                                          {"INKREEL_APP_BUNDLE", "com.example.solutions"},
+                                          {"BASE_INKREEL_VIDEO", "http://127.0.0.1:9/lessons"},
+                                          {"BASE_WEBVIEW_EXAM", "http://127.0.0.1:9/web"}}));
+        QVERIFY(startApp());
     }
 
     void homeShowsAllSixButtonsInOrder()
@@ -278,8 +243,8 @@ private slots:
             QVERIFY(buffer.open(QIODevice::WriteOnly));
             QVERIFY(ad.save(&buffer, "PNG"));
         }
-        m_server->route("/media/ad.png", ScriptedServer::make(ScriptedServer::Reply::Kind::Body, 200, png,
-                                                              "image/png", 0));
+        m_server->route("/media/ad.png",
+                        ScriptedServer::make(ScriptedServer::Reply::Kind::Body, 200, png, "image/png", 0));
         const QJsonObject reply{{"status", true},
                                 {"info", "Yeni sürüm yayında."},
                                 {"type", "image"},

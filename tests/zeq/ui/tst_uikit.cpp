@@ -70,12 +70,7 @@ private slots:
         QVERIFY(m_window);
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
     }
-    void cleanup()
-    {
-        const QStringList warnings = UiHarness::qmlWarnings();
-        UiHarness::qmlWarnings().clear();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
-    }
+    void cleanup() { UiHarness::verifyNoQmlWarnings(); }
     void cleanupTestCase()
     {
         m_engine.reset();

@@ -4,6 +4,7 @@
 #include "AviWriter.h"
 #include "ScriptedServer.h"
 #include "UiHarness.h"
+#include "UiTestCase.h"
 #include "ZEQ.h"
 #include "app/Main.h"
 #include "device/AppPaths.h"
@@ -26,6 +27,7 @@ Q_IMPORT_QML_PLUGIN(ZeqStylePlugin)
 using namespace zeq;
 using test::ScriptedServer;
 using test::UiHarness;
+using test::UiTestCase;
 
 namespace {
 // frames pictures at 10 per second, each a colour band that moves, as JPEG in an AVI.
@@ -46,17 +48,11 @@ QByteArray makeVideo(int frames)
 }
 } // namespace
 
-class TstVideoAd : public QObject {
+class TstVideoAd : public UiTestCase {
     Q_OBJECT
     std::unique_ptr<ScriptedServer> m_server;
-    std::unique_ptr<UiHarness> m_harness;
-    std::unique_ptr<QTemporaryDir> m_data;
-    std::unique_ptr<ZEQ> m_entry;
     int m_videos = 0;
 
-    QQuickWindow *window() const { return m_entry ? m_entry->layer().window() : nullptr; }
-    QQuickItem *find(const QString &name) const { return UiHarness::find(window(), name); }
-    bool visible(const QString &name) const { return UiHarness::visible(window(), name); }
     QObject *player() const
     {
         QQuickItem *holder = find("adVideoHolder");
@@ -66,40 +62,18 @@ class TstVideoAd : public QObject {
 private slots:
     void initTestCase()
     {
-        UiHarness::installWarningHandler();
-        platform::Reachability::setForced(true);
         platform::ExternalBrowser::setHandler([](const QUrl &) {});
         m_server = std::make_unique<ScriptedServer>();
-        m_harness = std::make_unique<UiHarness>(
-            UiHarness::publisherJson(m_server->url("/api.php"), {{"PUBLISHER", "Demo Yayınları"}}));
-        m_data = std::make_unique<QTemporaryDir>();
-        platform::AppPaths::setInstallDir(m_harness->installDir());
-        platform::AppPaths::setDataDir(m_data->path());
-        Main::setNoticeDelay(60 * 60 * 1000); // asked for by each case
+        prepare(UiHarness::publisherJson(m_server->url("/api.php"), {{"PUBLISHER", "Demo Yayınları"}}));
     }
 
     // The notices are asked for once per run: every case starts the app anew.
-    void init()
-    {
-        m_entry = std::make_unique<ZEQ>();
-        QTRY_VERIFY_WITH_TIMEOUT(window() && visible("screenIntro"), 10000);
-    }
+    void init() { QVERIFY(startApp(Wait::Shown)); }
 
     void cleanup()
     {
-        m_entry.reset();
-        UiHarness::resetStatics();
-        const QStringList warnings = UiHarness::qmlWarnings();
-        UiHarness::qmlWarnings().clear();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
-    }
-
-    void cleanupTestCase()
-    {
-        platform::ExternalBrowser::setHandler({});
-        platform::Reachability::setForced(std::nullopt);
-        platform::AppPaths::setInstallDir({});
-        platform::AppPaths::setDataDir({});
+        stopApp();
+        UiHarness::verifyNoQmlWarnings();
     }
 
     void playsAndClosesByItsRule_data()

@@ -3,9 +3,10 @@
 // command brings the home screen back; the page that cannot load closes the screen with the alert.
 #include "TestServer.h"
 #include "UiHarness.h"
-#include "app/Overlays.h"
+#include "UiTestCase.h"
 #include "ZEQ.h"
 #include "app/Main.h"
+#include "app/Overlays.h"
 #include "app/consts/Texts.h"
 #include "app/screens/ScreenNavigator.h"
 #include "app/screens/WebViewHost.h"
@@ -29,16 +30,11 @@ Q_IMPORT_QML_PLUGIN(ZeqStylePlugin)
 using namespace zeq;
 using server::test::TestServer;
 using test::UiHarness;
+using test::UiTestCase;
 
-class TstWebExam : public QObject {
+class TstWebExam : public UiTestCase {
     Q_OBJECT
     std::unique_ptr<TestServer> m_server;
-    std::unique_ptr<UiHarness> m_harness;
-    std::unique_ptr<QTemporaryDir> m_data;
-    std::unique_ptr<ZEQ> m_entry;
-
-    QQuickWindow *window() const { return m_entry ? m_entry->layer().window() : nullptr; }
-    QQuickItem *find(const QString &name) const { return UiHarness::find(window(), name); }
     bool visible(const QString &name) const
     {
         QQuickItem *item = find(name);
@@ -62,18 +58,11 @@ class TstWebExam : public QObject {
 private slots:
     void initTestCase()
     {
-        UiHarness::installWarningHandler();
-        platform::Reachability::setForced(true);
         platform::ExternalBrowser::setHandler([](const QUrl &) {});
         m_server = std::make_unique<TestServer>();
         const QString base = QStringLiteral("http://127.0.0.1:%1").arg(m_server->port());
-        m_harness = std::make_unique<UiHarness>(
-            UiHarness::publisherJson(base + "/api.php", {{"PUBLISHER", "Demo Yayınları"},
-                                                         {"BASE_WEBVIEW_EXAM", base + "/webexam.php"}}));
-        m_data = std::make_unique<QTemporaryDir>();
-        platform::AppPaths::setInstallDir(m_harness->installDir());
-        platform::AppPaths::setDataDir(m_data->path());
-        Main::setNoticeDelay(60 * 60 * 1000);
+        prepare(UiHarness::publisherJson(base + "/api.php", {{"PUBLISHER", "Demo Yayınları"},
+                                                             {"BASE_WEBVIEW_EXAM", base + "/webexam.php"}}));
     }
 
     void init()
@@ -93,19 +82,8 @@ private slots:
         ZEQWebview::setHost(nullptr);
         Main::destroy();
         User::clear();
-        QStringList warnings = UiHarness::qmlWarnings();
-        UiHarness::qmlWarnings().clear();
         // The web engine's own module registers these value types with a warning in this Qt version.
-        warnings.removeIf([](const QString &w) { return w.contains("You should not use it as a QML type"); });
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
-    }
-
-    void cleanupTestCase()
-    {
-        platform::ExternalBrowser::setHandler({});
-        platform::Reachability::setForced(std::nullopt);
-        platform::AppPaths::setInstallDir({});
-        platform::AppPaths::setDataDir({});
+        UiHarness::verifyNoQmlWarnings(QStringLiteral("You should not use it as a QML type"));
     }
 
     void pageShowsAndClosesItself()

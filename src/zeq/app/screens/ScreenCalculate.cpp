@@ -149,28 +149,18 @@ void ScreenCalculate::chooseSystem(int index)
     }
     setSystemIndex(index);
     // The picker is cleared once its drawer has closed; the groups of the earlier type stay.
-    const auto failed = [this] { m_clearSystem.start(); };
-    const bool sent = send(
-        {Server::SYSTEM_RELATIVE_EXAM,
-         POST,
-         {{QStringLiteral("token"), User::token}, {QStringLiteral("selected_id"), m_systems.at(index).id}}},
-        [this, failed](const QJsonObject &reply) {
+    askForSystem(
+        Server::SYSTEM_RELATIVE_EXAM, index,
+        [this](const QJsonObject &reply) {
             const auto read = ScoreRecords::groups(reply);
             if (!read.ok()) {
                 unreadable("exam groups", read.error);
-                failed();
-                return;
+                return false;
             }
             setGroups(*read.value);
+            return true;
         },
-        {true,
-         [failed](const QJsonObject &reply) {
-             Main::showAlert(refusalText(reply));
-             failed();
-         },
-         failed});
-    if (!sent)
-        failed();
+        [this] { m_clearSystem.start(); });
 }
 
 void ScreenCalculate::chooseHistorySystem(int index)
@@ -183,20 +173,32 @@ void ScreenCalculate::chooseHistorySystem(int index)
         return;
     }
     setHistorySystemIndex(index);
-    const auto failed = [this] { m_clearHistorySystem.start(); };
-    const bool sent = send(
-        {Server::EXAM_POINT_HISTORY_DATA,
-         POST,
-         {{QStringLiteral("token"), User::token}, {QStringLiteral("selected_id"), m_systems.at(index).id}}},
-        [this, failed](const QJsonObject &reply) {
+    askForSystem(
+        Server::EXAM_POINT_HISTORY_DATA, index,
+        [this](const QJsonObject &reply) {
             const auto read = ScoreRecords::history(reply);
             if (!read.ok()) {
                 unreadable("past scores", read.error);
-                failed();
-                return;
+                return false;
             }
             m_history.reset(*read.value);
             chooseHistory(-1);
+            return true;
+        },
+        [this] { m_clearHistorySystem.start(); });
+}
+
+void ScreenCalculate::askForSystem(const QString &process, int index,
+                                   const std::function<bool(const QJsonObject &)> &apply,
+                                   const std::function<void()> &failed)
+{
+    const bool sent = send(
+        {process,
+         POST,
+         {{QStringLiteral("token"), User::token}, {QStringLiteral("selected_id"), m_systems.at(index).id}}},
+        [apply, failed](const QJsonObject &reply) {
+            if (!apply(reply))
+                failed();
         },
         {true,
          [failed](const QJsonObject &reply) {

@@ -88,6 +88,11 @@ private:
     void setHistorySystemIndex(int index);
     void clearGroups();
     void setGroups(const QList<ExamGroup> &groups);
+    // Asks `process` about the exam type at index. `apply` takes the reply and is false when it cannot
+    // be read; `failed` runs then, on a refusal (after its alert) and when nothing could be sent.
+    void askForSystem(const QString &process, int index,
+                      const std::function<bool(const QJsonObject &)> &apply,
+                      const std::function<void()> &failed);
     // The calculation and the past-score request share one reply path: the score pop-up.
     void requestScore(ZEQRequest request);
     void openPopup(const QJsonObject &reply);

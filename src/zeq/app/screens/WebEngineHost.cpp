@@ -24,7 +24,7 @@ QString channelLibrary()
 } // namespace
 
 WebEngineHost::WebEngineHost(QQmlEngine *engine, QQuickItem *layer, QObject *parent)
-    : WebViewHost(parent), m_engine(engine), m_layer(layer)
+    : ItemWebViewHost(parent), m_engine(engine), m_layer(layer)
 {
     const QString library = channelLibrary();
     if (library.isEmpty()) {
@@ -90,67 +90,6 @@ void WebEngineHost::createView()
     m_view->setPosition({0, 0});
     m_view->setSize({250, 250});
     m_view->setVisible(false);
-}
-
-void WebEngineHost::load(const QUrl &url)
-{
-    if (m_view)
-        m_view->setProperty("url", url);
-}
-
-void WebEngineHost::stop()
-{
-    if (!m_view)
-        return;
-    QMetaObject::invokeMethod(m_view, "stop");
-    m_view->setProperty("url", QUrl(QStringLiteral("about:blank")));
-    m_view->setVisible(false);
-}
-
-void WebEngineHost::setShown(bool shown)
-{
-    if (m_view)
-        m_view->setVisible(shown);
-}
-
-bool WebEngineHost::shown() const
-{
-    return m_view && m_view->isVisible();
-}
-
-void WebEngineHost::setGeometry(const QRectF &rect)
-{
-    if (!m_view)
-        return;
-    m_view->setPosition(rect.topLeft());
-    m_view->setSize(rect.size());
-}
-
-QRectF WebEngineHost::geometry() const
-{
-    return m_view ? QRectF(m_view->position(), m_view->size()) : QRectF();
-}
-
-void WebEngineHost::runJavaScript(const QString &script)
-{
-    if (m_view)
-        QMetaObject::invokeMethod(m_view, "runJavaScript", Q_ARG(QString, script));
-}
-
-void WebEngineHost::goBack()
-{
-    if (m_view)
-        QMetaObject::invokeMethod(m_view, "goBack");
-}
-
-bool WebEngineHost::canGoBack() const
-{
-    return m_view && m_view->property("canGoBack").toBool();
-}
-
-QUrl WebEngineHost::url() const
-{
-    return m_view ? m_view->property("url").toUrl() : QUrl();
 }
 
 void WebEngineHost::clearSession()

@@ -2,7 +2,7 @@
 
 #include <QtQml/qqmlregistration.h>
 
-#include "WebViewHost.h"
+#include "ItemWebViewHost.h"
 
 #include <QPointer>
 
@@ -13,7 +13,7 @@ namespace zeq {
 
 // The desktop web view: a WebEngine view (WebExamView.qml) in the native overlay layer. Pages get one
 // object, ZEQ with postMessage(text); the web channel behind it lives in a script world of its own.
-class WebEngineHost : public WebViewHost {
+class WebEngineHost : public ItemWebViewHost {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the web view bridge")
@@ -25,20 +25,7 @@ public:
 
     WebEngineHost(QQmlEngine *engine, QQuickItem *layer, QObject *parent = nullptr);
     ~WebEngineHost() override;
-    // Whether the view could be made (the QML module of the web engine may be missing).
-    [[nodiscard]] bool valid() const { return m_view != nullptr; }
-    [[nodiscard]] QQuickItem *item() const { return m_view; }
 
-    void load(const QUrl &url) override;
-    void stop() override;
-    void setShown(bool shown) override;
-    [[nodiscard]] bool shown() const override;
-    void setGeometry(const QRectF &rect) override;
-    [[nodiscard]] QRectF geometry() const override;
-    void runJavaScript(const QString &script) override;
-    void goBack() override;
-    [[nodiscard]] bool canGoBack() const override;
-    [[nodiscard]] QUrl url() const override;
     void clearSession() override;
 
     [[nodiscard]] static QString pageScript();
@@ -57,7 +44,6 @@ private:
 
     QPointer<QQmlEngine> m_engine;
     QPointer<QQuickItem> m_layer;
-    QPointer<QQuickItem> m_view;
     QString m_relayScript;
 };
 

@@ -15,7 +15,7 @@ const QUrl BLANK(QStringLiteral("about:blank"));
 } // namespace
 
 WebViewPhoneHost::WebViewPhoneHost(QQmlEngine *engine, QQuickItem *layer, QObject *parent)
-    : WebViewHost(parent)
+    : ItemWebViewHost(parent)
 {
     QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Zeq/app/screens/web/PhoneExamView.qml")));
     QObject *object = component.createWithInitialProperties(
@@ -84,67 +84,6 @@ void WebViewPhoneHost::failed(const QUrl &url, const QString &reason)
         return;
     Logger::log("WebViewPhoneHost", "page did not load:", reason.left(80));
     emit pageFailed(url);
-}
-
-void WebViewPhoneHost::load(const QUrl &url)
-{
-    if (m_view)
-        m_view->setProperty("url", url);
-}
-
-void WebViewPhoneHost::stop()
-{
-    if (!m_view)
-        return;
-    QMetaObject::invokeMethod(m_view, "stop");
-    m_view->setProperty("url", BLANK);
-    m_view->setVisible(false);
-}
-
-void WebViewPhoneHost::setShown(bool shown)
-{
-    if (m_view)
-        m_view->setVisible(shown);
-}
-
-bool WebViewPhoneHost::shown() const
-{
-    return m_view && m_view->isVisible();
-}
-
-void WebViewPhoneHost::setGeometry(const QRectF &rect)
-{
-    if (!m_view)
-        return;
-    m_view->setPosition(rect.topLeft());
-    m_view->setSize(rect.size());
-}
-
-QRectF WebViewPhoneHost::geometry() const
-{
-    return m_view ? QRectF(m_view->position(), m_view->size()) : QRectF();
-}
-
-void WebViewPhoneHost::runJavaScript(const QString &script)
-{
-    if (m_view)
-        QMetaObject::invokeMethod(m_view, "runJavaScript", Q_ARG(QString, script));
-}
-
-void WebViewPhoneHost::goBack()
-{
-    if (m_view)
-        QMetaObject::invokeMethod(m_view, "goBack");
-}
-
-bool WebViewPhoneHost::canGoBack() const
-{
-    return m_view && m_view->property("canGoBack").toBool();
-}
-
-QUrl WebViewPhoneHost::url() const
-{
-    return m_view ? m_view->property("url").toUrl() : QUrl();
 }
 
 void WebViewPhoneHost::clearSession()

@@ -2,9 +2,7 @@
 
 #include <QtQml/qqmlregistration.h>
 
-#include "WebViewHost.h"
-
-#include <QPointer>
+#include "ItemWebViewHost.h"
 
 #include <optional>
 
@@ -16,7 +14,7 @@ namespace zeq {
 // The phone web view (Qt WebView, PhoneExamView.qml). It has no message API: a page posts by setting
 // its address fragment to "zeq=<encoded message>", which this host reads and then clears. Addresses
 // that are not http/https are stopped as soon as the view reports them.
-class WebViewPhoneHost : public WebViewHost {
+class WebViewPhoneHost : public ItemWebViewHost {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the web view bridge")
@@ -26,19 +24,7 @@ public:
 
     WebViewPhoneHost(QQmlEngine *engine, QQuickItem *layer, QObject *parent = nullptr);
     ~WebViewPhoneHost() override;
-    [[nodiscard]] bool valid() const { return m_view != nullptr; }
-    [[nodiscard]] QQuickItem *item() const { return m_view; }
 
-    void load(const QUrl &url) override;
-    void stop() override;
-    void setShown(bool shown) override;
-    [[nodiscard]] bool shown() const override;
-    void setGeometry(const QRectF &rect) override;
-    [[nodiscard]] QRectF geometry() const override;
-    void runJavaScript(const QString &script) override;
-    void goBack() override;
-    [[nodiscard]] bool canGoBack() const override;
-    [[nodiscard]] QUrl url() const override;
     void clearSession() override;
 
     // Gives the page ZEQ.postMessage over the fragment route once it has loaded.
@@ -50,9 +36,6 @@ public:
     Q_INVOKABLE void finished(const QUrl &url);
     Q_INVOKABLE void failed(const QUrl &url, const QString &reason);
     Q_INVOKABLE void reportHistory() { emit historyChanged(); }
-
-private:
-    QPointer<QQuickItem> m_view;
 };
 
 } // namespace zeq

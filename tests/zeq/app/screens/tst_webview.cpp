@@ -2,6 +2,7 @@
 // from 127.0.0.1: page reports, the page's commands, history, load failures, the origin and address
 // rules, the session cleared on logout, and the page told its size.
 #include "ScreenFixture.h"
+#include "WebViewFixture.h"
 #include "app/consts/Texts.h"
 #include "app/consts/ZEQEvent.h"
 #include "app/screens/ScreenIntro.h"
@@ -50,19 +51,10 @@ class TstWebview : public QObject {
     Q_OBJECT
     test::ScreenFixture f;
     std::unique_ptr<ScriptedServer> m_other;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
-    QList<QPair<QString, QVariant>> m_bridge;
+    test::WebViewFixture m_web;
 
     WebEngineHost *host() const { return static_cast<WebEngineHost *>(ZEQWebview::host()); }
-    QStringList bridgeEvents(const QString &type) const
-    {
-        QStringList out;
-        for (const auto &e : m_bridge)
-            if (e.first == type)
-                out << e.second.toString();
-        return out;
-    }
+    QStringList bridgeEvents(const QString &type) const { return m_web.of(type); }
     // The /seen reports of the page, as "key=value&..." texts.
     QStringList seen(const ScriptedServer &server) const
     {
@@ -94,22 +86,16 @@ class TstWebview : public QObject {
         if (host()->geometry().height() < 300)
             host()->setGeometry(QRectF(0, 0, 360, 640));
         const QPointF centre = host()->geometry().center() + QPointF(0, 100);
-        m_window->requestActivate();
+        m_web.window->requestActivate();
         host()->item()->forceActiveFocus();
         QTest::qWait(200); // the page's new size reaches its renderer
-        QTest::mouseMove(m_window.get(), centre.toPoint());
-        QTest::mousePress(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
-        QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, centre.toPoint(), 50);
+        QTest::mouseMove(m_web.window.get(), centre.toPoint());
+        QTest::mousePress(m_web.window.get(), Qt::LeftButton, {}, centre.toPoint());
+        QTest::mouseRelease(m_web.window.get(), Qt::LeftButton, {}, centre.toPoint(), 50);
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_engine = std::make_unique<QQmlEngine>();
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(360, 640);
-        m_window->show();
-    }
+    void initTestCase() { m_web.openWindow(); }
 
     void init()
     {
@@ -129,24 +115,14 @@ private slots:
                            {"PUBLISHER", "Demo"},
                            {"BASE_WEBVIEW_EXAM", f.server->url("/exam")}};
         Server::setPublisher(config);
-        ZEQWebview::setHost(new WebEngineHost(m_engine.get(), m_window->contentItem()));
+        ZEQWebview::setHost(new WebEngineHost(m_web.engine.get(), m_web.window->contentItem()));
         QVERIFY(host()->valid());
-        m_bridge.clear();
-        for (const QString &type :
-             {ZEQEvent::PAGE_FINISHED, ZEQEvent::ERROR, ZEQEvent::RECEIVED_MESSAGE_FROM_JS})
-            ZEQWebview::addEventListener(
-                type,
-                [this, type](const QVariant &d) {
-                    m_bridge.append({type, d});
-                },
-                this);
+        m_web.listen(this);
     }
 
     void cleanup()
     {
-        ZEQWebview::removeEventListener(ZEQEvent::PAGE_FINISHED, this);
-        ZEQWebview::removeEventListener(ZEQEvent::ERROR, this);
-        ZEQWebview::removeEventListener(ZEQEvent::RECEIVED_MESSAGE_FROM_JS, this);
+        test::WebViewFixture::stopListening(this);
         ZEQWebview::setHost(nullptr);
         ZEQBaseTheme::setContentScaleFactor(std::nullopt);
         f.tearDown();
@@ -303,7 +279,7 @@ private slots:
         ZEQWebview::stopLoad();
         QVERIFY(!host()->shown());
         QTest::qWait(2000);
-        QVERIFY(m_bridge.isEmpty());
+        QVERIFY(m_web.reports.isEmpty());
         QCOMPARE(host()->url(), QUrl("about:blank"));
     }
 

@@ -1,6 +1,7 @@
 // The phone web view path (Qt WebView, whose desktop backend is the web engine): page reports, the
 // fragment message route with its reset, the origin check, load failures, and the fragment reader.
 #include "ScreenFixture.h"
+#include "WebViewFixture.h"
 #include "app/consts/ZEQEvent.h"
 #include "app/screens/WebViewPhoneHost.h"
 #include "app/screens/ZEQWebview.h"
@@ -30,28 +31,13 @@ class TstWebviewPhone : public QObject {
     Q_OBJECT
     test::ScreenFixture f;
     std::unique_ptr<ScriptedServer> m_other;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
-    QList<QPair<QString, QString>> m_events;
+    test::WebViewFixture m_web;
 
     WebViewPhoneHost *host() const { return static_cast<WebViewPhoneHost *>(ZEQWebview::host()); }
-    QStringList events(const QString &type) const
-    {
-        QStringList out;
-        for (const auto &e : m_events)
-            if (e.first == type)
-                out << e.second;
-        return out;
-    }
+    QStringList events(const QString &type) const { return m_web.of(type); }
 
 private slots:
-    void initTestCase()
-    {
-        m_engine = std::make_unique<QQmlEngine>();
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(360, 640);
-        m_window->show();
-    }
+    void initTestCase() { m_web.openWindow(); }
     void init()
     {
         f.setUp();
@@ -62,23 +48,13 @@ private slots:
         Server::setPublisher(QJsonObject{{"BASE", f.server->url("/api.php")},
                                          {"PREFIX", "demo"},
                                          {"BASE_WEBVIEW_EXAM", f.server->url("/exam")}});
-        ZEQWebview::setHost(new WebViewPhoneHost(m_engine.get(), m_window->contentItem()));
+        ZEQWebview::setHost(new WebViewPhoneHost(m_web.engine.get(), m_web.window->contentItem()));
         QVERIFY(host()->valid());
-        m_events.clear();
-        for (const QString &type :
-             {ZEQEvent::PAGE_FINISHED, ZEQEvent::ERROR, ZEQEvent::RECEIVED_MESSAGE_FROM_JS})
-            ZEQWebview::addEventListener(
-                type,
-                [this, type](const QVariant &d) {
-                    m_events.append({type, d.toString()});
-                },
-                this);
+        m_web.listen(this);
     }
     void cleanup()
     {
-        for (const QString &type :
-             {ZEQEvent::PAGE_FINISHED, ZEQEvent::ERROR, ZEQEvent::RECEIVED_MESSAGE_FROM_JS})
-            ZEQWebview::removeEventListener(type, this);
+        test::WebViewFixture::stopListening(this);
         ZEQWebview::setHost(nullptr);
         f.tearDown();
         m_other.reset();

@@ -1,0 +1,41 @@
+#include "BenchMain.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include <cstdio>
+
+namespace zeq::bench {
+
+namespace {
+QStringList &quietTexts()
+{
+    static QStringList texts;
+    return texts;
+}
+} // namespace
+
+int runBenchmarks(int argc, char **argv, const QStringList &quiet, const std::function<void()> &before)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    quietTexts() = quiet;
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &msg) {
+        if (type == QtInfoMsg || type == QtDebugMsg)
+            return;
+        for (const QString &text : quietTexts())
+            if (msg.contains(text))
+                return;
+        std::fprintf(stderr, "%s\n", qPrintable(msg));
+    });
+    QGuiApplication app(argc, argv);
+    if (before)
+        before();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace zeq::bench
