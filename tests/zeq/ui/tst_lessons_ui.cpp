@@ -4,6 +4,7 @@
 // screenshots of a folder list and a content list.
 #include "ScriptedServer.h"
 #include "UiHarness.h"
+#include "UiTestCase.h"
 #include "ZEQ.h"
 #include "app/Main.h"
 #include "app/consts/Texts.h"
@@ -29,6 +30,7 @@ Q_IMPORT_QML_PLUGIN(ZeqStylePlugin)
 using namespace zeq;
 using test::ScriptedServer;
 using test::UiHarness;
+using test::UiTestCase;
 
 namespace {
 QByteArray coverPng()
@@ -46,18 +48,11 @@ QByteArray coverPng()
 }
 } // namespace
 
-class TstLessonsUi : public QObject {
+class TstLessonsUi : public UiTestCase {
     Q_OBJECT
     std::unique_ptr<ScriptedServer> m_server;
-    std::unique_ptr<UiHarness> m_harness;
-    std::unique_ptr<QTemporaryDir> m_data;
-    std::unique_ptr<ZEQ> m_entry;
     QList<QUrl> m_opened;
 
-    QQuickWindow *window() const { return m_entry ? m_entry->layer().window() : nullptr; }
-    QQuickItem *find(const QString &name) const { return UiHarness::find(window(), name); }
-    bool visible(const QString &name) const { return UiHarness::visible(window(), name); }
-    bool click(const QString &name) const { return UiHarness::click(window(), find(name)); }
     QStringList stack() const { return Main::instance()->navigator()->stack(); }
     bool settled() const { return UiHarness::settled(window()); }
     bool shows(const QString &screen) const
@@ -104,21 +99,14 @@ class TstLessonsUi : public QObject {
 private slots:
     void initTestCase()
     {
-        UiHarness::installWarningHandler();
-        platform::Reachability::setForced(true);
         platform::ExternalBrowser::setHandler([this](const QUrl &url) { m_opened.append(url); });
         m_server = std::make_unique<ScriptedServer>();
         m_server->route("/api.php", ScriptedServer::json(R"({"status":true})"));
         m_server->route("/cover.png", ScriptedServer::bytes(coverPng()));
-        m_harness = std::make_unique<UiHarness>(UiHarness::publisherJson(
+        prepare(UiHarness::publisherJson(
             m_server->url("/api.php"),
             {{"PUBLISHER", "Demo Yayınları"}, {"BASE_INKREEL_VIDEO", m_server->url("/lessons.php")}}));
-        m_data = std::make_unique<QTemporaryDir>();
-        platform::AppPaths::setInstallDir(m_harness->installDir());
-        platform::AppPaths::setDataDir(m_data->path());
-        Main::setNoticeDelay(60 * 60 * 1000);
-        m_entry = std::make_unique<ZEQ>();
-        QTRY_VERIFY_WITH_TIMEOUT(window() && visible("screenIntro"), 10000);
+        QVERIFY(startApp(Wait::Shown));
         QTRY_VERIFY(settled());
     }
 
@@ -135,21 +123,11 @@ private slots:
         User::password.clear();
     }
 
-    void cleanup()
-    {
-        const QStringList warnings = UiHarness::qmlWarnings();
-        UiHarness::qmlWarnings().clear();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
-    }
-
     void cleanupTestCase()
     {
-        m_entry.reset();
-        UiHarness::resetStatics();
+        stopApp();
         platform::ExternalBrowser::setHandler({});
-        platform::Reachability::setForced(std::nullopt);
-        platform::AppPaths::setInstallDir({});
-        platform::AppPaths::setDataDir({});
+        UiHarness::restoreEnvironment();
     }
 
     void pullFrameFollowsThePull_data()

@@ -4,6 +4,7 @@
 #include "ResultFixtures.h"
 #include "ScriptedServer.h"
 #include "UiHarness.h"
+#include "UiTestCase.h"
 #include "ZEQ.h"
 #include "app/AppInfo.h"
 #include "app/Main.h"
@@ -27,6 +28,7 @@ Q_IMPORT_QML_PLUGIN(ZeqStylePlugin)
 using namespace zeq;
 using test::ScriptedServer;
 using test::UiHarness;
+using test::UiTestCase;
 
 namespace {
 ScriptedServer::Reply reply(const QJsonObject &body, int delayMs = 0)
@@ -49,17 +51,10 @@ QList<QQuickItem *> shown(QQuickWindow *window, const QString &name)
 }
 } // namespace
 
-class TstUiResults : public QObject {
+class TstUiResults : public UiTestCase {
     Q_OBJECT
     std::unique_ptr<ScriptedServer> m_server;
-    std::unique_ptr<UiHarness> m_harness;
-    std::unique_ptr<QTemporaryDir> m_data;
-    std::unique_ptr<ZEQ> m_entry;
 
-    QQuickWindow *window() const { return m_entry ? m_entry->layer().window() : nullptr; }
-    QQuickItem *find(const QString &name) const { return UiHarness::find(window(), name); }
-    bool visible(const QString &name) const { return UiHarness::visible(window(), name); }
-    bool click(const QString &name) const { return UiHarness::click(window(), find(name)); }
     ScreenResult *screen() const
     {
         return qobject_cast<ScreenResult *>(Main::instance()->navigator()->screen(Main::SCREEN_RESULT));
@@ -103,37 +98,16 @@ class TstUiResults : public QObject {
 private slots:
     void initTestCase()
     {
-        UiHarness::installWarningHandler();
-        platform::Reachability::setForced(true);
         m_server = std::make_unique<ScriptedServer>();
-        m_harness = std::make_unique<UiHarness>(UiHarness::publisherJson(m_server->url("/api.php")));
-        m_data = std::make_unique<QTemporaryDir>();
-        platform::AppPaths::setInstallDir(m_harness->installDir());
-        platform::AppPaths::setDataDir(m_data->path());
-        Main::setNoticeDelay(60 * 60 * 1000);
-        m_entry = std::make_unique<ZEQ>();
-        QTRY_VERIFY_WITH_TIMEOUT(window() && visible("screenIntro"), 10000);
-        QTRY_VERIFY(UiHarness::settled(window()));
+        prepare(UiHarness::publisherJson(m_server->url("/api.php")));
+        QVERIFY(startApp());
     }
+    // Home with a signed-in user: the results list asks for the user's exams.
     void init()
     {
         QVERIFY(UiHarness::resetToHome(window()));
         User::id = "1";
         User::token = "tok";
-    }
-    void cleanup()
-    {
-        const QStringList warnings = UiHarness::qmlWarnings();
-        UiHarness::qmlWarnings().clear();
-        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
-    }
-    void cleanupTestCase()
-    {
-        m_entry.reset();
-        UiHarness::resetStatics();
-        platform::Reachability::setForced(std::nullopt);
-        platform::AppPaths::setInstallDir({});
-        platform::AppPaths::setDataDir({});
     }
 
     void rowsShowTheirResultState()
