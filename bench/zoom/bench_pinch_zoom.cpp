@@ -54,36 +54,40 @@ struct Options {
     QString moviePath;
 };
 
-// Times each frame of the window: from afterAnimating to frameSwapped.
+// Keeps when each frame of the window began (afterAnimating) and was swapped (frameSwapped).
 class FrameClock {
 public:
+    struct Frame {
+        qint64 begin = 0, end = 0;
+    };
     explicit FrameClock(QQuickWindow &window)
     {
         m_clock.start();
         QObject::connect(&window, &QQuickWindow::afterAnimating, &m_context,
                          [this] { m_begin = m_clock.nsecsElapsed(); }, Qt::DirectConnection);
         QObject::connect(&window, &QQuickWindow::frameSwapped, &m_context, [this] {
-            m_lastFrameNs = m_begin >= 0 ? m_clock.nsecsElapsed() - m_begin : 0;
+            const qint64 end = m_clock.nsecsElapsed();
+            m_frames.push_back({m_begin >= 0 ? m_begin : end, end});
             m_begin = -1;
-            ++m_frames;
         }, Qt::DirectConnection);
     }
     [[nodiscard]] qint64 now() const { return m_clock.nsecsElapsed(); }
-    [[nodiscard]] int frames() const { return m_frames; }
-    [[nodiscard]] qint64 lastFrameNs() const { return m_lastFrameNs; }
+    [[nodiscard]] int frames() const { return int(m_frames.size()); }
+    [[nodiscard]] const Frame &frame(int i) const { return m_frames[size_t(i)]; }
 
 private:
     QObject m_context;
     QElapsedTimer m_clock;
     qint64 m_begin = -1;
-    qint64 m_lastFrameNs = 0;
-    int m_frames = 0;
+    std::vector<Frame> m_frames;
 };
 
-// Runs the event loop until a frame has been swapped after `since` frames and `done` holds then.
+// Runs the event loop until a frame has been swapped after the first `since` frames and `done` holds then.
 bool waitForFrame(QQuickWindow &window, const FrameClock &clock, int since, const std::function<bool()> &done,
                   int timeoutMs = 5000)
 {
+    if (clock.frames() > since && done())
+        return true;
     QEventLoop loop;
     bool ok = false;
     const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, [&] {
@@ -99,6 +103,19 @@ bool waitForFrame(QQuickWindow &window, const FrameClock &clock, int since, cons
     return ok;
 }
 
+// The movie view among the items under `item` (it is placed there as a child item, not a child object).
+movie::MovieView *movieIn(QQuickItem *item)
+{
+    if (!item)
+        return nullptr;
+    if (auto *view = qobject_cast<movie::MovieView *>(item))
+        return view;
+    for (QQuickItem *child : item->childItems())
+        if (auto *view = movieIn(child))
+            return view;
+    return nullptr;
+}
+
 // The movie is drawn at the scale it is seen at.
 bool sharp(movie::MovieView *view)
 {
@@ -108,14 +125,17 @@ bool sharp(movie::MovieView *view)
 
 struct Figures {
     std::vector<double> frameMs;
+    std::vector<double> touchToSwapMs;
     std::vector<double> sharpAfterMs;
     int renders = 0;  // renders started while the fingers moved
+    double scaleAfter = 0;  // device pixels per stage pixel of the sharp picture after the lift
+    double zoomAfter = 0;   // the magnification when the fingers lifted
     bool failed = false;
 };
 
 // One pinch about `centre` (scene points) from 1x to 4x over `frames` frames, then the lift.
 void pinch(QQuickWindow &window, FrameClock &clock, movie::MovieView *view, QPointF centre, int frames,
-           Figures &out)
+           const std::function<double()> &zoom, Figures &out)
 {
     static QPointingDevice *touch = QTest::createTouchDevice();
     const double half0 = 30;
@@ -133,9 +153,17 @@ void pinch(QQuickWindow &window, FrameClock &clock, movie::MovieView *view, QPoi
             out.failed = true;
             return;
         }
-        out.frameMs.push_back((dispatch + clock.lastFrameNs()) / 1e6);
+        // The frame that showed this step: its own work, and the time from the touch to its swap.
+        const FrameClock::Frame shown = clock.frame(since);
+        out.frameMs.push_back((shown.end - shown.begin) / 1e6);
+        out.touchToSwapMs.push_back((shown.end - t0) / 1e6);
+        if (qEnvironmentVariableIsSet("ZEQ_BENCH_TRACE"))
+            std::fprintf(stderr, "step %2d: dispatch %.2f ms, frame %.2f ms, touch to swap %.2f ms, texture %dx%d\n",
+                         i, dispatch / 1e6, out.frameMs.back(), out.touchToSwapMs.back(),
+                         view->textureSize().width(), view->textureSize().height());
     }
     out.renders += view->renderCount() - rendersBefore;
+    out.zoomAfter = zoom();
     const double half = half0 * kZoomTo;
     const int since = clock.frames();
     const qint64 t0 = clock.now();
@@ -145,6 +173,7 @@ void pinch(QQuickWindow &window, FrameClock &clock, movie::MovieView *view, QPoi
         return;
     }
     out.sharpAfterMs.push_back((clock.now() - t0) / 1e6);
+    out.scaleAfter = view->cachedScale();
 }
 
 double median(std::vector<double> v)
@@ -155,7 +184,7 @@ double median(std::vector<double> v)
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-void report(const char *where, const Figures &f, double scaleAfter)
+void report(const char *where, const Figures &f)
 {
     if (f.failed || f.frameMs.empty()) {
         std::printf("%-14s FAILED: no frame or no sharp picture within 5 s\n", where);
@@ -163,10 +192,10 @@ void report(const char *where, const Figures &f, double scaleAfter)
     }
     const auto over = std::count_if(f.frameMs.begin(), f.frameMs.end(), [](double ms) { return ms > kFrameGoalMs; });
     std::printf("%-14s frames %4zu  longest %6.2f ms  median %5.2f ms  over %.0f ms: %2ld  renders while moving: %d"
-                "  sharp after lift: median %6.1f ms, longest %6.1f ms (at %.2f px/pt)\n",
+                "\n%-14s zoom at the lift %.2fx; sharp after it: median %6.1f ms, longest %6.1f ms (%.2f px per movie px)\n",
                 where, f.frameMs.size(), *std::max_element(f.frameMs.begin(), f.frameMs.end()), median(f.frameMs),
-                kFrameGoalMs, long(over), f.renders, median(f.sharpAfterMs),
-                *std::max_element(f.sharpAfterMs.begin(), f.sharpAfterMs.end()), scaleAfter);
+                kFrameGoalMs, long(over), f.renders, "", f.zoomAfter, median(f.sharpAfterMs),
+                *std::max_element(f.sharpAfterMs.begin(), f.sharpAfterMs.end()), f.scaleAfter);
 }
 
 Options parse(const QStringList &args)
@@ -193,6 +222,7 @@ int main(int argc, char **argv)
         if (type != QtInfoMsg && type != QtDebugMsg && !msg.contains(QLatin1String("pa_context")))
             std::fprintf(stderr, "%s\n", qPrintable(msg));
     });
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QGuiApplication app(argc, argv);
     const Options options = parse(app.arguments());
 
@@ -242,25 +272,31 @@ int main(int argc, char **argv)
         QObject::connect(&viewer, &SolutionViewer::ready, [&] { ready = true; });
         viewer.setArea(QRectF(0, 60, 360, 580));
         viewer.load({{"url", server.url(QStringLiteral("/movie.swf"))}});
-        auto *view = window.contentItem()->findChild<movie::MovieView *>(QStringLiteral("zoomMovie"));
+        QObject::connect(&viewer, &SolutionViewer::failed,
+                         [](const QString &why) { std::fprintf(stderr, "failed: %s\n", qPrintable(why)); });
+        movie::MovieView *view = nullptr;
         if (!waitForFrame(window, clock, 0, [&] {
-                view = window.contentItem()->findChild<movie::MovieView *>(QStringLiteral("zoomMovie"));
+                if (!view && viewer.view())
+                    view = movieIn(viewer.view()->find(QStringLiteral("zoomHolder")));
                 return ready && view && sharp(view);
             }, 20000)) {
-            std::fprintf(stderr, "the zoom viewer did not show the movie\n");
+            std::fprintf(stderr, "the zoom viewer did not show the movie (ready %d, view %d, sharp %d)\n", ready,
+                         view != nullptr, view && sharp(view));
             return 1;
         }
         Figures figures;
         const QPointF centre(180, 60 + (580 - ZoomViewer::BUTTON_HEIGHT) / 2);
+        if (qEnvironmentVariableIsSet("ZEQ_BENCH_SHOT"))
+            window.grabWindow().save(qEnvironmentVariable("ZEQ_BENCH_SHOT") + "-fit.png");
         for (int run = 0; run < options.runs && !figures.failed; ++run) {
-            pinch(window, clock, view, centre, options.frames, figures);
+            pinch(window, clock, view, centre, options.frames, [&] { return viewer.zoomScale(); }, figures);
             if (qEnvironmentVariableIsSet("ZEQ_BENCH_SHOT") && run == 0)
                 window.grabWindow().save(qEnvironmentVariable("ZEQ_BENCH_SHOT") + "-zoom.png");
             viewer.resizeSWFContainer();
             viewer.changeOrientation(); // back to the fit for the next run
             waitForFrame(window, clock, clock.frames(), [&] { return sharp(view); });
         }
-        report("zoom viewer", figures, view->cachedScale());
+        report("zoom viewer", figures);
         exitCode |= figures.failed;
         viewer.release();
     }
@@ -279,8 +315,9 @@ int main(int argc, char **argv)
         }
         Figures figures;
         for (int run = 0; run < options.runs && !figures.failed; ++run)
-            pinch(window, clock, view, QPointF(180, 300), options.frames, figures);
-        report("question view", figures, view->cachedScale());
+            pinch(window, clock, view, QPointF(180, 300), options.frames,
+                  [&] { return question.magnification(); }, figures);
+        report("question view", figures);
         exitCode |= figures.failed;
         question.dispose();
     }

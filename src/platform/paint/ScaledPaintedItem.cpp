@@ -30,8 +30,8 @@ void ScaledPaintedItem::checkSceneScale()
 
 void ScaledPaintedItem::updateTextureSize()
 {
-    QSize size(static_cast<int>(std::ceil(width() * m_sceneScale)),
-               static_cast<int>(std::ceil(height() * m_sceneScale)));
+    const qreal scale = textureScale();
+    QSize size(static_cast<int>(std::ceil(width() * scale)), static_cast<int>(std::ceil(height() * scale)));
     size = size.boundedTo(QSize(MAX_TEXTURE_SIDE, MAX_TEXTURE_SIDE));
     if (!size.isEmpty() && size != textureSize()) {
         setTextureSize(size);
