@@ -348,6 +348,17 @@ qreal DrawArea::textureScale() const
     return m_restedScale > 0 ? std::min(sceneScale(), m_restedScale) : sceneScale();
 }
 
+void DrawArea::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    ScaledPaintedItem::itemChange(change, value);
+    // In a new window the scale just measured is taken at once: nothing was painted at another one.
+    if (change == ItemSceneChange) {
+        m_rest.stop();
+        m_restedScale = value.window ? sceneScale() : 0;
+        updateTextureSize();
+    }
+}
+
 void DrawArea::sceneScaleChange()
 {
     // Repainting a texture that grows on every frame of a pinch costs more than a frame: zoom in on the

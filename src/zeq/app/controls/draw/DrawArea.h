@@ -74,6 +74,7 @@ protected:
     void touchEvent(QTouchEvent *event) override;
     void touchUngrabEvent() override;
     void sceneScaleChange() override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
     // While a zoom in moves, the scale the board was last painted at once the scale rested (never above
     // the scale seen): the scene graph stretches the texture until then.
     [[nodiscard]] qreal textureScale() const override;
