@@ -31,7 +31,10 @@ void ScaledPaintedItem::checkSceneScale()
 void ScaledPaintedItem::updateTextureSize()
 {
     const qreal scale = textureScale();
-    QSize size(static_cast<int>(std::ceil(width() * scale)), static_cast<int>(std::ceil(height() * scale)));
+    // A scale that differs from another only by rounding (a picture's scale divided back) gives the same
+    // texture: a one-pixel change would repaint all of it.
+    const auto side = [scale](qreal length) { return static_cast<int>(std::ceil(length * scale - 1e-4)); };
+    QSize size(side(width()), side(height()));
     size = size.boundedTo(QSize(MAX_TEXTURE_SIDE, MAX_TEXTURE_SIDE));
     if (!size.isEmpty() && size != textureSize()) {
         setTextureSize(size);
