@@ -285,7 +285,7 @@ int main(int argc, char **argv)
             return 1;
         }
         Figures figures;
-        const QPointF centre(180, 60 + (580 - ZoomViewer::BUTTON_HEIGHT) / 2);
+        const QPointF centre(90, 60 + (580 - ZoomViewer::BUTTON_HEIGHT) / 2); // over the answers
         if (qEnvironmentVariableIsSet("ZEQ_BENCH_SHOT"))
             window.grabWindow().save(qEnvironmentVariable("ZEQ_BENCH_SHOT") + "-fit.png");
         for (int run = 0; run < options.runs && !figures.failed; ++run) {
