@@ -39,6 +39,7 @@ MovieView::MovieView(QQuickItem *parent) : ScaledPaintedItem(parent)
             m_cacheScale = job.scale;
             m_cacheRect = job.stageRect;
             m_cachePartial = job.partial;
+            updateTextureSize();
             update();
             emit rendered();
         }
@@ -317,8 +318,18 @@ void MovieView::paint(QPainter *painter)
     painter->restore();
 }
 
+qreal MovieView::textureScale() const
+{
+    const qreal seen = sceneScale();
+    const qreal placed = placement().scale;
+    if (m_cache.isNull() || m_cacheScale <= 0 || !(placed > 0))
+        return seen;
+    return std::min(seen, m_cacheScale / placed);
+}
+
 void MovieView::frame()
 {
+    updateTextureSize(); // the placement may have changed the cached picture's size on screen
     if (!m_movie)
         return;
     const qreal want = placement().scale * sceneScale();

@@ -99,6 +99,11 @@ private:
     [[nodiscard]] QRectF visibleStageRect(const Placement &pl) const;
     // Once per frame: a render at the scale now seen, or of what came into view.
     void frame() override;
+    // The cached picture's resolution (never above the scale seen): a zoom stretches the texture until
+    // the sharp render arrives.
+    [[nodiscard]] qreal textureScale() const override;
+    // The picture stays the same while the scale moves; only the texture's size may follow.
+    void sceneScaleChange() override { updateTextureSize(); }
     void scheduleRender(bool immediate = false);
     void startRender();
     static RenderJob renderJob(std::shared_ptr<const Movie> movie, qreal scale, QRectF stageRect, bool antialias,

@@ -30,8 +30,11 @@ void ScaledPaintedItem::checkSceneScale()
 
 void ScaledPaintedItem::updateTextureSize()
 {
-    QSize size(static_cast<int>(std::ceil(width() * m_sceneScale)),
-               static_cast<int>(std::ceil(height() * m_sceneScale)));
+    const qreal scale = textureScale();
+    // A scale that differs from another only by rounding (a picture's scale divided back) gives the same
+    // texture: a one-pixel change would repaint all of it.
+    const auto side = [scale](qreal length) { return static_cast<int>(std::ceil(length * scale - 1e-4)); };
+    QSize size(side(width()), side(height()));
     size = size.boundedTo(QSize(MAX_TEXTURE_SIDE, MAX_TEXTURE_SIDE));
     if (!size.isEmpty() && size != textureSize()) {
         setTextureSize(size);

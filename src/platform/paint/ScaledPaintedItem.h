@@ -35,13 +35,18 @@ protected:
     void setMaxSceneScale(qreal max) { m_maxScale = max; }
     // Measures the scene scale now and reacts to a change.
     void checkSceneScale();
+    // Device pixels per item unit of the texture: by default the scene scale. An item that shows a picture
+    // baked at some scale may keep the texture at that picture's resolution while a zoom moves, so that
+    // the scene graph stretches it instead of the item repainting a growing texture on every frame.
+    [[nodiscard]] virtual qreal textureScale() const { return m_sceneScale; }
+    // Sizes the texture by textureScale() (repaints when it changed).
+    void updateTextureSize();
 
     void itemChange(ItemChange change, const ItemChangeData &value) override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
     void onFrame();
-    void updateTextureSize();
 
     qreal m_sceneScale = 1;
     qreal m_maxScale = SceneScale::MAX;

@@ -157,11 +157,16 @@ void TestMovieView::zoomRerendersFromCache()
     const int before = m_movieView->renderCount();
     // A pinch: several scale steps in quick succession, then rest.
     QSignalSpy rendered(m_movieView, &MovieView::rendered);
+    const QSize fitted = m_movieView->textureSize();
     for (qreal s : {1.2, 1.5, 1.8, 2.0}) {
         m_zoom->setScale(s);
         QTest::qWait(10);
+        // Until the sharp picture arrives the cached one is stretched: the texture does not grow.
+        if (m_movieView->cachedScale() == 2.0)
+            QCOMPARE(m_movieView->textureSize(), fitted);
     }
     QTRY_COMPARE(m_movieView->cachedScale(), 4.0);
+    QCOMPARE(m_movieView->textureSize(), fitted * 2);
     QVERIFY(rendered.count() >= 1);
     QCOMPARE(m_movieView->movie().get(), parsed);        // never re-parsed
     QVERIFY(m_movieView->renderCount() - before <= 3);  // the steps were coalesced

@@ -20,6 +20,13 @@ DrawArea::DrawArea(QQuickItem *parent) : ScaledPaintedItem(parent), m_board(std:
     setFillColor(Qt::transparent);
     setAntialiasing(true);
     m_tool.type = m_tool.tool = Tool::PINCH;
+    m_rest.setSingleShot(true);
+    m_rest.setInterval(60);
+    connect(&m_rest, &QTimer::timeout, this, [this] {
+        m_restedScale = sceneScale();
+        updateTextureSize();
+        invalidateCache();
+    });
 }
 
 DrawArea::~DrawArea() = default;
@@ -333,12 +340,37 @@ QImage DrawArea::renderImage(qreal pixelScale)
 
 void DrawArea::paint(QPainter *painter)
 {
-    renderLayer(*painter, sceneScale());
+    renderLayer(*painter, textureScale());
+}
+
+qreal DrawArea::textureScale() const
+{
+    return m_restedScale > 0 ? std::min(sceneScale(), m_restedScale) : sceneScale();
+}
+
+void DrawArea::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    ScaledPaintedItem::itemChange(change, value);
+    // In a new window the scale just measured is taken at once: nothing was painted at another one.
+    if (change == ItemSceneChange) {
+        m_rest.stop();
+        m_restedScale = value.window ? sceneScale() : 0;
+        updateTextureSize();
+    }
 }
 
 void DrawArea::sceneScaleChange()
 {
-    invalidateCache();
+    // Repainting a texture that grows on every frame of a pinch costs more than a frame: zoom in on the
+    // stretched texture and paint sharp once the scale rests. A smaller scale is cheap, and taken at once.
+    if (m_restedScale <= 0 || sceneScale() < m_restedScale) {
+        m_rest.stop();
+        m_restedScale = sceneScale();
+        updateTextureSize();
+        invalidateCache();
+        return;
+    }
+    m_rest.start();
 }
 
 void DrawArea::mousePressEvent(QMouseEvent *event)

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QRectF>
+#include <QTimer>
 
 #include <vector>
 
@@ -73,6 +74,10 @@ protected:
     void touchEvent(QTouchEvent *event) override;
     void touchUngrabEvent() override;
     void sceneScaleChange() override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+    // While a zoom in moves, the scale the board was last painted at once the scale rested (never above
+    // the scale seen): the scene graph stretches the texture until then.
+    [[nodiscard]] qreal textureScale() const override;
 
 private:
     [[nodiscard]] bool inside(const QPointF &p) const;
@@ -88,6 +93,8 @@ private:
     void setDrawingState(bool drawing);
 
     QRectF m_viewport;
+    QTimer m_rest;
+    qreal m_restedScale = 0;
     BoardPtr m_board;
     std::vector<ShapePtr> m_layer;
     ShapePtr m_current;

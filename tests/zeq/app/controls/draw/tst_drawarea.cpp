@@ -1,9 +1,11 @@
 #include "DrawArea.h"
 #include "Tool.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtMath>
 
 using namespace zeq;
 using Points = QList<QPointF>;
@@ -70,6 +72,7 @@ private slots:
     void undoEraserBringsBackStroke();
     void undoPictureEqualsRepaint();
     void strokesStaySharpWhenScaled();
+    void zoomStretchesUntilTheScaleRests();
     void releaseOutsideSurfaceEndsStroke();
 
 private:
@@ -449,6 +452,36 @@ void TestDrawArea::strokesStaySharpWhenScaled()
     }
     QCOMPARE(solid, 16);
     QVERIFY(soft <= 2);
+}
+
+void TestDrawArea::zoomStretchesUntilTheScaleRests()
+{
+    QQuickWindow window;
+    window.resize(400, 300);
+    auto *holder = new QQuickItem(window.contentItem());
+    holder->setTransformOrigin(QQuickItem::TopLeft);
+    auto *area = new DrawArea;
+    area->setParentItem(holder); // after construction, so that it hears it enter the window
+    area->setViewport(QRectF(0, 0, 200, 100));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const qreal dpr = window.effectiveDevicePixelRatio();
+    QTRY_COMPARE(area->sceneScale(), dpr);
+    const QSize rested = area->textureSize();
+    // A pinch in: the texture keeps its size while the scale moves, and grows once it rests.
+    for (qreal s : {1.5, 2.0, 2.5, 3.0}) {
+        QElapsedTimer step;
+        step.start();
+        holder->setScale(s);
+        QTest::qWait(5);
+        if (step.elapsed() < 50) // a loaded machine may let the scale rest in between
+            QCOMPARE(area->textureSize(), rested);
+    }
+    QTRY_COMPARE(area->textureSize(), QSize(qCeil(200 * 3 * dpr), qCeil(100 * 3 * dpr)));
+    // Back out: the smaller texture at once.
+    holder->setScale(1);
+    QTRY_COMPARE(area->sceneScale(), dpr);
+    QCOMPARE(area->textureSize(), rested);
 }
 
 void TestDrawArea::releaseOutsideSurfaceEndsStroke()
