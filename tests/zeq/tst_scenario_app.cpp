@@ -158,6 +158,10 @@ private slots:
         QTest::newRow("sign-up checks, the back arrow and the back key")
             << fixtures + "/signup_back.json" << 0 << "scenario ok"
             << QStringList{"signup_back-1-callout.png", "signup_back-2-home.png"};
+        QTest::newRow("a new account signed up, its profile edited, signed in with the new password")
+            << fixtures + "/signup_edit.json" << 0 << "scenario ok"
+            << QStringList{"signup_edit-1-form.png", "signup_edit-2-created.png", "signup_edit-3-profile.png",
+                           "signup_edit-4-signed-in-again.png"};
         QTest::newRow("lessons: two folders, a content list, a content and back")
             << fixtures + "/lessons.json" << 0 << "scenario ok"
             << QStringList{"lessons-1-root.png", "lessons-2-folder.png", "lessons-3-contents.png",

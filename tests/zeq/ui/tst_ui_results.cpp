@@ -124,6 +124,11 @@ private slots:
         QCOMPARE(shown(window(), "resultRowDetails").at(0)->property("text").toString(),
                  QString("Toplam Katılım : 120\nBaşlangıç : 01.12.2026 10:00\nBitiş : 02.12.2026 12:00\n"
                          "Katılım : 01.12.2026 10:05"));
+        // The search box is the exam list's: its magnifier sits before the prompt, inside the box.
+        QVERIFY(visible("resultSearchIcon"));
+        QQuickItem *box = find("resultSearch");
+        const QRectF icon = find("resultSearchIcon")->mapRectToItem(box, find("resultSearchIcon")->boundingRect());
+        QVERIFY(icon.left() >= 0 && icon.right() < box->property("leftPadding").toReal());
         QVERIFY(UiHarness::save(window(), "results-list"));
         QVERIFY(click("resultBack"));
         QTRY_VERIFY(Main::instance()->navigator()->stack() == QStringList{Main::SCREEN_INTRO});

@@ -30,6 +30,7 @@ Rectangle {
             text: Texts.resultTitle
             color: Theme.white
             font.pixelSize: 16
+            font.bold: true
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
         }
@@ -76,9 +77,19 @@ Rectangle {
             width: parent.width
             placeholderText: Texts.searchPrompt
             source: page.screen.searchNames
+            leftPadding: searchIcon.width + 2 * Theme.space0
             onPicked: (index, name) => {
                 search.focus = false
                 page.screen.pickSuggestion(name)
+            }
+            // The same box as the exam list's: the magnifier before the prompt.
+            ThemeImage {
+                id: searchIcon
+                objectName: "resultSearchIcon"
+                key: "search"
+                tint: Theme.blackLight
+                x: Theme.space0
+                anchors.verticalCenter: parent.verticalCenter
             }
         }
     }

@@ -98,7 +98,9 @@ Item {
             id: seek
             objectName: "lessonSeekBar"
             anchors.left: playPause.right
-            anchors.right: fullScreen.left
+            // The track stops before the time label, so the label never covers the played part.
+            anchors.right: timeLabel.left
+            anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
             height: bar.height / 2
             Rectangle {
@@ -122,6 +124,7 @@ Item {
             }
         }
         Text {
+            id: timeLabel
             objectName: "lessonTime"
             anchors.right: fullScreen.left
             anchors.verticalCenter: parent.verticalCenter
