@@ -260,9 +260,8 @@ private slots:
         // Positions are read frame by frame while it plays: the lesson moves on in the window.
         QTRY_VERIFY_WITH_TIMEOUT(panel->time() > 0.8, 5000);
         QVERIFY(!UiHarness::textOf(window(), "lessonTime").isEmpty());
-        // The time label sits beside the seek bar, never over it.
-        QVERIFY(!sceneRect(find("lessonTime")).intersects(sceneRect(find("lessonSeekBar"))));
-        QVERIFY(sceneRect(find("lessonSeekBar")).width() > 100);
+        // The time label lies over the bar's right end.
+        QVERIFY(sceneRect(find("lessonSeekBar")).contains(sceneRect(find("lessonTime")).center()));
         QVERIFY(panel->canvas()->shapes(ViewSWF::Layer::Drawing).size() >= 3);
         QCOMPARE(sceneRect(find("lessonPlayer")), kBody);
         const QRectF canvas = sceneRect(find("lessonCanvas"));

@@ -98,9 +98,8 @@ Item {
             id: seek
             objectName: "lessonSeekBar"
             anchors.left: playPause.right
-            // The track stops before the time label, so the label never covers the played part.
-            anchors.right: timeLabel.left
-            anchors.rightMargin: 8
+            // The time label lies over the bar's right end and takes no touches, so the bar gets them.
+            anchors.right: fullScreen.left
             anchors.verticalCenter: parent.verticalCenter
             height: bar.height / 2
             Rectangle {
@@ -124,7 +123,6 @@ Item {
             }
         }
         Text {
-            id: timeLabel
             objectName: "lessonTime"
             anchors.right: fullScreen.left
             anchors.verticalCenter: parent.verticalCenter
