@@ -255,7 +255,6 @@ void MovieView::startRender()
     }
     if (area.isEmpty())
         return;
-    m_wantedScale = scale;
     ++m_renderCount;
     const QColor bg = m_drawBackground ? m_movie->backgroundColor() : QColor(Qt::transparent);
     m_watcher.setFuture(
@@ -334,8 +333,13 @@ void MovieView::frame()
         return;
     const qreal want = placement().scale * sceneScale();
     if (m_cacheScale <= 0 || std::abs(want - m_cacheScale) > 1e-3 * m_cacheScale) {
-        if (std::abs(want - m_wantedScale) > 1e-3 * want || (!m_watcher.isRunning() && !m_debounce.isActive()))
+        // The wait restarts only while the scale moves: frames that keep coming for other reasons (an
+        // animation elsewhere in the window) must not hold the sharp render back for ever.
+        const bool moved = std::abs(want - m_debouncedScale) > 1e-3 * want;
+        if (moved || (!m_watcher.isRunning() && !m_debounce.isActive())) {
+            m_debouncedScale = want;
             scheduleRender();
+        }
     } else if (m_cachePartial && !m_watcher.isRunning() && !m_debounce.isActive()) {
         // Only part of the movie is cached (it is large at this scale): follow what comes into view.
         const QRectF movieArea = m_movie->bounds().united(QRectF(QPointF(0, 0), m_movie->stageSize()));

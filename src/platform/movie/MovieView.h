@@ -124,7 +124,7 @@ private:
     qreal m_cacheScale = 0;
     QRectF m_cacheRect;
     bool m_cachePartial = false;
-    qreal m_wantedScale = 0;
+    qreal m_debouncedScale = 0;  // the scale seen when the wait before a render last restarted
     quint64 m_generation = 0;
     int m_renderCount = 0;
     bool m_renderAgain = false;

@@ -62,6 +62,7 @@ private slots:
     void fitsAndDraws();
     void placementAndClip();
     void zoomRerendersFromCache();
+    void zoomTurnsSharpWhileTheWindowKeepsDrawing();
     void topLevelBlendMixesWithBackground();
     void showsAnyMovie();
     void deepZoomCachesWhatIsSeen();
@@ -172,6 +173,27 @@ void TestMovieView::zoomRerendersFromCache()
     QVERIFY(m_movieView->renderCount() - before <= 3);  // the steps were coalesced
     QImage img;
     QTRY_VERIFY((img = grab(), near(img.pixel(150, 150), Qt::red)));  // (75, 75) stage px at 2 * 2
+}
+
+void TestMovieView::zoomTurnsSharpWhileTheWindowKeepsDrawing()
+{
+    const LoadResult r = MovieLoader::load(twoHalves());
+    m_movieView->setMovie(r.movie);
+    QTRY_COMPARE(m_movieView->cachedScale(), 2.0);
+    // An endless animation elsewhere in the window: a new frame far more often than the wait before a render.
+    QQmlComponent c(m_view->engine());
+    c.setData(R"(
+        import QtQuick
+        Rectangle {
+            width: 10; height: 10; color: "gray"
+            RotationAnimation on rotation { from: 0; to: 360; duration: 500; loops: Animation.Infinite }
+        })",
+              QUrl(QStringLiteral("qrc:/spinner.qml")));
+    std::unique_ptr<QQuickItem> spinner(qobject_cast<QQuickItem *>(c.create()));
+    QVERIFY2(spinner, qPrintable(c.errorString()));
+    spinner->setParentItem(m_view->rootObject());
+    m_zoom->setScale(2.0);
+    QTRY_COMPARE(m_movieView->cachedScale(), 4.0);
 }
 
 void TestMovieView::topLevelBlendMixesWithBackground()

@@ -60,9 +60,11 @@ void ZoomViewer::onLoaded()
         // Parented after construction, so that the view hears it enter the window and follows its scale.
         m_movieView->setParentItem(holder);
         m_movieView->setObjectName(QStringLiteral("zoomMovie"));
-        m_movieView->setMovie(m_movie);
     }
+    // Placed before the movie is given, so that its first render is at the fitted scale, not at its own size.
     layout();
+    if (m_movieView)
+        m_movieView->setMovie(m_movie);
     emit loadedChanged();
     if (!m_reported) {
         m_reported = true;
