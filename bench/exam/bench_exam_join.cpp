@@ -115,7 +115,7 @@ int showListWithExam(ScreenExam &list)
 
 void BM_JoinFromYesToTestData(benchmark::State &state)
 {
-    Demo &d = demo();
+    static_cast<void>(demo()); // the loopback demo server, started once
     const long rssBefore = peakRssKb();
     double worstStallMs = 0;
     int questions = 0;

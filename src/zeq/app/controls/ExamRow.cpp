@@ -70,4 +70,23 @@ QString ExamRow::numberText(double value)
     return QString::number(value, 'g', 15);
 }
 
+QString ExamRow::startTextOf(const ExamRecord &exam)
+{
+    if (exam.infinite)
+        return exam.infiniteDescription;
+    return Texts::EXAM_POPUP_DATE_START + exam.startDate + QLatin1Char(' ') + exam.startTime;
+}
+
+QString ExamRow::endTextOf(const ExamRecord &exam)
+{
+    if (exam.infinite)
+        return {};
+    return Texts::EXAM_POPUP_DATE_END + exam.endDate + QLatin1Char(' ') + exam.endTime;
+}
+
+QString ExamRow::netRuleOf(int calc)
+{
+    return calc != 0 ? QString::number(calc) + Texts::EXAM_NET_1 : Texts::EXAM_NET_2;
+}
+
 } // namespace zeq

@@ -43,6 +43,11 @@ public:
     [[nodiscard]] static QString durationOf(const ExamRecord &exam);
     // A number as the rows show it: whole numbers without a fraction or an exponent.
     [[nodiscard]] static QString numberText(double value);
+    // The pop-ups' date lines: the start (or the infinite text) and the end (none for an infinite exam).
+    [[nodiscard]] static QString startTextOf(const ExamRecord &exam);
+    [[nodiscard]] static QString endTextOf(const ExamRecord &exam);
+    // "N yanlış 1 doğruyu götürür." style net rule, or the no-penalty text for 0.
+    [[nodiscard]] static QString netRuleOf(int calc);
 };
 
 } // namespace zeq

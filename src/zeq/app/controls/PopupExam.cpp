@@ -1,6 +1,7 @@
 #include "PopupExam.h"
 
 #include "ExamRow.h"
+#include "QuestionMovies.h"
 #include "app/Main.h"
 #include "app/consts/Server.h"
 #include "app/consts/Texts.h"
@@ -12,7 +13,6 @@
 
 namespace zeq {
 
-using platform::DownloadKind;
 using platform::DownloadQueue;
 
 PopupExam::PopupExam(ExamRecord exam, QObject *parent) : QObject(parent), m_exam(std::move(exam)) {}
@@ -35,26 +35,17 @@ QColor PopupExam::stateColor() const
 
 QString PopupExam::startLabel() const
 {
-    if (m_exam.infinite)
-        return m_exam.infiniteDescription;
-    return Texts::EXAM_POPUP_DATE_START + m_exam.startDate + QLatin1Char(' ') + m_exam.startTime;
+    return ExamRow::startTextOf(m_exam);
 }
 
 QString PopupExam::endLabel() const
 {
-    if (m_exam.infinite)
-        return {};
-    return Texts::EXAM_POPUP_DATE_END + m_exam.endDate + QLatin1Char(' ') + m_exam.endTime;
+    return ExamRow::endTextOf(m_exam);
 }
 
 QString PopupExam::durationText() const
 {
     return ExamRow::durationOf(m_exam);
-}
-
-QString PopupExam::netRuleText(int calc)
-{
-    return calc != 0 ? QString::number(calc) + Texts::EXAM_NET_1 : Texts::EXAM_NET_2;
 }
 
 QString PopupExam::resultPolicyText(int resultType)
@@ -73,7 +64,7 @@ QString PopupExam::resultPolicyText(int resultType)
 
 QString PopupExam::infoText() const
 {
-    QStringList lines{netRuleText(m_exam.calc)};
+    QStringList lines{ExamRow::netRuleOf(m_exam.calc)};
     const QString policy = resultPolicyText(m_exam.resultType);
     if (!policy.isEmpty())
         lines << policy;
@@ -169,8 +160,7 @@ void PopupExam::onQuestions(const QJsonObject &reply)
 
     releaseQueue();
     m_queue = new DownloadQueue(QUEUE_NAME, this);
-    for (const QuestionRecord &q : m_testData->questions)
-        m_queue->append(q.idText(), q.serverName, DownloadKind::Movie);
+    QuestionMovies::append(*m_queue, *m_testData);
     connect(m_queue, &DownloadQueue::progressChanged, this, &PopupExam::setProgress);
     connect(m_queue, &DownloadQueue::failed, this, &PopupExam::onDownloadFailed);
     connect(m_queue, &DownloadQueue::completed, this, &PopupExam::onDownloaded);
@@ -189,13 +179,9 @@ void PopupExam::onDownloadFailed(const QString &item, const QString &reason)
 
 void PopupExam::onDownloaded()
 {
-    // By position: each question gets the movie of its own id, whatever order they arrived in.
-    for (QuestionRecord &q : m_testData->questions) {
-        q.swf = m_queue->movie(q.idText());
-        if (!q.swf) {
-            onDownloadFailed(q.idText(), QStringLiteral("no movie"));
-            return;
-        }
+    if (const QString missing = QuestionMovies::attach(*m_queue, *m_testData); !missing.isEmpty()) {
+        onDownloadFailed(missing, QStringLiteral("no movie"));
+        return;
     }
     releaseQueue();
     requestJoin();

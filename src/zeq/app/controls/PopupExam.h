@@ -79,7 +79,6 @@ public:
     // The questions or the join request is under way.
     [[nodiscard]] bool busy() const { return m_request.busy(); }
 
-    [[nodiscard]] static QString netRuleText(int calc);
     [[nodiscard]] static QString resultPolicyText(int resultType);
 
     // The join button: asks for the confirmation.

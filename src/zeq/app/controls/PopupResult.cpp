@@ -1,6 +1,8 @@
 #include "PopupResult.h"
 
+#include "QuestionMovies.h"
 #include "app/Main.h"
+#include "app/controls/ExamRow.h"
 #include "app/consts/Server.h"
 #include "app/consts/Texts.h"
 #include "app/tools/User.h"
@@ -11,7 +13,6 @@
 
 namespace zeq {
 
-using platform::DownloadKind;
 using platform::DownloadQueue;
 
 PopupResult::PopupResult(const ExamRecord &exam, const ResultRecord &result, QObject *parent)
@@ -26,16 +27,12 @@ PopupResult::~PopupResult()
 
 QString PopupResult::startText() const
 {
-    if (m_exam.infinite)
-        return m_exam.infiniteDescription;
-    return Texts::EXAM_POPUP_DATE_START + m_exam.startDate + QLatin1Char(' ') + m_exam.startTime;
+    return ExamRow::startTextOf(m_exam);
 }
 
 QString PopupResult::endText() const
 {
-    if (m_exam.infinite)
-        return {};
-    return Texts::EXAM_POPUP_DATE_END + m_exam.endDate + QLatin1Char(' ') + m_exam.endTime;
+    return ExamRow::endTextOf(m_exam);
 }
 
 QString PopupResult::infoText() const
@@ -47,7 +44,7 @@ QString PopupResult::infoText() const
                      QStringLiteral(" dk");
     else
         lines << m_exam.durationDescription;
-    lines << (m_exam.calc != 0 ? QString::number(m_exam.calc) + Texts::EXAM_NET_1 : Texts::EXAM_NET_2);
+    lines << ExamRow::netRuleOf(m_exam.calc);
     if (!m_exam.joinedTime.isEmpty())
         lines << m_exam.joinedTime;
     return lines.join(QLatin1Char('\n'));
@@ -101,8 +98,7 @@ void PopupResult::startDownload(TestData data)
 {
     m_review = std::move(data);
     auto *queue = new DownloadQueue(QStringLiteral("mainQueue"), this);
-    for (const QuestionRecord &q : m_review->questions)
-        queue->append(q.idText(), q.serverName, DownloadKind::Movie);
+    QuestionMovies::append(*queue, *m_review);
     connect(queue, &DownloadQueue::progressChanged, this, &PopupResult::setProgress);
     connect(queue, &DownloadQueue::failed, this, &PopupResult::downloadFailed);
     connect(queue, &DownloadQueue::completed, this, &PopupResult::downloadDone);
@@ -125,8 +121,10 @@ void PopupResult::downloadDone()
 {
     if (!m_queue || !m_review)
         return;
-    for (QuestionRecord &q : m_review->questions)
-        q.swf = m_queue->movie(q.idText());
+    if (const QString missing = QuestionMovies::attach(*m_queue, *m_review); !missing.isEmpty()) {
+        downloadFailed(missing, QStringLiteral("no movie"));
+        return;
+    }
     TestData data = std::move(*m_review);
     m_review.reset();
     stopQueue(); // the movies stay with the question records
