@@ -28,6 +28,7 @@ function(zeq_add_test name)
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE zeq_options Qt6::Test ${T_LIBS})
     add_test(NAME ${name} COMMAND ${name})
+    zeq_loads_feature_plugins(${name})
     set(tmp ${CMAKE_BINARY_DIR}/test-home/${name})
     file(MAKE_DIRECTORY ${tmp})
     set_tests_properties(${name} PROPERTIES
