@@ -3,6 +3,7 @@
 import QtQuick
 import QtQuick.Window
 import Zeq
+import Zeq.Kit
 
 Window {
     id: window

@@ -2,6 +2,7 @@
 // Qt Quick primitives only, so the first frame does not wait for the Controls module.
 import QtQuick
 import Zeq
+import Zeq.Kit
 
 Item {
     id: stack

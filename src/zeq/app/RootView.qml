@@ -3,6 +3,7 @@
 // the root's overlay state, which lives in C++, so nothing is lost while they are built.
 import QtQuick
 import Zeq
+import Zeq.Kit
 
 Item {
     id: view

@@ -1,13 +1,13 @@
 // The top band of the home and login screens: the publisher logo centred below the status bar on a
 // light translucent background.
 import QtQuick
-import Zeq
+import Zeq.Kit
 
 Rectangle {
     id: band
     property alias logo: logo
     color: Qt.rgba(0xE0 / 255, 0xE0 / 255, 0xE0 / 255, 0.3)
-    implicitHeight: Theme.statusBarPadding + 14 + logo.height + 14
+    implicitHeight: Kit.statusBarPadding + 14 + logo.height + 14
 
     ThemeImage {
         id: logo
@@ -15,6 +15,6 @@ Rectangle {
         key: "logo"
         textureScale: 2
         anchors.horizontalCenter: parent.horizontalCenter
-        y: Theme.statusBarPadding + 14
+        y: Kit.statusBarPadding + 14
     }
 }

@@ -1,14 +1,14 @@
 // A text input on the accent background: theme icon at the left, near-white text and prompt.
 import QtQuick
 import QtQuick.Controls
-import Zeq
+import Zeq.Kit
 
 TextField {
     id: control
     property string icon
     leftPadding: 14 + 24 + 12
-    color: Theme.white
-    placeholderTextColor: Theme.whiteDark
+    color: Kit.white
+    placeholderTextColor: Kit.whiteDark
     background: Rectangle {
         implicitHeight: 50
         radius: 4
@@ -20,7 +20,7 @@ TextField {
             anchors.verticalCenter: parent.verticalCenter
             width: 22
             height: 22
-            tint: Theme.whiteDark
+            tint: Kit.whiteDark
         }
     }
 }

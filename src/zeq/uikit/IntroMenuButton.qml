@@ -1,6 +1,6 @@
 // A home menu button: the tinted icon at 1.25 and the label in the accent colour on the faint skin.
 import QtQuick
-import Zeq
+import Zeq.Kit
 
 PlainButton {
     id: control
@@ -18,17 +18,17 @@ PlainButton {
         anchors.fill: parent
         opacity: control.down ? 0.3 : 0.6
         BorderImage {
-            readonly property real f: Theme.factor
-            readonly property real c: Theme.textureSize("bg-intro-button").width / Theme.displaySizeFactor
-            source: Theme.source("bg-intro-button")
+            readonly property real f: Kit.factor
+            readonly property real c: Kit.textureSize("bg-intro-button").width / Kit.displaySizeFactor
+            source: Kit.source("bg-intro-button")
             width: parent.width * f
             height: parent.height * f
             scale: 1 / f
             transformOrigin: Item.TopLeft
             border.left: c * f
             border.top: c * f
-            border.right: (Theme.textureSize("bg-intro-button").width - c - 1) * f
-            border.bottom: (Theme.textureSize("bg-intro-button").height - c - 1) * f
+            border.right: (Kit.textureSize("bg-intro-button").width - c - 1) * f
+            border.bottom: (Kit.textureSize("bg-intro-button").height - c - 1) * f
         }
     }
     Row {
@@ -42,7 +42,7 @@ PlainButton {
             id: image
             key: control.iconKey
             textureScale: 1.25
-            tint: AppInfo.accent
+            tint: Kit.accent
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {
@@ -50,7 +50,7 @@ PlainButton {
             anchors.verticalCenter: parent.verticalCenter
             text: control.text
             font: control.font
-            color: AppInfo.accent
+            color: Kit.accent
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignLeft
             verticalAlignment: Text.AlignTop

@@ -1,17 +1,17 @@
 // A line skin image nine-sliced with its one-point centre at (w / f, w / f): w the image's width in
 // points, f the theme's displaySizeFactor (the width serves for the vertical position too).
 import QtQuick
-import Zeq
+import Zeq.Kit
 
 Item {
     id: skin
     property string key
-    readonly property real f: Theme.factor
-    readonly property size points: Theme.textureSize(key)
-    readonly property real c: points.width / Theme.displaySizeFactor
+    readonly property real f: Kit.factor
+    readonly property size points: Kit.textureSize(key)
+    readonly property real c: points.width / Kit.displaySizeFactor
 
     BorderImage {
-        source: Theme.source(skin.key)
+        source: Kit.source(skin.key)
         width: skin.width * skin.f
         height: skin.height * skin.f
         scale: 1 / skin.f

@@ -1,7 +1,7 @@
 // Play/pause, full-screen and mute buttons: a transparent 34 x 34 skin with a two-state icon (the
 // theme's keys, or a drawn glyph where the theme has none), toggling on a tap.
 import QtQuick
-import Zeq
+import Zeq.Kit
 
 PlainButton {
     id: control
@@ -12,7 +12,7 @@ PlainButton {
     property string checkedKey
     property string offGlyph
     property string checkedGlyph
-    property color tint: Theme.black
+    property color tint: Kit.black
     signal toggled()
     width: 50
     height: 50

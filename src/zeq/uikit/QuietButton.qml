@@ -1,13 +1,13 @@
 // The quiet button: transparent when up, a faint or dark skin when pressed; caption colour and
 // alignment chosen by the caller; an optional faint skin of its own.
 import QtQuick
-import Zeq
+import Zeq.Kit
 import QtQuick.Controls
 
 Button {
     id: control
-    property color textColor: Theme.black
-    property color pressedTextColor: Theme.white
+    property color textColor: Kit.black
+    property color pressedTextColor: Kit.white
     property color skinColor: "transparent"
     property real skinOpacity: 1
     property int textAlign: Text.AlignHCenter

@@ -1,7 +1,7 @@
 // The thin scroll bar of a flickable from Qt Quick primitives: a thumb 2 points from the edge,
 // shown while the content moves.
 import QtQuick
-import Zeq
+import Zeq.Kit
 
 Rectangle {
     property Flickable flickable
@@ -14,7 +14,7 @@ Rectangle {
     width: 4
     height: flickable ? Math.max(18, (flickable.height - 4) * ratio) : 0
     radius: 2
-    color: Theme.black
+    color: Kit.black
     opacity: flickable && flickable.moving ? 0.5 : 0
     Behavior on opacity { NumberAnimation { duration: 200 } }
 }

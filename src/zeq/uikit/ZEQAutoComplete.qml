@@ -5,7 +5,7 @@
 // listClosed() tells when the suggestion list went away (a pick, Enter, a tap elsewhere).
 import QtQuick
 import QtQuick.Controls
-import Zeq
+import Zeq.Kit
 
 TextField {
     id: box
@@ -24,7 +24,7 @@ TextField {
     signal queried(string text)
     signal listClosed()
 
-    function fold(text) { return AppInfo.trtoen(text).toLowerCase() }
+    function fold(text) { return Kit.trtoen(text).toLowerCase() }
     function search() {
         if (!searching || text.length < minimumChars) {
             suggestions = []
@@ -73,7 +73,7 @@ TextField {
         // cannot be the deferred content item itself.
         ListView {
             anchors.fill: parent
-            implicitHeight: Math.min(4, count) * Theme.gridSize
+            implicitHeight: Math.min(4, count) * Kit.gridSize
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             model: box.suggestions
@@ -83,7 +83,7 @@ TextField {
                 required property string modelData
                 objectName: "suggestion" + index
                 width: ListView.view.width
-                height: Theme.gridSize
+                height: Kit.gridSize
                 leftPadding: box.listPadding // qmllint disable unqualified
                 rightPadding: box.listPadding // qmllint disable unqualified
                 text: modelData

@@ -2,14 +2,14 @@
 // no padding, title dark large centred; the screen sets the items beside the title.
 import QtQuick
 import QtQuick.Controls
-import Zeq
+import Zeq.Kit
 
 Item {
     id: header
     property alias title: titleLabel.text
     property alias titleLabel: titleLabel
     default property alias items: row.data
-    implicitHeight: Math.max(Theme.gridSize, titleLabel.implicitHeight)
+    implicitHeight: Math.max(Kit.gridSize, titleLabel.implicitHeight)
 
     LineSkin {
         anchors.fill: parent
@@ -19,7 +19,7 @@ Item {
         id: titleLabel
         anchors.fill: parent
         font.pixelSize: 16
-        color: Theme.black
+        color: Kit.black
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight

@@ -4,7 +4,7 @@
 // selection after it closes wait timeout * 1000 ms.
 import QtQuick
 import QtQuick.Controls
-import Zeq
+import Zeq.Kit
 
 Item {
     id: picker
@@ -17,7 +17,7 @@ Item {
     readonly property alias opened: drawer.opened
     signal changed()
     implicitWidth: 162
-    implicitHeight: Theme.gridSize
+    implicitHeight: Kit.gridSize
 
     function itemText(i) {
         if (i < 0 || !model || i >= (model.length !== undefined ? model.length : model.count))
@@ -43,12 +43,12 @@ Item {
         anchors.fill: parent
         flat: true
         text: picker.itemText(picker.selectedIndex)
-        background: Rectangle { color: Theme.white }
+        background: Rectangle { color: Kit.white }
         contentItem: Text {
             text: pickerButton.text
             font.family: "Quicksand"
             font.pixelSize: 14
-            color: Theme.black
+            color: Kit.black
             wrapMode: Text.WordWrap
             verticalAlignment: Text.AlignVCenter
         }
@@ -71,11 +71,11 @@ Item {
             width: parent.width
             Rectangle {
                 width: parent.width
-                height: Theme.gridSize
-                color: Theme.whiteDark
+                height: Kit.gridSize
+                color: Kit.whiteDark
                 Label {
                     anchors.fill: parent
-                    leftPadding: Theme.space1
+                    leftPadding: Kit.space1
                     text: picker.prompt
                     wrapMode: Text.WordWrap
                     verticalAlignment: Text.AlignVCenter
@@ -85,7 +85,7 @@ Item {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     flat: true
-                    text: Texts.select
+                    text: Kit.selectText
                     onClicked: {
                         picker.choose()
                         drawer.close()

@@ -1,7 +1,7 @@
 // Seek bar: a split track without thumb, the played part dark and the rest light, 50 high to touch.
 // position is 0..1; moved gives the position the user asked for.
 import QtQuick
-import Zeq
+import Zeq.Kit
 
 Item {
     id: bar
@@ -16,13 +16,13 @@ Item {
         width: parent.width
         height: 6
         radius: 3
-        color: Theme.whiteDark
+        color: Kit.whiteDark
         Rectangle {
             objectName: "seekPlayed"
             width: Math.max(0, Math.min(1, bar.position)) * parent.width
             height: parent.height
             radius: 3
-            color: Theme.black
+            color: Kit.black
         }
     }
     MouseArea {

@@ -3,7 +3,7 @@
 // Shown for a time at the bottom of the screen; toasts stack there with a padding and gap of 14.
 import QtQuick
 import QtQuick.Controls
-import Zeq
+import Zeq.Kit
 
 Popup {
     id: toast
@@ -14,7 +14,7 @@ Popup {
     property int timeout: 3000
     signal actionTriggered(int index)
     parent: Overlay.overlay
-    width: Math.min(Theme.popUpFill, parent ? parent.width - 28 : Theme.popUpFill)
+    width: Math.min(Kit.popUpFill, parent ? parent.width - 28 : Kit.popUpFill)
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? parent.height - height - 14 : 0
     padding: 18
@@ -22,7 +22,7 @@ Popup {
     onOpened: if (timeout > 0) timer.restart()
 
     Timer { id: timer; interval: toast.timeout; onTriggered: toast.close() }
-    background: Rectangle { color: Theme.white; border.color: Theme.whiteDisabled; radius: 4 }
+    background: Rectangle { color: Kit.white; border.color: Kit.whiteDisabled; radius: 4 }
     contentItem: Row { // qmllint disable deferred-property-id
         spacing: 14
         Text {
@@ -32,7 +32,7 @@ Popup {
             text: toast.message
             font.family: "Quicksand"
             font.pixelSize: 14
-            color: Theme.black
+            color: Kit.black
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignLeft
             verticalAlignment: Text.AlignVCenter
@@ -56,7 +56,7 @@ Popup {
                         font.pixelSize: 14
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
-                        color: action.down ? Theme.black : Theme.whiteDisabled
+                        color: action.down ? Kit.black : Kit.whiteDisabled
                     }
                     onClicked: {
                         toast.actionTriggered(index) // qmllint disable unqualified

@@ -3,7 +3,7 @@
 #include "UiHarness.h"
 #include "ZEQ.h"
 #include "app/Main.h"
-#include "app/theme/AssetStore.h"
+#include "uikit/theme/AssetStore.h"
 #include "device/AppPaths.h"
 #include "device/DeviceInfo.h"
 #include "net/Reachability.h"

@@ -1,6 +1,7 @@
 // A confirmation with the publisher's name as title and "HAYIR" then "EVET"; not one of the root's overlays.
 import QtQuick
 import Zeq
+import Zeq.Kit
 
 AlertBox {
     id: confirm

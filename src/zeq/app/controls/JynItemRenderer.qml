@@ -2,6 +2,7 @@
 // description lines, the duration, and the state stripe along the right edge, on the row skin.
 import QtQuick
 import Zeq
+import Zeq.Kit
 
 Item {
     id: row

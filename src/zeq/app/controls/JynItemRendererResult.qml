@@ -3,6 +3,7 @@
 // colour) on the row skin, faint while pressed. A tap asks the list to select it.
 import QtQuick
 import Zeq
+import Zeq.Kit
 
 Item {
     id: row

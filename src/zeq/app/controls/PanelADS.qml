@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls
 import QtMultimedia
 import Zeq
+import Zeq.Kit
 
 Rectangle {
     id: ad

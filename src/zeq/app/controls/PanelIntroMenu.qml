@@ -1,6 +1,7 @@
 // The home screen's bottom panel: "Bilgilerim" and "Çıkış Yap", full width, labels at the left.
 import QtQuick
 import Zeq
+import Zeq.Kit
 
 Column {
     id: menu

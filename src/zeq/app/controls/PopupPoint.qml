@@ -2,6 +2,7 @@
 // second text between thin accent rules; the close button at the top right. Opens like an iris.
 import QtQuick
 import Zeq
+import Zeq.Kit
 
 Item {
     id: box

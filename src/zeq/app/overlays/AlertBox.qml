@@ -2,6 +2,7 @@
 import QtQuick
 import QtQuick.Controls
 import Zeq
+import Zeq.Kit
 
 Item {
     id: alert

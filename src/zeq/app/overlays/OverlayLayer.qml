@@ -2,6 +2,7 @@
 // the callout. Each one comes above those shown before it.
 import QtQuick
 import Zeq
+import Zeq.Kit
 
 Item {
     id: overlays

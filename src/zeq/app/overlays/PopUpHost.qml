@@ -2,6 +2,7 @@
 // in the middle of the stage when centred.
 import QtQuick
 import Zeq
+import Zeq.Kit
 
 Item {
     id: host

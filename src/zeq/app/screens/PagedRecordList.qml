@@ -3,6 +3,7 @@
 // scroll asks for none. The screen's view gives the row delegate.
 import QtQuick
 import Zeq
+import Zeq.Kit
 
 ListView {
     required property PagedListScreen screen

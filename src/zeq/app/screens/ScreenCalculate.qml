@@ -3,6 +3,7 @@
 import QtQuick
 import QtQuick.Controls
 import Zeq
+import Zeq.Kit
 
 Rectangle {
     id: page
@@ -291,7 +292,7 @@ Rectangle {
         }
     }
 
-    ZEQButtonBotttom {
+    ZEQButtonBottom {
         id: returnButton
         objectName: "calculateReturn"
         visible: page.shown !== ScreenCalculate.Menu

@@ -3,6 +3,7 @@
 // first frame of the app shows this screen.
 import QtQuick
 import Zeq
+import Zeq.Kit
 
 Item {
     id: page

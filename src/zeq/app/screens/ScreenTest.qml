@@ -5,6 +5,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Zeq
+import Zeq.Kit
 import Zeq.Draw
 
 Rectangle {
@@ -197,7 +198,7 @@ Rectangle {
         width: parent.width
         height: visible ? 48 : 0
         readonly property int shownCount: (page.screen.solutionShown ? 1 : 0) + (page.screen.subjectShown ? 1 : 0)
-        ZEQButtonBotttom {
+        ZEQButtonBottom {
             objectName: "testSolution"
             visible: page.screen.solutionShown
             width: parent.width / Math.max(1, reviewBar.shownCount)
@@ -206,7 +207,7 @@ Rectangle {
             text: Texts.solutionButton
             onClicked: page.screen.showSolution()
         }
-        ZEQButtonBotttom {
+        ZEQButtonBottom {
             objectName: "testSubject"
             visible: page.screen.subjectShown
             width: parent.width / Math.max(1, reviewBar.shownCount)

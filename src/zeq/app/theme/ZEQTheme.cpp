@@ -1,10 +1,16 @@
 #include "ZEQTheme.h"
 
 #include "ThemeImageProvider.h"
+#include "app/AppInfo.h"
+#include "app/consts/Texts.h"
 #include "device/AppPaths.h"
 #include "tools/Logger.h"
 
 #include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+// The kit's QML module is static: the theme that feeds it brings it in.
+Q_IMPORT_QML_PLUGIN(Zeq_KitPlugin)
 
 namespace zeq {
 
@@ -51,8 +57,7 @@ AssetStore *makeStore(const QString &appDir, QObject *owner)
 ZEQTheme::ZEQTheme(const QString &appDir, QObject *parent)
     : ZEQDefaultTheme(appDir.isEmpty() ? platform::AppPaths::installDir() : appDir,
                       makeStore(appDir.isEmpty() ? platform::AppPaths::installDir() : appDir, nullptr),
-                      parent),
-      m_factor(contentScaleFactor())
+                      parent)
 {
     assets()->setParent(this);
     g_theme = this;
@@ -82,7 +87,7 @@ TexturePtr ZEQTheme::getTexture(const QString &key, double scale)
 {
     if (!g_theme)
         return nullptr;
-    TexturePtr stored = g_theme->assets()->texture(key + QLatin1Char('@') + factorName(g_theme->m_factor));
+    TexturePtr stored = g_theme->assets()->texture(key + QLatin1Char('@') + factorName(g_theme->factor()));
     if (!stored || scale == -1)
         return stored;
     // The same image (implicitly shared, not copied) at a multiplied scale.
@@ -96,7 +101,7 @@ FrameAnimation ZEQTheme::getFrameAnimation(const QString &name, double fps)
     if (!g_theme)
         return animation;
     const auto atlas =
-        g_theme->assets()->textureAtlas(name + QLatin1Char('@') + factorName(g_theme->m_factor));
+        g_theme->assets()->textureAtlas(name + QLatin1Char('@') + factorName(g_theme->factor()));
     if (!atlas)
         return animation;
     animation.scale = atlas->scale;
@@ -128,6 +133,21 @@ QSizeF ZEQTheme::textureSize(const QString &key, double scale) const
 {
     const TexturePtr t = getTexture(key, scale);
     return t ? QSizeF(t->width(), t->height()) : QSizeF();
+}
+
+QColor ZEQTheme::accent() const
+{
+    return AppInfo::accent();
+}
+
+QColor ZEQTheme::accentTop() const
+{
+    return AppInfo::accentTop();
+}
+
+QString ZEQTheme::selectText() const
+{
+    return Texts::SELECT;
 }
 
 void ZEQTheme::installImageProvider(QQmlEngine *engine)

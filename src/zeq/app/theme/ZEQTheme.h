@@ -24,11 +24,7 @@ class ZEQTheme : public zeq::ZEQDefaultTheme, public StaticEventSource<ZEQTheme>
     Q_OBJECT
     QML_NAMED_ELEMENT(Theme)
     QML_SINGLETON
-    Q_PROPERTY(double factor READ factor CONSTANT)
-    Q_PROPERTY(int displaySizeFactor MEMBER DISPLAY_SIZE_FACTOR CONSTANT)
 public:
-    static constexpr int DISPLAY_SIZE_FACTOR = 2;
-    static constexpr int displaySizeFactor = DISPLAY_SIZE_FACTOR;
     static inline const QString TEXTURES_RESTORED = QStringLiteral("texturesRestored");
     static inline const QString CONTEXT_3D_CREATE = QStringLiteral("context3DCreate");
 
@@ -39,7 +35,6 @@ public:
     [[nodiscard]] static ZEQTheme *instance();
     static ZEQTheme *create(QQmlEngine *, QJSEngine *);
 
-    [[nodiscard]] double factor() const { return m_factor; }
     // key + "@" + factor; scale -1 gives the stored texture itself, any other scale a view of the
     // same image shown at the stored size divided by scale.
     [[nodiscard]] static TexturePtr getTexture(const QString &key, double scale = -1);
@@ -48,15 +43,18 @@ public:
     static void removeTextureAtlas(const QString &name);
 
     // For the views: image source of a key, optionally tinted, and its size in points at a scale.
-    Q_INVOKABLE QString source(const QString &key, const QColor &tint = QColor()) const;
-    Q_INVOKABLE QSizeF textureSize(const QString &key, double scale = -1) const;
+    Q_INVOKABLE QString source(const QString &key, const QColor &tint = QColor()) const override;
+    Q_INVOKABLE QSizeF textureSize(const QString &key, double scale = -1) const override;
+    // What the kit's controls are given: the publisher's accent and the kit's texts.
+    [[nodiscard]] QColor accent() const override;
+    [[nodiscard]] QColor accentTop() const override;
+    [[nodiscard]] QString selectText() const override;
     // Installs the image provider "theme" that serves source().
     static void installImageProvider(QQmlEngine *engine);
     // Relays the window's graphics context reports to the static listeners.
     void attachWindow(QQuickWindow *window);
 
 private:
-    double m_factor;
     bool m_contextLost = false;
 };
 

@@ -1,14 +1,50 @@
 #include "ZEQDefaultTheme.h"
 
 #include "tools/Logger.h"
+#include "uikit/Utils.h"
+
+#include <QJSEngine>
+#include <QPointer>
 
 #include <QtConcurrent>
 
 namespace zeq {
 
-ZEQDefaultTheme::ZEQDefaultTheme(const QString &basePath, AssetStore *store, QObject *parent)
-    : ZEQBaseTheme(parent), m_basePath(basePath), m_store(store)
+namespace {
+QPointer<ZEQDefaultTheme> g_current;
+} // namespace
+
+ZEQDefaultTheme *ZEQDefaultTheme::current()
 {
+    return g_current;
+}
+
+ZEQDefaultTheme *ZEQDefaultTheme::create(QQmlEngine *, QJSEngine *)
+{
+    if (g_current)
+        QJSEngine::setObjectOwnership(g_current, QJSEngine::CppOwnership);
+    return g_current;
+}
+
+QString ZEQDefaultTheme::source(const QString &, const QColor &) const
+{
+    return {};
+}
+
+QSizeF ZEQDefaultTheme::textureSize(const QString &, double) const
+{
+    return {};
+}
+
+QString ZEQDefaultTheme::trtoen(const QString &text) const
+{
+    return Utils::trtoen(text);
+}
+
+ZEQDefaultTheme::ZEQDefaultTheme(const QString &basePath, AssetStore *store, QObject *parent)
+    : ZEQBaseTheme(parent), m_basePath(basePath), m_store(store), m_factor(contentScaleFactor())
+{
+    g_current = this;
     if (!m_basePath.endsWith(QLatin1Char('/')))
         m_basePath += QLatin1Char('/');
     // Only the two base skin files load at scale 2, whatever the device's density.

@@ -2,6 +2,7 @@
 // player: the lesson on black above the control bar (play/pause, seek bar, elapsed time, full screen).
 import QtQuick
 import Zeq
+import Zeq.Kit
 
 Item {
     id: view

@@ -2,6 +2,7 @@
 import QtQuick
 import QtMultimedia
 import Zeq
+import Zeq.Kit
 
 Rectangle {
     id: view

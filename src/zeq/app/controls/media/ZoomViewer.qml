@@ -2,6 +2,7 @@
 // magnified by the fingers, and the full-screen button under it.
 import QtQuick
 import Zeq
+import Zeq.Kit
 
 Rectangle {
     id: view

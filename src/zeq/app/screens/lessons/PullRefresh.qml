@@ -2,6 +2,7 @@
 // enough asks for a reload, and the frames play while the request runs.
 import QtQuick
 import Zeq
+import Zeq.Kit
 
 Item {
     id: pull

@@ -3,6 +3,7 @@
 import QtQuick
 import QtWebView
 import Zeq
+import Zeq.Kit
 
 WebView {
     id: view

@@ -4,6 +4,7 @@ import QtQuick
 import QtWebEngine
 import QtWebChannel
 import Zeq
+import Zeq.Kit
 
 WebEngineView {
     id: view

@@ -2,12 +2,12 @@
 // light grey quad when pressed; bold regular caption, 0x424242 up, 0x6D6D6D hovered or pressed.
 import QtQuick
 import QtQuick.Controls
-import Zeq
+import Zeq.Kit
 
 Button {
     id: control
     property string iconKey
-    property color iconTint: AppInfo.accent
+    property color iconTint: Kit.accent
     flat: true
     font.bold: true
     font.pixelSize: 14
@@ -25,7 +25,7 @@ Button {
             anchors.verticalCenter: parent.verticalCenter
             text: control.text
             font: control.font
-            color: control.down || control.hovered ? Theme.blackLight : Theme.black
+            color: control.down || control.hovered ? Kit.blackLight : Kit.black
         }
     }
     background: Item {
@@ -39,7 +39,7 @@ Button {
         Rectangle {
             anchors.fill: parent
             visible: control.down
-            color: Theme.whiteDark
+            color: Kit.whiteDark
         }
     }
 }
