@@ -1,5 +1,6 @@
 #include "ZEQ.h"
 
+#include "app/AppScreens.h"
 #include "app/Main.h"
 #include "app/theme/ZEQTheme.h"
 #include "app/tools/LocalStore.h"
@@ -181,6 +182,7 @@ void ZEQ::restoreAutoOrients()
 
 void ZEQ::startDisplay()
 {
+    Main::setScreenTable(&appScreens);
     Main *root = Main::createRoot();
     connect(&platform::AppState::instance(), &platform::AppState::deactivate, this, &ZEQ::onDeactivate);
     if (m_options.startDisplay) {

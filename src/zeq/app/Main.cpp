@@ -20,11 +20,12 @@ namespace {
 Main *g_main = nullptr;
 int g_noticeDelay = 3000;
 
-QHash<QString, Main::ScreenFactory> &factories()
+QHash<ScreenId, Main::ScreenFactory> &factories()
 {
-    static QHash<QString, Main::ScreenFactory> f;
+    static QHash<ScreenId, Main::ScreenFactory> f;
     return f;
 }
+Main::ScreenTable g_table = nullptr;
 Main::TestScreenFactory &testFactory()
 {
     static Main::TestScreenFactory f;
@@ -72,7 +73,12 @@ Main *Main::createRoot()
     return m;
 }
 
-void Main::registerScreen(const QString &id, ScreenFactory factory)
+void Main::setScreenTable(ScreenTable table)
+{
+    g_table = table;
+}
+
+void Main::registerScreen(ScreenId id, ScreenFactory factory)
 {
     factories().insert(id, std::move(factory));
 }
@@ -111,10 +117,12 @@ void Main::setFirstScreen()
     Logger::log(this, "setFirstScreen");
     if (!m_navigator)
         m_navigator = new ScreenNavigator(this);
-    m_screens = installScreens(this, m_navigator, factories());
+    if (!g_table)
+        Logger::log(this, "no screen table: no screens");
+    m_screens = installScreens(this, m_navigator, g_table ? g_table() : QList<ScreenWiring>{}, factories());
     m_firstScreenSet = true;
     emit firstScreenSetChanged();
-    m_navigator->setRootScreen(SCREEN_INTRO);
+    m_navigator->setRootScreen(ScreenId::SCREEN_INTRO);
     QTimer::singleShot(g_noticeDelay, this, &Main::checkUpdateAndAds);
 }
 
@@ -124,26 +132,33 @@ void Main::screen_test(const QVariant &data)
         return;
     if (m_testScreen)
         closeTestScreen();
-    m_testScreen = testFactory() ? testFactory()(data, this) : makeTestScreen(data, this);
+    ScreenWiring row;
+    row.id = ScreenId::SCREEN_TEST;
+    if (g_table)
+        for (const ScreenWiring &r : g_table())
+            if (r.id == ScreenId::SCREEN_TEST)
+                row = r;
+    const TestScreenFactory factory = testFactory() ? testFactory() : row.perPush;
+    m_testScreen = factory ? factory(data, this) : nullptr;
     if (!m_testScreen) {
         showAlert(Texts::ALERT_ERROR);
         return;
     }
+    if (m_testScreen->view().isEmpty())
+        m_testScreen->setView(row.view);
     m_testScreen->events().addEventListener(
         ZEQEvent::CLOSE, [this](const QVariant &) { closeTestScreen(); }, this);
-    ScreenNavigator::Item item;
-    item.screen = m_testScreen;
-    item.handlers.insert(ZEQEvent::PUSH_SCREEN_SOLUTION, [this](const QVariant &d) { screen_solution(d); });
-    item.pushEvents.insert(ZEQEvent::PUSH_SCREEN_LIST, SCREEN_LIST);
-    m_navigator->addScreen(SCREEN_TEST, item);
-    m_navigator->pushScreen(SCREEN_TEST);
+    ScreenNavigator::Item item = navigatorItem(this, row, m_testScreen);
+    item.popEvent.clear(); // the test screen leaves by its "close"
+    m_navigator->addScreen(ScreenId::SCREEN_TEST, item);
+    m_navigator->pushScreen(ScreenId::SCREEN_TEST);
 }
 
 void Main::closeTestScreen()
 {
     if (!m_navigator)
         return;
-    m_navigator->removeScreen(SCREEN_TEST);
+    m_navigator->removeScreen(ScreenId::SCREEN_TEST);
     if (Screen *screen = m_testScreen) {
         m_testScreen = nullptr;
         screen->events().removeAllListeners(this);
@@ -152,7 +167,7 @@ void Main::closeTestScreen()
     m_navigator->popScreen();
 }
 
-void Main::pushWithData(const QString &id, const QVariant &data)
+void Main::pushWithData(ScreenId id, const QVariant &data)
 {
     if (m_screens.contains(id))
         m_navigator->pushScreen(id, data);
@@ -160,12 +175,12 @@ void Main::pushWithData(const QString &id, const QVariant &data)
 
 void Main::screen_solution(const QVariant &data)
 {
-    pushWithData(SCREEN_SOLUTION, data);
+    pushWithData(ScreenId::SCREEN_SOLUTION, data);
 }
 
 void Main::openQuestions(const QVariant &data)
 {
-    pushWithData(SCREEN_QUESTION, data);
+    pushWithData(ScreenId::SCREEN_QUESTION, data);
 }
 
 bool Main::handleBackKey()

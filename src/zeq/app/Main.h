@@ -20,12 +20,13 @@ class QJSEngine;
 namespace zeq {
 
 class Notices;
+struct ScreenWiring;
 class PanelADS;
 class Screen;
 class ZEQTheme;
 
-// The root: starts the app's services in order, builds the screens from the wiring table
-// (ScreenWiring) and runs the test screen's life cycle. The overlays live in Overlays; the static
+// The root: starts the app's services in order, builds the screens from the app's screen table
+// (ScreenWiring rows) and runs the test screen's life cycle. The overlays live in Overlays; the static
 // functions below forward to it so that every screen calls Main::showAlert and friends.
 class Main : public QObject, public StaticEventSource<Main> {
     Q_OBJECT
@@ -46,26 +47,16 @@ public:
     static Main *createRoot();
     [[nodiscard]] ZEQTheme *theme() const { return m_theme; }
 
-    // Screen identifiers
-    static inline const QString SCREEN_INTRO = QStringLiteral("SCREEN_INTRO");
-    static inline const QString SCREEN_LOGIN = QStringLiteral("SCREEN_LOGIN");
-    static inline const QString SCREEN_SIGN = QStringLiteral("SCREEN_SIGN");
-    static inline const QString SCREEN_EDIT = QStringLiteral("SCREEN_EDIT");
-    static inline const QString SCREEN_EXAM = QStringLiteral("SCREEN_EXAM");
-    static inline const QString SCREEN_TEST = QStringLiteral("SCREEN_TEST");
-    static inline const QString SCREEN_RESULT = QStringLiteral("SCREEN_RESULT");
-    static inline const QString SCREEN_SOLUTION = QStringLiteral("SCREEN_SOLUTION");
-    static inline const QString SCREEN_CALCULATE = QStringLiteral("SCREEN_CALCULATE");
-    static inline const QString SCREEN_LIST = QStringLiteral("SCREEN_LIST");
-    static inline const QString SCREEN_QUESTION = QStringLiteral("SCREEN_QUESTION");
-    static inline const QString SCREEN_WEBVIEW = QStringLiteral("SCREEN_WEBVIEW");
 
     // A screen of the wiring table can be given a factory before setFirstScreen runs (one not built in
     // yet, or a stand-in in tests; it wins over the table's); the test screen's factory takes the test data.
     using ScreenFactory = std::function<Screen *(QObject *parent)>;
     using TestScreenFactory = std::function<Screen *(const QVariant &data, QObject *parent)>;
-    static void registerScreen(const QString &id, ScreenFactory factory);
+    static void registerScreen(ScreenId id, ScreenFactory factory);
     static void registerTestScreen(TestScreenFactory factory);
+    // The app's screen table (AppScreens), read at setFirstScreen; the root itself knows no screen.
+    using ScreenTable = QList<ScreenWiring> (*)();
+    static void setScreenTable(ScreenTable table);
     [[nodiscard]] ScreenNavigator *navigator() const { return m_navigator; }
     [[nodiscard]] Screen *testScreen() const { return m_testScreen; }
 
@@ -130,13 +121,13 @@ signals:
 
 private:
     explicit Main(QObject *parent = nullptr);
-    void pushWithData(const QString &id, const QVariant &data);
+    void pushWithData(ScreenId id, const QVariant &data);
 
     bool m_firstScreenSet = false;
     ZEQTheme *m_theme = nullptr;
     ScreenNavigator *m_navigator = nullptr;
     Notices *m_notices = nullptr;
-    QHash<QString, Screen *> m_screens;
+    QHash<ScreenId, Screen *> m_screens;
     QPointer<Screen> m_testScreen;
 };
 

@@ -140,14 +140,14 @@ bool UiHarness::resetToHome(QQuickWindow *window)
     ScreenNavigator *navigator = root->navigator();
     while (navigator->stack().size() > 1)
         navigator->popScreen();
-    if (auto *home = qobject_cast<ScreenIntro *>(navigator->screen(Main::SCREEN_INTRO))) {
+    if (auto *home = qobject_cast<ScreenIntro *>(navigator->screen(ScreenId::SCREEN_INTRO))) {
         if (home->confirmingLogout())
             home->answerLogout(false);
         if (home->signedIn() || !User::token.isEmpty())
             home->answerLogout(true);
     }
     return QTest::qWaitFor([&] {
-        return settled(window) && navigator->stack() == QStringList{Main::SCREEN_INTRO} &&
+        return settled(window) && navigator->stack() == QList<ScreenId>{ScreenId::SCREEN_INTRO} &&
                overlays->popUps().isEmpty() && visible(window, QStringLiteral("screenIntro"));
     });
 }

@@ -64,10 +64,10 @@ const QJsonObject SCORE{{"status", true},
 class TstCalculateUi : public UiTestCase {
     Q_OBJECT
     std::unique_ptr<ScriptedServer> m_server;
-    QStringList stack() const { return Main::instance()->navigator()->stack(); }
+    QList<ScreenId> stack() const { return Main::instance()->navigator()->stack(); }
     ScreenCalculate *screen() const
     {
-        return qobject_cast<ScreenCalculate *>(Main::instance()->navigator()->screen(Main::SCREEN_CALCULATE));
+        return qobject_cast<ScreenCalculate *>(Main::instance()->navigator()->screen(ScreenId::SCREEN_CALCULATE));
     }
     QString process(int i) const { return m_server->requests().at(i).query.queryItemValue("process"); }
     QQuickItem *child(QQuickItem *parent, const QString &name) const
@@ -86,7 +86,7 @@ class TstCalculateUi : public UiTestCase {
         m_server->enqueue(reply(TYPES));
         const int before = m_server->requestCount();
         return click("introButton4") && QTest::qWaitFor([&] {
-                   return stack().last() == Main::SCREEN_CALCULATE && UiHarness::settled(window()) &&
+                   return stack().last() == ScreenId::SCREEN_CALCULATE && UiHarness::settled(window()) &&
                           visible("calculateMenu") && m_server->requestCount() == before + 1 &&
                           screen()->systems()->count() == 2 && !Overlays::instance()->loading();
                });
@@ -177,9 +177,9 @@ private slots:
         // Its close button, then the back key leaves.
         QVERIFY(click("popupPointClose"));
         QTRY_VERIFY(!visible("popupPoint"));
-        QCOMPARE(stack().last(), Main::SCREEN_CALCULATE);
+        QCOMPARE(stack().last(), ScreenId::SCREEN_CALCULATE);
         QTest::keyClick(window(), Qt::Key_Escape);
-        QTRY_COMPARE(stack(), QStringList{Main::SCREEN_INTRO});
+        QTRY_COMPARE(stack(), QList<ScreenId>{ScreenId::SCREEN_INTRO});
     }
 
     void disabledGroupExplainsItself()
@@ -236,10 +236,10 @@ private slots:
         // The back key closes only the pop-up, then leaves.
         QTest::keyClick(window(), Qt::Key_Escape);
         QTRY_VERIFY(!visible("popupPoint"));
-        QCOMPARE(stack().last(), Main::SCREEN_CALCULATE);
+        QCOMPARE(stack().last(), ScreenId::SCREEN_CALCULATE);
         QVERIFY(visible("calculateHistoryPanel"));
         QTest::keyClick(window(), Qt::Key_Escape);
-        QTRY_COMPARE(stack(), QStringList{Main::SCREEN_INTRO});
+        QTRY_COMPARE(stack(), QList<ScreenId>{ScreenId::SCREEN_INTRO});
     }
 };
 

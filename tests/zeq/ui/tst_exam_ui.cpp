@@ -79,10 +79,10 @@ QByteArray svg(int width)
 class TstExamUi : public UiTestCase {
     Q_OBJECT
     std::unique_ptr<ScriptedServer> m_server;
-    QStringList stack() const { return Main::instance()->navigator()->stack(); }
+    QList<ScreenId> stack() const { return Main::instance()->navigator()->stack(); }
     ScreenExam *screen() const
     {
-        return qobject_cast<ScreenExam *>(Main::instance()->navigator()->screen(Main::SCREEN_EXAM));
+        return qobject_cast<ScreenExam *>(Main::instance()->navigator()->screen(ScreenId::SCREEN_EXAM));
     }
     int pages() const
     {
@@ -114,7 +114,7 @@ class TstExamUi : public UiTestCase {
         m_server->enqueue(reply({{"status", true}, {"exams", first}}));
         const int before = pages();
         return click("introButton1") && QTest::qWaitFor([&] {
-                   return stack().last() == Main::SCREEN_EXAM && UiHarness::settled(window()) &&
+                   return stack().last() == ScreenId::SCREEN_EXAM && UiHarness::settled(window()) &&
                           visible("screenExam") && pages() == before + 1 && screen()->listening() &&
                           !Overlays::instance()->loading();
                });
@@ -164,7 +164,7 @@ private slots:
                     child(row(0), "rowName")->property("text").toString() == "KPSS Deneme");
         QVERIFY(!child(row(0), "rowTick")->isVisible());
         QVERIFY(click("examBack"));
-        QTRY_COMPARE(stack(), QStringList{Main::SCREEN_INTRO});
+        QTRY_COMPARE(stack(), QList<ScreenId>{ScreenId::SCREEN_INTRO});
     }
 
     void theEndOfTheListAsksForTheNextPage()
@@ -185,7 +185,7 @@ private slots:
         QTRY_COMPARE(screen()->rowList().count(), 11);
         QCOMPARE(m_server->requests().last().field("offset"), QString("10"));
         QVERIFY(click("examBack"));
-        QTRY_COMPARE(stack(), QStringList{Main::SCREEN_INTRO});
+        QTRY_COMPARE(stack(), QList<ScreenId>{ScreenId::SCREEN_INTRO});
     }
 
     void anEmptyFirstPageAsksForNothingMore()
@@ -195,7 +195,7 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(pages(), first);
         QVERIFY(click("examBack"));
-        QTRY_COMPARE(stack(), QStringList{Main::SCREEN_INTRO});
+        QTRY_COMPARE(stack(), QList<ScreenId>{ScreenId::SCREEN_INTRO});
     }
 
     void theSearchBoxOpensTheFirstRowOfAName()
@@ -216,7 +216,7 @@ private slots:
         QVERIFY(click("popupExamClose"));
         QTRY_VERIFY(!screen()->popup() && !visible("popupExam"));
         QVERIFY(click("examBack"));
-        QTRY_COMPARE(stack(), QStringList{Main::SCREEN_INTRO});
+        QTRY_COMPARE(stack(), QList<ScreenId>{ScreenId::SCREEN_INTRO});
     }
 
     void thePopupDownloadsTheQuestions()

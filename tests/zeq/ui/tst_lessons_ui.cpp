@@ -53,9 +53,9 @@ class TstLessonsUi : public UiTestCase {
     std::unique_ptr<ScriptedServer> m_server;
     QList<QUrl> m_opened;
 
-    QStringList stack() const { return Main::instance()->navigator()->stack(); }
+    QList<ScreenId> stack() const { return Main::instance()->navigator()->stack(); }
     bool settled() const { return UiHarness::settled(window()); }
-    bool shows(const QString &screen) const
+    bool shows(ScreenId screen) const
     {
         return QTest::qWaitFor([&] { return stack().last() == screen && settled(); });
     }
@@ -112,7 +112,7 @@ private slots:
 
     void init()
     {
-        if (auto *list = qobject_cast<ScreenList *>(Main::instance()->navigator()->screen(Main::SCREEN_LIST)))
+        if (auto *list = qobject_cast<ScreenList *>(Main::instance()->navigator()->screen(ScreenId::SCREEN_LIST)))
             list->close();
         QVERIFY(UiHarness::resetToHome(window()));
         // A saved login lets the lessons open.
@@ -155,7 +155,7 @@ private slots:
     {
         replySources(rootRows());
         QVERIFY(click("introButton5"));
-        QVERIFY(shows(Main::SCREEN_LIST));
+        QVERIFY(shows(ScreenId::SCREEN_LIST));
         QTRY_VERIFY(visible("sourceRow2"));
         QVERIFY(!visible("listUp"));
         QVERIFY(visible("buyButton2"));
@@ -167,7 +167,7 @@ private slots:
         QCOMPARE(m_opened, QList<QUrl>{QUrl("https://shop.example/6")});
         QTest::qWait(100);
         QCOMPARE(lessonRequests(), sent);
-        QCOMPARE(stack().last(), Main::SCREEN_LIST);
+        QCOMPARE(stack().last(), ScreenId::SCREEN_LIST);
 
         // Two folders down.
         replySources({row(3, "Türkçe Konu Anlatımı", false), row(7, "Deneme Analizleri", true),
@@ -178,7 +178,7 @@ private slots:
         replySources({row(8, "Deneme Çözümleri", false), row(9, "Deneme 2 Çözümleri", false)});
         QVERIFY(click("sourceRow1"));
         QTRY_COMPARE(find("sourceRow0")->property("nm").toString(), QString("Deneme Çözümleri"));
-        QTRY_VERIFY(!static_cast<ScreenList *>(Main::instance()->navigator()->screen(Main::SCREEN_LIST))
+        QTRY_VERIFY(!static_cast<ScreenList *>(Main::instance()->navigator()->screen(ScreenId::SCREEN_LIST))
                          ->refreshing());
         QTest::qWait(150); // covers arrive
         QVERIFY(UiHarness::save(window(), "lesson-folder-list"));
@@ -201,7 +201,7 @@ private slots:
                                                    {"solved_type", "browser"},
                                                    {"url", "https://web.example/notlar"}}}}});
         QVERIFY(click("sourceRow0"));
-        QVERIFY(shows(Main::SCREEN_QUESTION));
+        QVERIFY(shows(ScreenId::SCREEN_QUESTION));
         QTRY_VERIFY(visible("contentRow2"));
         QCOMPARE(lessonRequest().query.queryItemValue("action"), QString("content_list"));
         QCOMPARE(lessonRequest().field("id"), QString("8"));
@@ -219,18 +219,18 @@ private slots:
         // A web content plays by itself on the solution screen.
         m_opened.clear();
         QVERIFY(click("contentRow1"));
-        QVERIFY(shows(Main::SCREEN_SOLUTION));
+        QVERIFY(shows(ScreenId::SCREEN_SOLUTION));
         QTRY_VERIFY(visible("solutionPlay"));
         QCOMPARE(UiHarness::textOf(window(), "solutionTitle"), QString("Konu Anlatım Videosu"));
         QTRY_COMPARE(m_opened, QList<QUrl>{QUrl("https://video.example/v")});
         QVERIFY(UiHarness::save(window(), "lesson-solution-play"));
         QVERIFY(Main::instance()->handleBackKey());
-        QVERIFY(shows(Main::SCREEN_QUESTION));
+        QVERIFY(shows(ScreenId::SCREEN_QUESTION));
 
         // Back to the folder as it was, then the back key goes up one level.
         const int before = lessonRequests();
         QVERIFY(Main::instance()->handleBackKey());
-        QVERIFY(shows(Main::SCREEN_LIST));
+        QVERIFY(shows(ScreenId::SCREEN_LIST));
         QCOMPARE(find("sourceRow0")->property("nm").toString(), QString("Deneme Çözümleri"));
         replySources({row(3, "Türkçe Konu Anlatımı", false), row(7, "Deneme Analizleri", true)});
         QVERIFY(Main::instance()->handleBackKey());
@@ -240,7 +240,7 @@ private slots:
 
         // The header's back button closes the list.
         QVERIFY(click("listBack"));
-        QVERIFY(shows(Main::SCREEN_INTRO));
+        QVERIFY(shows(ScreenId::SCREEN_INTRO));
     }
 
     // Pulling the rows down past the top shows the spinner's frames and, released far enough, reloads.
@@ -248,7 +248,7 @@ private slots:
     {
         replySources(rootRows());
         QVERIFY(click("introButton5"));
-        QVERIFY(shows(Main::SCREEN_LIST));
+        QVERIFY(shows(ScreenId::SCREEN_LIST));
         QTRY_VERIFY(visible("sourceRow2"));
         QTRY_VERIFY(!find("pullSpinner")->property("running").toBool());
         QQuickItem *rows = find("listRows");
@@ -265,14 +265,14 @@ private slots:
         QCOMPARE(lessonRequest().field("id"), QString("-1"));
         QTRY_VERIFY(!find("pullSpinner")->property("running").toBool());
         QVERIFY(click("listBack"));
-        QVERIFY(shows(Main::SCREEN_INTRO));
+        QVERIFY(shows(ScreenId::SCREEN_INTRO));
     }
 
     void searchSuggestsFoldedNames()
     {
         replySources(rootRows());
         QVERIFY(click("introButton5"));
-        QVERIFY(shows(Main::SCREEN_LIST));
+        QVERIFY(shows(ScreenId::SCREEN_LIST));
         QTRY_VERIFY(visible("sourceRow2"));
         QQuickItem *box = find("listSearch");
         QVERIFY(click("listSearch"));
@@ -288,7 +288,7 @@ private slots:
         QCOMPARE(lessonRequest().field("id"), QString("2"));
         QTRY_VERIFY(visible("listUp"));
         QVERIFY(click("listBack"));
-        QVERIFY(shows(Main::SCREEN_INTRO));
+        QVERIFY(shows(ScreenId::SCREEN_INTRO));
     }
 };
 

@@ -200,7 +200,7 @@ private slots:
         QTRY_VERIFY(visible("testQuestionList"));
         QVERIFY(click("testClose"));
         QTRY_VERIFY(!Main::instance()->testScreen());
-        QTRY_COMPARE(Main::instance()->navigator()->stack(), QStringList{Main::SCREEN_INTRO});
+        QTRY_COMPARE(Main::instance()->navigator()->stack(), QList<ScreenId>{ScreenId::SCREEN_INTRO});
         QCOMPARE(ScreenTest::popupParentCount(), 0);
         QCOMPARE(m_server->requestCount(), requestsBefore);
     }

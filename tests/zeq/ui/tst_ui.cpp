@@ -38,7 +38,7 @@ class TstUi : public UiTestCase {
     QList<QUrl> m_opened;
     QList<QStringList> m_shared;
 
-    QStringList stack() const { return Main::instance()->navigator()->stack(); }
+    QList<ScreenId> stack() const { return Main::instance()->navigator()->stack(); }
     bool settled() const { return UiHarness::settled(window()); }
     void type(const QString &text) const { UiHarness::type(window(), text); }
     QString textOf(const QString &name) const { return UiHarness::textOf(window(), name); }
@@ -46,7 +46,7 @@ class TstUi : public UiTestCase {
     bool openLogin() const
     {
         return click("bottomButton") && QTest::qWaitFor([this] {
-                   return stack().last() == Main::SCREEN_LOGIN && settled() && visible("screenLogin");
+                   return stack().last() == ScreenId::SCREEN_LOGIN && settled() && visible("screenLogin");
                });
     }
 
@@ -100,7 +100,7 @@ private slots:
         QVERIFY(click("introButton6"));
         QCOMPARE(m_opened.size(), 1);
         QVERIFY(m_opened.first().toString().contains("com.example.solutions"));
-        QCOMPARE(stack(), QStringList{Main::SCREEN_INTRO});
+        QCOMPARE(stack(), QList<ScreenId>{ScreenId::SCREEN_INTRO});
     }
 
     void featureWithoutLoginShowsAlertAndOpensLogin()
@@ -108,7 +108,7 @@ private slots:
         QVERIFY(click("introButton1"));
         QTRY_VERIFY(visible("alert"));
         QCOMPARE(textOf("alertMessage"), Texts::INTRO_ALERT);
-        QTRY_COMPARE(stack(), (QStringList{Main::SCREEN_INTRO, Main::SCREEN_LOGIN}));
+        QTRY_COMPARE(stack(), (QList<ScreenId>{ScreenId::SCREEN_INTRO, ScreenId::SCREEN_LOGIN}));
         QTRY_VERIFY(settled());
         QTRY_VERIFY(visible("screenLogin"));
         QTest::qWait(100);
@@ -154,7 +154,7 @@ private slots:
     {
         QVERIFY(openLogin());
         QVERIFY(click("newAccountButton"));
-        QTRY_COMPARE(stack().last(), Main::SCREEN_SIGN);
+        QTRY_COMPARE(stack().last(), ScreenId::SCREEN_SIGN);
         QTRY_VERIFY(settled());
         QVERIFY(click("signPhone"));
         QTRY_COMPARE(window()->activeFocusItem(), find("signPhone"));
@@ -177,17 +177,17 @@ private slots:
     {
         QVERIFY(openLogin());
         QVERIFY(click("newAccountButton"));
-        QTRY_COMPARE(stack().last(), Main::SCREEN_SIGN);
+        QTRY_COMPARE(stack().last(), ScreenId::SCREEN_SIGN);
         QTRY_VERIFY(settled());
         QTest::keyClick(window(), Qt::Key_Escape);
-        QTRY_COMPARE(stack().last(), Main::SCREEN_LOGIN);
+        QTRY_COMPARE(stack().last(), ScreenId::SCREEN_LOGIN);
         QTRY_VERIFY(settled());
         QTest::keyClick(window(), Qt::Key_Escape);
-        QTRY_COMPARE(stack(), QStringList{Main::SCREEN_INTRO});
+        QTRY_COMPARE(stack(), QList<ScreenId>{ScreenId::SCREEN_INTRO});
         QTRY_VERIFY(settled());
         // The home screen has no back action.
         QTest::keyClick(window(), Qt::Key_Escape);
-        QCOMPARE(stack(), QStringList{Main::SCREEN_INTRO});
+        QCOMPARE(stack(), QList<ScreenId>{ScreenId::SCREEN_INTRO});
     }
 
     void signedInPanelLeadsToTheProfile()
@@ -199,13 +199,13 @@ private slots:
         User::phone = "5551234567";
         User::password = QString(64, 'a');
         SOData::saveloginData(true);
-        Main::instance()->navigator()->screen(Main::SCREEN_INTRO)->transitionInStart();
+        Main::instance()->navigator()->screen(ScreenId::SCREEN_INTRO)->transitionInStart();
         QVERIFY(click("bottomButton"));
         QTRY_VERIFY(visible("menuProfile"));
         QTest::qWait(250); // the panel's slide
         QVERIFY(UiHarness::save(window(), "bottom-panel"));
         QVERIFY(click("menuProfile"));
-        QTRY_COMPARE(stack().last(), Main::SCREEN_EDIT);
+        QTRY_COMPARE(stack().last(), ScreenId::SCREEN_EDIT);
         QTRY_VERIFY(settled());
         QVERIFY(!Overlays::instance()->bottomPopup());
         QCOMPARE(textOf("editName"), QString("Ayşe"));
@@ -216,7 +216,7 @@ private slots:
         QVERIFY(!mail->hasActiveFocus());
         QVERIFY(UiHarness::save(window(), "profile"));
         QTest::keyClick(window(), Qt::Key_Escape);
-        QTRY_COMPARE(stack(), QStringList{Main::SCREEN_INTRO});
+        QTRY_COMPARE(stack(), QList<ScreenId>{ScreenId::SCREEN_INTRO});
         QTRY_VERIFY(settled());
     }
 

@@ -57,7 +57,7 @@ class TstUiResults : public UiTestCase {
 
     ScreenResult *screen() const
     {
-        return qobject_cast<ScreenResult *>(Main::instance()->navigator()->screen(Main::SCREEN_RESULT));
+        return qobject_cast<ScreenResult *>(Main::instance()->navigator()->screen(ScreenId::SCREEN_RESULT));
     }
     // The results list on top with its first page of two rows (announced, awaited).
     bool openList(int more = 0)
@@ -70,7 +70,7 @@ class TstUiResults : public UiTestCase {
                                     {"branch_list", QJsonArray{QJsonObject{{"id", 1}, {"name", "Sayısal"}}}},
                                     {"type_list", QJsonArray{}},
                                     {"exams", exams}}));
-        Main::instance()->navigator()->pushScreen(Main::SCREEN_RESULT);
+        Main::instance()->navigator()->pushScreen(ScreenId::SCREEN_RESULT);
         return QTest::qWaitFor([this, n = int(exams.size())] {
             return UiHarness::settled(window()) && visible("screenResult") &&
                    screen()->rows()->count() == n && shown(window(), "resultRowStatus").size() >= 2;
@@ -131,7 +131,7 @@ private slots:
         QVERIFY(icon.left() >= 0 && icon.right() < box->property("leftPadding").toReal());
         QVERIFY(UiHarness::save(window(), "results-list"));
         QVERIFY(click("resultBack"));
-        QTRY_VERIFY(Main::instance()->navigator()->stack() == QStringList{Main::SCREEN_INTRO});
+        QTRY_VERIFY(Main::instance()->navigator()->stack() == QList<ScreenId>{ScreenId::SCREEN_INTRO});
     }
 
     void thePopupShowsAStripeBeforeEachSection_data()
@@ -212,11 +212,11 @@ private slots:
                                                         {"selectedAnswerIndex", "A"}}}}}));
         const int before = m_server->requestCount();
         QVERIFY(click("resultReview"));
-        QTRY_VERIFY(Main::instance()->navigator()->stack().last() == Main::SCREEN_TEST);
+        QTRY_VERIFY(Main::instance()->navigator()->stack().last() == ScreenId::SCREEN_TEST);
         QTRY_VERIFY(UiHarness::settled(window()) && visible("screenTest"));
         QVERIFY(!find("popupResult"));
         QVERIFY(click("testClose"));
-        QTRY_VERIFY(Main::instance()->navigator()->stack().last() == Main::SCREEN_RESULT);
+        QTRY_VERIFY(Main::instance()->navigator()->stack().last() == ScreenId::SCREEN_RESULT);
         QTRY_VERIFY(UiHarness::settled(window()) && visible("screenResult"));
         QCOMPARE(screen()->rows()->count(), 10);
         QCOMPARE(find("resultList")->property("contentY").toDouble(), scrolled);

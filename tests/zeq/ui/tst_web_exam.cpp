@@ -40,18 +40,18 @@ class TstWebExam : public UiTestCase {
         QQuickItem *item = find(name);
         return item && item->isVisible();
     }
-    QStringList stack() const { return Main::instance()->navigator()->stack(); }
+    QList<ScreenId> stack() const { return Main::instance()->navigator()->stack(); }
     bool pageShown() const { return ZEQWebview::host() && ZEQWebview::host()->shown(); }
     void openWebExam()
     {
         QTRY_VERIFY_WITH_TIMEOUT(window() && visible("screenIntro"), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(Main::instance()->navigator() &&
-                                     Main::instance()->navigator()->screen(Main::SCREEN_INTRO) &&
+                                     Main::instance()->navigator()->screen(ScreenId::SCREEN_INTRO) &&
                                      !User::token.isEmpty(),
                                  10000); // the saved login signs in
         QVERIFY(ZEQWebview::host());
         QVERIFY(UiHarness::click(window(), find("introButton3")));
-        QTRY_COMPARE(stack().last(), Main::SCREEN_WEBVIEW);
+        QTRY_COMPARE(stack().last(), ScreenId::SCREEN_WEBVIEW);
         QTRY_VERIFY_WITH_TIMEOUT(pageShown(), 20000);
     }
 
@@ -101,7 +101,7 @@ private slots:
         QVERIFY(UiHarness::save(window(), "web-exam"));
         // The page's own "Sınavdan Çık" button posts button_back().
         ZEQWebview::host()->runJavaScript("document.querySelector('button').click()");
-        QTRY_COMPARE_WITH_TIMEOUT(stack(), QStringList{Main::SCREEN_INTRO}, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(stack(), QList<ScreenId>{ScreenId::SCREEN_INTRO}, 20000);
         QVERIFY(!pageShown());
     }
 
@@ -116,7 +116,7 @@ private slots:
         QTest::qWait(800); // the page's new frame, for the picture only
         QVERIFY(UiHarness::save(window(), "web-exam-rotated"));
         QTest::keyClick(window(), Qt::Key_Escape);
-        QTRY_COMPARE_WITH_TIMEOUT(stack(), QStringList{Main::SCREEN_INTRO}, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(stack(), QList<ScreenId>{ScreenId::SCREEN_INTRO}, 20000);
         QVERIFY(!platform::NativeStage::instance().autoOrients());
         QVERIFY(!pageShown());
         window()->resize(360, 640);
@@ -126,7 +126,7 @@ private slots:
     {
         openWebExam();
         ZEQWebview::host()->runJavaScript("location.href = '/webexam-hata.php'");
-        QTRY_COMPARE_WITH_TIMEOUT(stack(), QStringList{Main::SCREEN_INTRO}, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(stack(), QList<ScreenId>{ScreenId::SCREEN_INTRO}, 20000);
         QTRY_VERIFY(Overlays::instance()->alertVisible());
         QCOMPARE(Overlays::instance()->alertMessage(), Texts::ALERT_ERROR_WEBVIEW);
         QVERIFY(!pageShown());

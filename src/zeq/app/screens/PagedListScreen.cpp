@@ -17,7 +17,7 @@
 
 namespace zeq {
 
-PagedListScreen::PagedListScreen(const QString &id, RecordListModel *model, QObject *parent)
+PagedListScreen::PagedListScreen(ScreenId id, RecordListModel *model, QObject *parent)
     : Screen(id, parent), m_model(model)
 {
     m_search.setFilterRoleName(QStringLiteral("name"));

@@ -82,7 +82,7 @@ signals:
     void testTripChanged();
 
 protected:
-    PagedListScreen(const QString &id, RecordListModel *model, QObject *parent = nullptr);
+    PagedListScreen(ScreenId id, RecordListModel *model, QObject *parent = nullptr);
 
     // The process the pages come from.
     [[nodiscard]] virtual QString pageProcess() const = 0;

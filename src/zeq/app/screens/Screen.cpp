@@ -1,6 +1,5 @@
 #include "Screen.h"
 
-#include "ScreenViews.h"
 #include "ZEQWebview.h"
 #include "app/Main.h"
 #include "app/consts/Texts.h"
@@ -12,7 +11,7 @@
 
 namespace zeq {
 
-Screen::Screen(const QString &id, QObject *parent) : QObject(parent), m_id(id)
+Screen::Screen(ScreenId id, QObject *parent) : QObject(parent), m_id(id)
 {
     connect(&m_request, &HeldRequest::busyChanged, this, &Screen::busyChanged);
 }
@@ -21,11 +20,6 @@ Screen::~Screen()
 {
     ZEQWebview::removeEventListener(ZEQEvent::BACK, this);
     dropRequest();
-}
-
-QUrl Screen::view() const
-{
-    return ScreenViews::of(m_id);
 }
 
 void Screen::transitionInStart()

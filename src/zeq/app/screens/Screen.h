@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HeldRequest.h"
+#include "ScreenId.h"
 #include "tools/EventDispatcher.h"
 #include "tools/ZEQJSON.h"
 
@@ -41,12 +42,14 @@ public:
         std::function<void()> then = {};
     };
 
-    Screen(const QString &id, QObject *parent = nullptr);
+    Screen(ScreenId id, QObject *parent = nullptr);
     ~Screen() override;
 
-    [[nodiscard]] QString screenId() const { return m_id; }
-    // The view of this screen's identifier (ScreenViews).
-    [[nodiscard]] QUrl view() const;
+    [[nodiscard]] ScreenId id() const { return m_id; }
+    [[nodiscard]] QString screenId() const { return ScreenIds::name(m_id); }
+    // The QML view that draws the screen, given by its row of the screen table before the view is made.
+    [[nodiscard]] QUrl view() const { return m_view; }
+    void setView(const QUrl &view) { m_view = view; }
     [[nodiscard]] EventDispatcher &events() { return m_events; }
     [[nodiscard]] bool busy() const { return m_request.busy(); }
 
@@ -89,7 +92,8 @@ protected:
     [[nodiscard]] ZEQJSON *request() const { return m_request.request(); }
 
 private:
-    QString m_id;
+    ScreenId m_id;
+    QUrl m_view;
     EventDispatcher m_events;
     HeldRequest m_request;
 };

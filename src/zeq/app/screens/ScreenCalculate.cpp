@@ -18,7 +18,7 @@ namespace {
 const QString POST = QStringLiteral("POST");
 }
 
-ScreenCalculate::ScreenCalculate(QObject *parent) : Screen(ID, parent), m_systems(this), m_history(this)
+ScreenCalculate::ScreenCalculate(QObject *parent) : Screen(ScreenId::SCREEN_CALCULATE, parent), m_systems(this), m_history(this)
 {
     for (QTimer *timer : {&m_clearSystem, &m_clearHistorySystem}) {
         timer->setSingleShot(true);

@@ -30,7 +30,6 @@ class ScreenCalculate : public zeq::Screen {
     Q_PROPERTY(QObject *calculateButton MEMBER m_calculateButton NOTIFY controlsChanged)
     Q_PROPERTY(QObject *showButton MEMBER m_showButton NOTIFY controlsChanged)
 public:
-    static inline const QString ID = QStringLiteral("SCREEN_CALCULATE");
     // The picker's drawer closes in its timeout (0.25 s); a failed pick is cleared after it.
     static constexpr int DRAWER_CLOSE_MS = 250;
 

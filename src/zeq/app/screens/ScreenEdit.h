@@ -16,9 +16,8 @@ class ScreenEdit : public zeq::Screen {
     Q_PROPERTY(QString passwordAgain MEMBER m_passwordAgain NOTIFY fieldsChanged)
     Q_PROPERTY(QObject *updateButton READ updateButton WRITE setUpdateButton NOTIFY controlsChanged)
 public:
-    static inline const QString ID = QStringLiteral("SCREEN_EDIT");
 
-    explicit ScreenEdit(QObject *parent = nullptr) : Screen(ID, parent) {}
+    explicit ScreenEdit(QObject *parent = nullptr) : Screen(ScreenId::SCREEN_EDIT, parent) {}
 
     [[nodiscard]] QString name() const { return m_name; }
     [[nodiscard]] QString mail() const { return m_mail; }

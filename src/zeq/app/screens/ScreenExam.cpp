@@ -6,7 +6,7 @@
 
 namespace zeq {
 
-ScreenExam::ScreenExam(QObject *parent) : PagedListScreen(ID, &m_rows, parent) {}
+ScreenExam::ScreenExam(QObject *parent) : PagedListScreen(ScreenId::SCREEN_EXAM, &m_rows, parent) {}
 
 ScreenExam::~ScreenExam()
 {

@@ -17,7 +17,6 @@ class ScreenExam : public zeq::PagedListScreen {
     QML_UNCREATABLE("made by the root")
     Q_PROPERTY(zeq::PopupExam *popup READ popup NOTIFY popupChanged)
 public:
-    static inline const QString ID = QStringLiteral("SCREEN_EXAM");
 
     explicit ScreenExam(QObject *parent = nullptr);
     ~ScreenExam() override;

@@ -29,7 +29,7 @@ QString uriEncoded(const QString &text)
 }
 } // namespace
 
-ScreenIntro::ScreenIntro(QObject *parent) : Screen(ID, parent) {}
+ScreenIntro::ScreenIntro(QObject *parent) : Screen(ScreenId::SCREEN_INTRO, parent) {}
 
 ScreenIntro::~ScreenIntro()
 {

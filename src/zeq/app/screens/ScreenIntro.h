@@ -20,7 +20,6 @@ class ScreenIntro : public zeq::Screen {
     Q_PROPERTY(bool confirmingLogout READ confirmingLogout NOTIFY confirmingLogoutChanged)
     Q_PROPERTY(QObject *bottomButton READ bottomButton WRITE setBottomButton NOTIFY bottomButtonChanged)
 public:
-    static inline const QString ID = QStringLiteral("SCREEN_INTRO");
     // Button identifiers, in menu order.
     enum Button { Exams = 1, Results, WebExams, Calculate, Lessons, SolutionApp };
     Q_ENUM(Button)

@@ -14,7 +14,7 @@
 
 namespace zeq {
 
-ScreenList::ScreenList(QObject *parent) : Screen(ID, parent), m_current(SourceRecord::root()) {}
+ScreenList::ScreenList(QObject *parent) : Screen(ScreenId::SCREEN_LIST, parent), m_current(SourceRecord::root()) {}
 
 void ScreenList::setSearchText(const QString &text)
 {

@@ -32,7 +32,6 @@ class ScreenList : public Screen {
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(int selection READ selection NOTIFY selectionChanged)
 public:
-    static inline const QString ID = QStringLiteral("SCREEN_LIST");
     static inline ListSettings typeObject;
 
     explicit ScreenList(QObject *parent = nullptr);

@@ -12,7 +12,7 @@
 
 namespace zeq {
 
-ScreenLogin::ScreenLogin(QObject *parent) : Screen(ID, parent) {}
+ScreenLogin::ScreenLogin(QObject *parent) : Screen(ScreenId::SCREEN_LOGIN, parent) {}
 
 ScreenLogin::~ScreenLogin()
 {

@@ -17,7 +17,6 @@ class ScreenLogin : public zeq::Screen {
     Q_PROPERTY(QObject *loginButton READ loginButton WRITE setLoginButton NOTIFY controlsChanged)
     Q_PROPERTY(QObject *resetPanel READ resetPanel NOTIFY resetPanelChanged)
 public:
-    static inline const QString ID = QStringLiteral("SCREEN_LOGIN");
 
     explicit ScreenLogin(QObject *parent = nullptr);
     ~ScreenLogin() override;

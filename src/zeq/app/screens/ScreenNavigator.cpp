@@ -9,19 +9,19 @@ namespace zeq {
 
 ScreenNavigator::ScreenNavigator(QObject *parent) : QObject(parent) {}
 
-void ScreenNavigator::addScreen(const QString &id, const Item &item)
+void ScreenNavigator::addScreen(ScreenId id, const Item &item)
 {
     m_items.insert(id, item);
 }
 
-void ScreenNavigator::removeScreen(const QString &id)
+void ScreenNavigator::removeScreen(ScreenId id)
 {
     if (m_stack.contains(id))
         deactivate(id);
     m_items.remove(id);
 }
 
-Screen *ScreenNavigator::screen(const QString &id) const
+Screen *ScreenNavigator::screen(ScreenId id) const
 {
     const auto it = m_items.find(id);
     return it == m_items.end() ? nullptr : it->screen.data();
@@ -32,12 +32,12 @@ QObject *ScreenNavigator::activeScreen() const
     return m_stack.isEmpty() ? nullptr : screen(m_stack.last());
 }
 
-void ScreenNavigator::setRootScreen(const QString &id)
+void ScreenNavigator::setRootScreen(ScreenId id)
 {
     Screen *s = screen(id);
     if (!s)
         return;
-    for (const QString &old : std::as_const(m_stack))
+    for (ScreenId old : std::as_const(m_stack))
         deactivate(old);
     m_stack = {id};
     activate(id);
@@ -46,11 +46,11 @@ void ScreenNavigator::setRootScreen(const QString &id)
     runHooks(s, nullptr, 0);
 }
 
-void ScreenNavigator::pushScreen(const QString &id, const QVariant &data)
+void ScreenNavigator::pushScreen(ScreenId id, const QVariant &data)
 {
     Screen *in = screen(id);
     if (!in) {
-        Logger::log(this, "no screen", id);
+        Logger::log(this, "no screen", ScreenIds::name(id));
         return;
     }
     // The event's data reaches the screen before any of its hooks run.
@@ -71,7 +71,7 @@ void ScreenNavigator::popScreen()
 {
     if (m_stack.size() < 2)
         return; // the root is never popped
-    const QString top = m_stack.takeLast();
+    const ScreenId top = m_stack.takeLast();
     Screen *out = screen(top);
     const Transition t = m_items.value(top).popTransition;
     deactivate(top);
@@ -82,14 +82,14 @@ void ScreenNavigator::popScreen()
     runHooks(in, out, t.duration);
 }
 
-void ScreenNavigator::activate(const QString &id)
+void ScreenNavigator::activate(ScreenId id)
 {
     const auto it = m_items.find(id);
     if (it == m_items.end() || !it->screen)
         return;
     Screen *s = it->screen;
     for (auto e = it->pushEvents.begin(); e != it->pushEvents.end(); ++e) {
-        const QString target = e.value();
+        const ScreenId target = e.value();
         s->events().addEventListener(
             e.key(), [this, target](const QVariant &data) { pushScreen(target, data); }, this);
     }
@@ -100,7 +100,7 @@ void ScreenNavigator::activate(const QString &id)
             it->popEvent, [this](const QVariant &) { popScreen(); }, this);
 }
 
-void ScreenNavigator::deactivate(const QString &id)
+void ScreenNavigator::deactivate(ScreenId id)
 {
     const auto it = m_items.find(id);
     if (it != m_items.end() && it->screen)

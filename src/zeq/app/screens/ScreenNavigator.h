@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include "ScreenId.h"
+
 #include <functional>
 
 namespace zeq {
@@ -31,13 +33,13 @@ class ScreenNavigator : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by the root")
-    Q_PROPERTY(QStringList stack READ stack NOTIFY stackChanged)
+    Q_PROPERTY(QStringList stack READ stackNames NOTIFY stackChanged)
     Q_PROPERTY(QObject *activeScreen READ activeScreen NOTIFY stackChanged)
 public:
     struct Item {
         QPointer<Screen> screen;
-        // event name -> target screen identifier
-        QHash<QString, QString> pushEvents;
+        // event name -> target screen
+        QHash<QString, ScreenId> pushEvents;
         // event name -> handler with the event's data
         QHash<QString, std::function<void(const QVariant &)>> handlers;
         QString popEvent;
@@ -47,16 +49,18 @@ public:
 
     explicit ScreenNavigator(QObject *parent = nullptr);
 
-    void addScreen(const QString &id, const Item &item);
-    void removeScreen(const QString &id);
-    [[nodiscard]] bool hasScreen(const QString &id) const { return m_items.contains(id); }
-    [[nodiscard]] Screen *screen(const QString &id) const;
-    void setRootScreen(const QString &id);
+    void addScreen(ScreenId id, const Item &item);
+    void removeScreen(ScreenId id);
+    [[nodiscard]] bool hasScreen(ScreenId id) const { return m_items.contains(id); }
+    [[nodiscard]] Screen *screen(ScreenId id) const;
+    void setRootScreen(ScreenId id);
     // data, when valid, goes to the screen's receive first.
-    void pushScreen(const QString &id, const QVariant &data = {});
+    void pushScreen(ScreenId id, const QVariant &data = {});
     void popScreen();
 
-    [[nodiscard]] QStringList stack() const { return m_stack; }
+    [[nodiscard]] QList<ScreenId> stack() const { return m_stack; }
+    // The stack by the identifiers' texts, for the views and logs.
+    [[nodiscard]] QStringList stackNames() const { return ScreenIds::names(m_stack); }
     [[nodiscard]] QObject *activeScreen() const;
     // Screens waiting for the end of their transition hooks (for tests and the benchmark).
     [[nodiscard]] bool transitioning() const { return m_pending > 0; }
@@ -69,12 +73,12 @@ signals:
     void popped(const zeq::Transition &transition);
 
 private:
-    void activate(const QString &id);
-    void deactivate(const QString &id);
+    void activate(ScreenId id);
+    void deactivate(ScreenId id);
     void runHooks(Screen *in, Screen *out, int duration);
 
-    QHash<QString, Item> m_items;
-    QStringList m_stack;
+    QHash<ScreenId, Item> m_items;
+    QList<ScreenId> m_stack;
     int m_pending = 0;
 };
 

@@ -12,7 +12,7 @@
 
 namespace zeq {
 
-ScreenQuestionList::ScreenQuestionList(QObject *parent) : Screen(ID, parent) {}
+ScreenQuestionList::ScreenQuestionList(QObject *parent) : Screen(ScreenId::SCREEN_QUESTION, parent) {}
 
 void ScreenQuestionList::receive(const QVariant &data)
 {

@@ -19,7 +19,6 @@ class ScreenQuestionList : public Screen {
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
     Q_PROPERTY(int selection READ selection NOTIFY selectionChanged)
 public:
-    static inline const QString ID = QStringLiteral("SCREEN_QUESTION");
 
     explicit ScreenQuestionList(QObject *parent = nullptr);
 

@@ -9,7 +9,7 @@
 
 namespace zeq {
 
-ScreenResult::ScreenResult(QObject *parent) : PagedListScreen(ID, &m_rows, parent) {}
+ScreenResult::ScreenResult(QObject *parent) : PagedListScreen(ScreenId::SCREEN_RESULT, &m_rows, parent) {}
 
 ScreenResult::~ScreenResult()
 {

@@ -20,7 +20,6 @@ class ScreenResult : public zeq::PagedListScreen {
     Q_PROPERTY(QStringList searchNames READ searchNames NOTIFY searchNamesChanged)
     Q_PROPERTY(int selectedRow READ selectedRow WRITE setSelectedRow NOTIFY selectedRowChanged)
 public:
-    static inline const QString ID = QStringLiteral("SCREEN_RESULT");
 
     explicit ScreenResult(QObject *parent = nullptr);
     ~ScreenResult() override;

@@ -16,9 +16,8 @@ class ScreenSign : public zeq::Screen {
     Q_PROPERTY(QString passwordAgain MEMBER m_passwordAgain NOTIFY fieldsChanged)
     Q_PROPERTY(QObject *createButton READ createButton WRITE setCreateButton NOTIFY controlsChanged)
 public:
-    static inline const QString ID = QStringLiteral("SCREEN_SIGN");
 
-    explicit ScreenSign(QObject *parent = nullptr) : Screen(ID, parent) {}
+    explicit ScreenSign(QObject *parent = nullptr) : Screen(ScreenId::SCREEN_SIGN, parent) {}
 
     [[nodiscard]] QString phone() const { return m_phone; }
     void setPhone(const QString &phone);

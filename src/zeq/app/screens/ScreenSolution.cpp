@@ -24,7 +24,7 @@ bool playsNatively(const QString &kind)
 }
 } // namespace
 
-ScreenSolution::ScreenSolution(QObject *parent) : Screen(ID, parent)
+ScreenSolution::ScreenSolution(QObject *parent) : Screen(ScreenId::SCREEN_SOLUTION, parent)
 {
     m_autoPlay.setSingleShot(true);
     m_autoPlay.setInterval(AUTO_PLAY_MS);

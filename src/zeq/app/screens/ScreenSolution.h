@@ -20,7 +20,6 @@ class ScreenSolution : public Screen {
     Q_PROPERTY(bool playVisible READ playVisible NOTIFY playVisibleChanged)
     Q_PROPERTY(QRectF bodyArea READ bodyArea WRITE setBodyArea NOTIFY bodyAreaChanged)
 public:
-    static inline const QString ID = QStringLiteral("SCREEN_SOLUTION");
     // The delay before a play button plays by itself.
     static constexpr int AUTO_PLAY_MS = 750;
 

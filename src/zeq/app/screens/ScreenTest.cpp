@@ -23,7 +23,7 @@
 namespace zeq {
 
 ScreenTest::ScreenTest(const TestData &data, QObject *parent, JynTimer::Clock clock)
-    : Screen(ID, parent), m_data(data), m_examId(data.idText()),
+    : Screen(ScreenId::SCREEN_TEST, parent), m_data(data), m_examId(data.idText()),
       m_timer(clock ? new JynTimer(std::move(clock), this) : new JynTimer(this)),
       m_tools(new DrawToolPanel(this)), m_countdownEnd(data.realDuration * 60.0)
 {

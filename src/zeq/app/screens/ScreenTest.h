@@ -40,7 +40,6 @@ class ScreenTest : public zeq::Screen {
     Q_PROPERTY(
         zeq::QuestionSWF *questionView READ questionView WRITE setQuestionView NOTIFY questionViewChanged)
 public:
-    static inline const QString ID = QStringLiteral("SCREEN_TEST");
     // Backgrounds of the answer buttons.
     static constexpr quint32 NEUTRAL = 0xE0E0E0;
     static constexpr quint32 GREEN = 0x4CAF50;

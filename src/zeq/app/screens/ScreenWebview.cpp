@@ -11,7 +11,7 @@
 
 namespace zeq {
 
-ScreenWebview::ScreenWebview(QObject *parent) : Screen(ID, parent) {}
+ScreenWebview::ScreenWebview(QObject *parent) : Screen(ScreenId::SCREEN_WEBVIEW, parent) {}
 
 ScreenWebview::~ScreenWebview()
 {

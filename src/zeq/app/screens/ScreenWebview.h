@@ -17,7 +17,6 @@ class ScreenWebview : public Screen {
     Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY canGoBackChanged)
     Q_PROPERTY(QRectF contentArea READ contentArea WRITE setContentArea NOTIFY contentAreaChanged)
 public:
-    static inline const QString ID = QStringLiteral("SCREEN_WEBVIEW");
 
     explicit ScreenWebview(QObject *parent = nullptr);
     ~ScreenWebview() override;

@@ -2,7 +2,7 @@
 // screen for the run, the test screen's life cycle, the back key and the bridge's "BACK", the notices.
 #include "ScreenFixture.h"
 #include "app/consts/Texts.h"
-#include "app/ScreenWiring.h"
+#include "app/AppScreens.h"
 #include "app/consts/ZEQEvent.h"
 #include "app/controls/PanelADS.h"
 #include "app/screens/ScreenIntro.h"
@@ -21,7 +21,7 @@ namespace {
 // A screen that records its hooks.
 class ProbeScreen : public Screen {
 public:
-    explicit ProbeScreen(const QString &id, QObject *parent = nullptr) : Screen(id, parent) { ++alive; }
+    explicit ProbeScreen(ScreenId id, QObject *parent = nullptr) : Screen(id, parent) { ++alive; }
     ~ProbeScreen() override { --alive; }
     void transitionInStart() override
     {
@@ -51,22 +51,24 @@ class TstNavigation : public QObject {
     test::ScreenFixture f;
 
     ScreenNavigator *nav() const { return Main::instance()->navigator(); }
-    template <typename T> T *screen(const QString &id) const { return qobject_cast<T *>(nav()->screen(id)); }
+    template <typename T> T *screen(ScreenId id) const { return qobject_cast<T *>(nav()->screen(id)); }
 
 private slots:
     void init()
     {
         f.setUp();
+        Main::setScreenTable(&appScreens);
         Main::setNoticeDelay(60 * 60 * 1000);
     }
     void cleanup()
     {
         Main::registerTestScreen({});
-        Main::registerScreen(Main::SCREEN_EXAM, {});
-        Main::registerScreen(Main::SCREEN_RESULT, {});
-        Main::registerScreen(Main::SCREEN_LIST, {});
-        Main::registerScreen(Main::SCREEN_QUESTION, {});
-        Main::registerScreen(QStringLiteral("SCREEN_NOWHERE"), {});
+        Main::registerScreen(ScreenId::SCREEN_EXAM, {});
+        Main::registerScreen(ScreenId::SCREEN_RESULT, {});
+        Main::registerScreen(ScreenId::SCREEN_LIST, {});
+        Main::registerScreen(ScreenId::SCREEN_QUESTION, {});
+        Main::registerScreen(ScreenId::SCREEN_WEBVIEW, {});
+        Main::setScreenTable(&appScreens);
         Logger::setSink({});
         f.tearDown();
     }
@@ -74,33 +76,34 @@ private slots:
     void firstScreenIsHomeAndScreensLiveForTheRun()
     {
         Main::instance()->setFirstScreen();
-        QCOMPARE(nav()->stack(), QStringList{Main::SCREEN_INTRO});
-        auto *intro = screen<ScreenIntro>(Main::SCREEN_INTRO);
+        QCOMPARE(nav()->stack(), QList<ScreenId>{ScreenId::SCREEN_INTRO});
+        auto *intro = screen<ScreenIntro>(ScreenId::SCREEN_INTRO);
         QVERIFY(intro);
         QSignalSpy pushed(nav(), &ScreenNavigator::pushed);
         intro->bottomAction(); // signed out: to the login screen
-        QCOMPARE(nav()->stack(), (QStringList{Main::SCREEN_INTRO, Main::SCREEN_LOGIN}));
+        QCOMPARE(nav()->stack(), (QList<ScreenId>{ScreenId::SCREEN_INTRO, ScreenId::SCREEN_LOGIN}));
         QCOMPARE(pushed.count(), 1);
         const auto t = pushed.first().at(1).value<Transition>();
         QCOMPARE(t.kind, QString("iris"));
         QCOMPARE(t.duration, 300);
         QObject *login = nav()->activeScreen();
-        screen<ScreenLogin>(Main::SCREEN_LOGIN)->back();
-        QCOMPARE(nav()->stack(), QStringList{Main::SCREEN_INTRO});
+        screen<ScreenLogin>(ScreenId::SCREEN_LOGIN)->back();
+        QCOMPARE(nav()->stack(), QList<ScreenId>{ScreenId::SCREEN_INTRO});
         intro->bottomAction();
         QCOMPARE(nav()->activeScreen(), login); // the same object again
-        screen<ScreenLogin>(Main::SCREEN_LOGIN)->signUp();
-        QCOMPARE(nav()->stack().last(), Main::SCREEN_SIGN);
+        screen<ScreenLogin>(ScreenId::SCREEN_LOGIN)->signUp();
+        QCOMPARE(nav()->stack().last(), ScreenId::SCREEN_SIGN);
         QCOMPARE(pushed.last().at(1).value<Transition>().kind, QString("slide"));
     }
 
     void transitionHooksRunInOrder()
     {
         ScreenNavigator navigator;
-        ProbeScreen a("A"), b("B");
-        navigator.addScreen("A", {&a, {{"GO", "B"}}, {}, {}, {}, {}});
-        navigator.addScreen("B", {&b, {}, {}, ZEQEvent::COMPLETE, {"cover", 100}, {"default", 50}});
-        navigator.setRootScreen("A");
+        using S = ScreenId;
+        ProbeScreen a(S::SCREEN_EXAM), b(S::SCREEN_RESULT);
+        navigator.addScreen(S::SCREEN_EXAM, {&a, {{"GO", S::SCREEN_RESULT}}, {}, {}, {}, {}});
+        navigator.addScreen(S::SCREEN_RESULT, {&b, {}, {}, ZEQEvent::COMPLETE, {"cover", 100}, {"default", 50}});
+        navigator.setRootScreen(S::SCREEN_EXAM);
         a.push("GO", 5);
         QCOMPARE(b.received, QVariantList{5}); // the event's data, before the hooks
         QCOMPARE(a.hooks, (QStringList{"inStart", "outStart"}));
@@ -110,51 +113,52 @@ private slots:
         QCOMPARE(b.hooks.last(), QString("inComplete"));
         // Only the top screen's events count: A's push event is not followed while B is on top.
         a.push("GO");
-        QCOMPARE(navigator.stack(), (QStringList{"A", "B"}));
+        QCOMPARE(navigator.stack(), (QList<S>{S::SCREEN_EXAM, S::SCREEN_RESULT}));
+        QCOMPARE(navigator.stackNames(), (QStringList{"SCREEN_EXAM", "SCREEN_RESULT"}));
         b.back();
-        QCOMPARE(navigator.stack(), QStringList{"A"});
+        QCOMPARE(navigator.stack(), QList<S>{S::SCREEN_EXAM});
         // The root is never popped.
         navigator.popScreen();
-        QCOMPARE(navigator.stack(), QStringList{"A"});
+        QCOMPARE(navigator.stack(), QList<S>{S::SCREEN_EXAM});
     }
 
     void backKeyAndBridgeBack()
     {
         Main::instance()->setFirstScreen();
         QVERIFY(!Main::instance()->handleBackKey()); // home has no back action
-        screen<ScreenIntro>(Main::SCREEN_INTRO)->bottomAction();
+        screen<ScreenIntro>(ScreenId::SCREEN_INTRO)->bottomAction();
         QVERIFY(Main::instance()->handleBackKey());
-        QCOMPARE(nav()->stack(), QStringList{Main::SCREEN_INTRO});
-        screen<ScreenIntro>(Main::SCREEN_INTRO)->bottomAction();
+        QCOMPARE(nav()->stack(), QList<ScreenId>{ScreenId::SCREEN_INTRO});
+        screen<ScreenIntro>(ScreenId::SCREEN_INTRO)->bottomAction();
         ZEQWebview::dispatchEvent(ZEQEvent::BACK);
-        QCOMPARE(nav()->stack(), QStringList{Main::SCREEN_INTRO});
+        QCOMPARE(nav()->stack(), QList<ScreenId>{ScreenId::SCREEN_INTRO});
         // Once left, the login screen no longer follows the bridge.
-        QVERIFY(!ZEQWebview::hasListener(ZEQEvent::BACK, nav()->screen(Main::SCREEN_LOGIN)));
+        QVERIFY(!ZEQWebview::hasListener(ZEQEvent::BACK, nav()->screen(ScreenId::SCREEN_LOGIN)));
     }
 
     void testScreenIsMadeForEachUse()
     {
         QList<QVariant> given;
-        Main::registerScreen(Main::SCREEN_RESULT,
-                             [](QObject *p) { return new ProbeScreen(Main::SCREEN_RESULT, p); });
+        Main::registerScreen(ScreenId::SCREEN_RESULT,
+                             [](QObject *p) { return new ProbeScreen(ScreenId::SCREEN_RESULT, p); });
         Main::registerTestScreen([&given](const QVariant &data, QObject *p) {
             given << data;
-            return new ProbeScreen(Main::SCREEN_TEST, p);
+            return new ProbeScreen(ScreenId::SCREEN_TEST, p);
         });
         const int before = ProbeScreen::alive;
         Main::instance()->setFirstScreen();
-        auto *intro = screen<ScreenIntro>(Main::SCREEN_INTRO);
+        auto *intro = screen<ScreenIntro>(ScreenId::SCREEN_INTRO);
         f.saveLogin("a@b", "d");
         intro->activate(ScreenIntro::Results);
-        QCOMPARE(nav()->stack().last(), Main::SCREEN_RESULT);
-        auto *results = static_cast<ProbeScreen *>(nav()->screen(Main::SCREEN_RESULT));
+        QCOMPARE(nav()->stack().last(), ScreenId::SCREEN_RESULT);
+        auto *results = static_cast<ProbeScreen *>(nav()->screen(ScreenId::SCREEN_RESULT));
         results->push(ZEQEvent::PUSH_SCREEN_TEST, QVariantMap{{"exam", 1}});
-        QCOMPARE(nav()->stack().last(), Main::SCREEN_TEST);
+        QCOMPARE(nav()->stack().last(), ScreenId::SCREEN_TEST);
         QPointer<Screen> first = Main::instance()->testScreen();
         QCOMPARE(given.last().toMap().value("exam").toInt(), 1);
         static_cast<ProbeScreen *>(first.data())->finish();
-        QCOMPARE(nav()->stack().last(), Main::SCREEN_RESULT); // back to the results list
-        QVERIFY(!nav()->hasScreen(Main::SCREEN_TEST));
+        QCOMPARE(nav()->stack().last(), ScreenId::SCREEN_RESULT); // back to the results list
+        QVERIFY(!nav()->hasScreen(ScreenId::SCREEN_TEST));
         QTRY_VERIFY(!first); // destroyed
         results->push(ZEQEvent::PUSH_SCREEN_TEST, QVariantMap{{"exam", 2}});
         QVERIFY(Main::instance()->testScreen() && Main::instance()->testScreen() != first);
@@ -163,19 +167,19 @@ private slots:
 
     void pushedDataReachesTheScreenBeforeItShows()
     {
-        Main::registerScreen(Main::SCREEN_LIST,
-                             [](QObject *p) { return new ProbeScreen(Main::SCREEN_LIST, p); });
-        Main::registerScreen(Main::SCREEN_QUESTION,
-                             [](QObject *p) { return new ProbeScreen(Main::SCREEN_QUESTION, p); });
+        Main::registerScreen(ScreenId::SCREEN_LIST,
+                             [](QObject *p) { return new ProbeScreen(ScreenId::SCREEN_LIST, p); });
+        Main::registerScreen(ScreenId::SCREEN_QUESTION,
+                             [](QObject *p) { return new ProbeScreen(ScreenId::SCREEN_QUESTION, p); });
         Main::instance()->setFirstScreen();
         f.saveLogin("a@b", "d");
         Server::BASE_INKREEL_VIDEO = "http://127.0.0.1:9/lessons";
-        screen<ScreenIntro>(Main::SCREEN_INTRO)->activate(ScreenIntro::Lessons);
-        QCOMPARE(nav()->stack().last(), Main::SCREEN_LIST);
-        auto *list = static_cast<ProbeScreen *>(nav()->screen(Main::SCREEN_LIST));
-        auto *questions = static_cast<ProbeScreen *>(nav()->screen(Main::SCREEN_QUESTION));
+        screen<ScreenIntro>(ScreenId::SCREEN_INTRO)->activate(ScreenIntro::Lessons);
+        QCOMPARE(nav()->stack().last(), ScreenId::SCREEN_LIST);
+        auto *list = static_cast<ProbeScreen *>(nav()->screen(ScreenId::SCREEN_LIST));
+        auto *questions = static_cast<ProbeScreen *>(nav()->screen(ScreenId::SCREEN_QUESTION));
         list->push(ZEQEvent::PUSH_SCREEN_QUESTION_LIST, QVariantMap{{"folder", 4}});
-        QCOMPARE(nav()->stack().last(), Main::SCREEN_QUESTION);
+        QCOMPARE(nav()->stack().last(), ScreenId::SCREEN_QUESTION);
         QCOMPARE(questions->received.size(), 1);
         QCOMPARE(questions->received.first().toMap().value("folder").toInt(), 4);
         QCOMPARE(questions->hooks.first(), QString("inStart"));
@@ -188,17 +192,25 @@ private slots:
 #endif
         QStringList log;
         Logger::setSink([&log](const QString &line) { log << line; });
-        Main::registerScreen(QStringLiteral("SCREEN_NOWHERE"),
-                             [](QObject *p) { return new ProbeScreen("X", p); });
+        // A table without the web exam row, as a build without that screen has it.
+        Main::setScreenTable([] {
+            QList<ScreenWiring> rows = appScreens();
+            rows.removeIf([](const ScreenWiring &row) { return row.id == ScreenId::SCREEN_WEBVIEW; });
+            for (ScreenWiring &row : rows)
+                if (row.id == ScreenId::SCREEN_CALCULATE)
+                    row.factory = {};
+                else if (row.id == ScreenId::SCREEN_INTRO)
+                    row.pushes.removeIf([](const auto &push) { return push.second == ScreenId::SCREEN_WEBVIEW; });
+            return rows;
+        });
+        Main::registerScreen(ScreenId::SCREEN_WEBVIEW, [](QObject *p) { return new ProbeScreen(ScreenId::SCREEN_WEBVIEW, p); });
         Main::instance()->setFirstScreen();
-        QCOMPARE(nav()->stack(), QStringList{Main::SCREEN_INTRO});
-        QVERIFY2(log.contains("[Main] wiring: SCREEN_NOWHERE has a factory but no row"),
+        QCOMPARE(nav()->stack(), QList<ScreenId>{ScreenId::SCREEN_INTRO});
+        QVERIFY2(log.contains("[Main] wiring: SCREEN_WEBVIEW has a factory but no row"),
                  qPrintable(log.join('\n')));
-        // Every screen of the table that this build does not have yet says so.
-        for (const ScreenWiring &row : screenWiring())
-            if (!row.factory)
-                QVERIFY2(log.contains("[Main] " + row.id + " not in this build: its push events lead nowhere"),
-                         qPrintable(row.id));
+        // A row without a factory says that its screen is not in this build.
+        QVERIFY2(log.contains("[Main] SCREEN_CALCULATE not in this build: its push events lead nowhere"),
+                 qPrintable(log.join('\n')));
     }
 
     void noticesRunOnceAfterSetUp()

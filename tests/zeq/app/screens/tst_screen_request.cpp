@@ -14,7 +14,7 @@ namespace {
 // A screen that sends what the test says and records what comes back.
 class RequestScreen : public Screen {
 public:
-    RequestScreen() : Screen(QStringLiteral("SCREEN_PROBE")) {}
+    RequestScreen() : Screen(ScreenId::SCREEN_EDIT) {}
     bool ask(const QString &process, bool loading = true, bool ownRefusal = false)
     {
         RequestOptions options;

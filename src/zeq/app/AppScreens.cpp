@@ -1,0 +1,95 @@
+#include "AppScreens.h"
+
+#include "app/consts/ZEQEvent.h"
+#include "app/screens/ScreenCalculate.h"
+#include "app/screens/ScreenEdit.h"
+#include "app/screens/ScreenExam.h"
+#include "app/screens/ScreenIntro.h"
+#include "app/screens/ScreenList.h"
+#include "app/screens/ScreenLogin.h"
+#include "app/screens/ScreenQuestionList.h"
+#include "app/screens/ScreenResult.h"
+#include "app/screens/ScreenSign.h"
+#include "app/screens/ScreenSolution.h"
+#include "app/screens/ScreenTest.h"
+#include "app/screens/ScreenWebview.h"
+
+namespace zeq {
+
+namespace {
+QUrl view(const char *module, const char *file)
+{
+    return QUrl(QStringLiteral("qrc:/%1/%2").arg(QLatin1String(module), QLatin1String(file)));
+}
+} // namespace
+
+QList<ScreenWiring> appScreens()
+{
+    using E = ZEQEvent;
+    using M = Main;
+    using S = ScreenId;
+    const Transition push{QStringLiteral("default"), 250};
+    const Transition pop{QStringLiteral("default"), 250};
+    const Transition cover{QStringLiteral("cover"), 500};
+    const Transition iris{QStringLiteral("iris"), 300};
+    const Transition slide{QStringLiteral("slide"), 300};
+    return {
+        {S::SCREEN_INTRO,
+         makeScreen<ScreenIntro>,
+         view("Zeq", "app/screens/ScreenIntro.qml"),
+         {{E::PUSH_SCREEN_LOGIN, S::SCREEN_LOGIN},
+          {E::PUSH_SCREEN_EDIT, S::SCREEN_EDIT},
+          {E::PUSH_SCREEN_EXAM, S::SCREEN_EXAM},
+          {E::PUSH_SCREEN_RESULT, S::SCREEN_RESULT},
+          {E::PUSH_SCREEN_LIST, S::SCREEN_LIST},
+          {E::PUSH_SCREEN_CALCULATE, S::SCREEN_CALCULATE},
+          {E::PUSH_SCREEN_WEBVIEW, S::SCREEN_WEBVIEW}},
+         {},
+         push,
+         pop},
+        {S::SCREEN_LOGIN, makeScreen<ScreenLogin>, view("Zeq", "app/screens/ScreenLogin.qml"),
+         {{E::PUSH_SCREEN_SIGN, S::SCREEN_SIGN}}, {}, iris, iris},
+        {S::SCREEN_SIGN, makeScreen<ScreenSign>, view("Zeq", "app/screens/ScreenSign.qml"), {}, {}, slide, slide},
+        {S::SCREEN_EDIT, makeScreen<ScreenEdit>, view("Zeq", "app/screens/ScreenEdit.qml"), {}, {}, push, pop},
+        {S::SCREEN_EXAM, makeScreen<ScreenExam>, view("Zeq", "app/screens/ScreenExam.qml"), {},
+         {{E::PUSH_SCREEN_TEST, &M::screen_test}}, push, pop},
+        // Made for each exam or review from the pushed test data, destroyed on its "close".
+        {S::SCREEN_TEST,
+         {},
+         view("Zeq", "app/screens/ScreenTest.qml"),
+         {{E::PUSH_SCREEN_LIST, S::SCREEN_LIST}},
+         {{E::PUSH_SCREEN_SOLUTION, &M::screen_solution}},
+         push,
+         pop,
+         ScreenTest::create},
+        {S::SCREEN_RESULT,
+         makeScreen<ScreenResult>,
+         view("Zeq", "app/screens/ScreenResult.qml"),
+         {{E::PUSH_SCREEN_CALCULATE, S::SCREEN_CALCULATE}},
+         {{E::PUSH_SCREEN_TEST, &M::screen_test}},
+         push,
+         pop},
+        {S::SCREEN_LIST,
+         makeScreen<ScreenList>,
+         view("Zeq", "app/screens/ScreenList.qml"),
+         {},
+         {{E::PUSH_SCREEN_QUESTION_LIST, &M::openQuestions}},
+         push,
+         pop},
+        {S::SCREEN_QUESTION,
+         makeScreen<ScreenQuestionList>,
+         view("Zeq", "app/screens/ScreenQuestionList.qml"),
+         {},
+         {{E::PUSH_SCREEN_SOLUTION, &M::screen_solution}},
+         push,
+         pop},
+        {S::SCREEN_SOLUTION, makeScreen<ScreenSolution>, view("Zeq", "app/screens/ScreenSolution.qml"), {}, {},
+         cover, pop},
+        {S::SCREEN_CALCULATE, makeScreen<ScreenCalculate>, view("Zeq", "app/screens/ScreenCalculate.qml"), {}, {},
+         cover, pop},
+        {S::SCREEN_WEBVIEW, makeScreen<ScreenWebview>, view("Zeq", "app/screens/ScreenWebview.qml"), {}, {},
+         cover, pop},
+    };
+}
+
+} // namespace zeq
