@@ -2,17 +2,22 @@
 
 #include "app/consts/ZEQEvent.h"
 #include "app/screens/ScreenCalculate.h"
-#include "app/screens/ScreenEdit.h"
+#include "app/account/ScreenEdit.h"
 #include "app/screens/ScreenExam.h"
-#include "app/screens/ScreenIntro.h"
+#include "app/account/ScreenIntro.h"
 #include "app/screens/ScreenList.h"
-#include "app/screens/ScreenLogin.h"
+#include "app/account/ScreenLogin.h"
 #include "app/screens/ScreenQuestionList.h"
 #include "app/screens/ScreenResult.h"
-#include "app/screens/ScreenSign.h"
+#include "app/account/ScreenSign.h"
 #include "app/screens/ScreenSolution.h"
 #include "app/screens/ScreenTest.h"
 #include "app/screens/ScreenWebview.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+
+// The features' QML modules are static: the table that shows their views brings them in.
+Q_IMPORT_QML_PLUGIN(Zeq_AccountPlugin)
 
 namespace zeq {
 
@@ -36,7 +41,7 @@ QList<ScreenWiring> appScreens()
     return {
         {S::SCREEN_INTRO,
          makeScreen<ScreenIntro>,
-         view("Zeq", "app/screens/ScreenIntro.qml"),
+         view("Zeq/Account", "ScreenIntro.qml"),
          {{E::PUSH_SCREEN_LOGIN, S::SCREEN_LOGIN},
           {E::PUSH_SCREEN_EDIT, S::SCREEN_EDIT},
           {E::PUSH_SCREEN_EXAM, S::SCREEN_EXAM},
@@ -47,10 +52,10 @@ QList<ScreenWiring> appScreens()
          {},
          push,
          pop},
-        {S::SCREEN_LOGIN, makeScreen<ScreenLogin>, view("Zeq", "app/screens/ScreenLogin.qml"),
+        {S::SCREEN_LOGIN, makeScreen<ScreenLogin>, view("Zeq/Account", "ScreenLogin.qml"),
          {{E::PUSH_SCREEN_SIGN, S::SCREEN_SIGN}}, {}, iris, iris},
-        {S::SCREEN_SIGN, makeScreen<ScreenSign>, view("Zeq", "app/screens/ScreenSign.qml"), {}, {}, slide, slide},
-        {S::SCREEN_EDIT, makeScreen<ScreenEdit>, view("Zeq", "app/screens/ScreenEdit.qml"), {}, {}, push, pop},
+        {S::SCREEN_SIGN, makeScreen<ScreenSign>, view("Zeq/Account", "ScreenSign.qml"), {}, {}, slide, slide},
+        {S::SCREEN_EDIT, makeScreen<ScreenEdit>, view("Zeq/Account", "ScreenEdit.qml"), {}, {}, push, pop},
         {S::SCREEN_EXAM, makeScreen<ScreenExam>, view("Zeq", "app/screens/ScreenExam.qml"), {},
          {{E::PUSH_SCREEN_TEST, &M::screen_test}}, push, pop},
         // Made for each exam or review from the pushed test data, destroyed on its "close".

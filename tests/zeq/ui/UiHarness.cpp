@@ -3,7 +3,7 @@
 #include "AppStatics.h"
 #include "app/Main.h"
 #include "app/Overlays.h"
-#include "app/screens/ScreenIntro.h"
+#include "app/account/ScreenIntro.h"
 #include "app/screens/ScreenNavigator.h"
 #include "app/tools/User.h"
 #include "device/AppPaths.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ListSettings.h"
 #include "Screen.h"
 #include "app/screens/lessons/SourceRecord.h"
 #include "uikit/models/RecordList.h"
@@ -9,14 +10,6 @@
 #include <QStringList>
 
 namespace zeq {
-
-// What the lesson list shows next: its title, the list address and the content address. The
-// raising screen fills it before "PUSH_SCREEN_LIST".
-struct ListSettings {
-    QString title;
-    QString url;
-    QString videoURL;
-};
 
 // The lesson source list: the publisher's folders from the root down, up one level, the search over
 // the rows, pull to refresh, the shop link of a row; a leaf opens the content list.
@@ -32,7 +25,8 @@ class ScreenList : public Screen {
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(int selection READ selection NOTIFY selectionChanged)
 public:
-    static inline ListSettings typeObject;
+    // Filled by the raising screen before "PUSH_SCREEN_LIST".
+    static inline ListSettings &typeObject = listTypeObject;
 
     explicit ScreenList(QObject *parent = nullptr);
 

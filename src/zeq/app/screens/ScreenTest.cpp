@@ -1,7 +1,7 @@
 #include "ScreenTest.h"
 
 #include "QuestionSWF.h"
-#include "ScreenList.h"
+#include "app/screens/ListSettings.h"
 #include "app/Main.h"
 #include "app/consts/Server.h"
 #include "app/consts/Texts.h"
@@ -431,7 +431,7 @@ void ScreenTest::showSubjects()
 {
     if (m_closing || !subjectShown())
         return;
-    ScreenList::typeObject = {Texts::SUBJECTS,
+    listTypeObject = {Texts::SUBJECTS,
                               Server::SUBJECT + QStringLiteral("&content_id=") +
                                   m_data.questions.at(m_current).idText(),
                               Server::SUBJECT_CONTENT};

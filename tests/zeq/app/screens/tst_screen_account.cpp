@@ -3,9 +3,9 @@
 #include "ScreenFixture.h"
 #include "app/consts/Texts.h"
 #include "app/consts/ZEQEvent.h"
-#include "app/screens/AccountForm.h"
-#include "app/screens/ScreenEdit.h"
-#include "app/screens/ScreenSign.h"
+#include "app/account/AccountForm.h"
+#include "app/account/ScreenEdit.h"
+#include "app/account/ScreenSign.h"
 #include "app/tools/PasswordDigest.h"
 
 #include <QRegularExpression>

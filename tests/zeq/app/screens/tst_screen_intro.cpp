@@ -2,7 +2,7 @@
 #include "ScreenFixture.h"
 #include "app/consts/Texts.h"
 #include "app/consts/ZEQEvent.h"
-#include "app/screens/ScreenIntro.h"
+#include "app/account/ScreenIntro.h"
 #include "app/screens/ScreenList.h"
 #include "app/tools/PasswordDigest.h"
 #include "system/ShareSheet.h"

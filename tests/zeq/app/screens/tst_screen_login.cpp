@@ -2,8 +2,8 @@
 #include "ScreenFixture.h"
 #include "app/consts/Texts.h"
 #include "app/consts/ZEQEvent.h"
-#include "app/controls/PanelReset.h"
-#include "app/screens/ScreenLogin.h"
+#include "app/account/PanelReset.h"
+#include "app/account/ScreenLogin.h"
 #include "app/screens/ZEQWebview.h"
 #include "app/tools/PasswordDigest.h"
 

@@ -5,7 +5,7 @@
 #include "WebViewFixture.h"
 #include "app/consts/Texts.h"
 #include "app/consts/ZEQEvent.h"
-#include "app/screens/ScreenIntro.h"
+#include "app/account/ScreenIntro.h"
 #include "app/screens/ScreenWebview.h"
 #include "app/screens/WebEngineHost.h"
 #include "app/screens/ZEQWebview.h"

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import Zeq
 import Zeq.Kit
+import Zeq.Account
 
 Rectangle {
     id: box

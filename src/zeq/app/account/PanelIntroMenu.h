@@ -20,7 +20,7 @@ public:
     explicit PanelIntroMenu(QObject *parent) : QObject(parent) {}
     [[nodiscard]] QUrl view() const
     {
-        return QUrl(QStringLiteral("qrc:/Zeq/app/controls/PanelIntroMenu.qml"));
+        return QUrl(QStringLiteral("qrc:/Zeq/Account/PanelIntroMenu.qml"));
     }
     [[nodiscard]] QString profileLabel() const;
     [[nodiscard]] QString logoutLabel() const;

@@ -1,16 +1,16 @@
 #include "ScreenIntro.h"
 
-#include "ScreenList.h"
+#include "app/screens/ListSettings.h"
 #include "app/Main.h"
 #include "app/consts/Server.h"
 #include "app/consts/Texts.h"
 #include "app/consts/ZEQEvent.h"
-#include "app/controls/PanelIntroMenu.h"
+#include "app/account/PanelIntroMenu.h"
 #include "app/tools/LoginHelper.h"
 #include "app/tools/SOData.h"
 #include "app/tools/User.h"
 #include "app/tools/ZEQFirebase.h"
-#include "ZEQWebview.h"
+#include "app/screens/ZEQWebview.h"
 #include "system/ExternalBrowser.h"
 #include "system/ShareSheet.h"
 #include "tools/Logger.h"
@@ -132,7 +132,7 @@ void ScreenIntro::activate(int button)
         break;
     case Lessons:
         if (networkGuard() && loginGuard()) {
-            ScreenList::typeObject = {Texts::SUBJECTS_CONTENT, Server::LIST, Server::QUESTION};
+            listTypeObject = {Texts::SUBJECTS_CONTENT, Server::LIST, Server::QUESTION};
             raise(ZEQEvent::PUSH_SCREEN_LIST);
         }
         break;

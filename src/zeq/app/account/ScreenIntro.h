@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Screen.h"
+#include "app/screens/Screen.h"
 
 #include <QVariantList>
 

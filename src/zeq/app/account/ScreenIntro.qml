@@ -4,6 +4,7 @@
 import QtQuick
 import Zeq
 import Zeq.Kit
+import Zeq.Account
 
 Item {
     id: page
@@ -109,7 +110,7 @@ Item {
     Loader {
         anchors.fill: parent
         active: page.screen ? page.screen.confirmingLogout : false
-        source: "../controls/ConfirmAlert.qml"
+        source: "qrc:/Zeq/app/controls/ConfirmAlert.qml"
         onLoaded: {
             item.objectName = "logoutConfirm"
             item.message = Texts.logoutQuestion

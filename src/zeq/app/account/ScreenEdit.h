@@ -1,45 +1,43 @@
 #pragma once
 
-#include "Screen.h"
+#include "app/screens/Screen.h"
 
 namespace zeq {
 
-// Creates an account from name, mail, phone and password; opens the contract and the data notice.
-class ScreenSign : public zeq::Screen {
+// Changes the signed-in user's name, phone and password; the mail is shown, not editable.
+class ScreenEdit : public zeq::Screen {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the root")
     Q_PROPERTY(QString name MEMBER m_name NOTIFY fieldsChanged)
-    Q_PROPERTY(QString mail MEMBER m_mail NOTIFY fieldsChanged)
+    Q_PROPERTY(QString mail READ mail NOTIFY fieldsChanged)
     Q_PROPERTY(QString phone READ phone WRITE setPhone NOTIFY fieldsChanged)
     Q_PROPERTY(QString password MEMBER m_password NOTIFY fieldsChanged)
     Q_PROPERTY(QString passwordAgain MEMBER m_passwordAgain NOTIFY fieldsChanged)
-    Q_PROPERTY(QObject *createButton READ createButton WRITE setCreateButton NOTIFY controlsChanged)
+    Q_PROPERTY(QObject *updateButton READ updateButton WRITE setUpdateButton NOTIFY controlsChanged)
 public:
 
-    explicit ScreenSign(QObject *parent = nullptr) : Screen(ScreenId::SCREEN_SIGN, parent) {}
+    explicit ScreenEdit(QObject *parent = nullptr) : Screen(ScreenId::SCREEN_EDIT, parent) {}
 
-    [[nodiscard]] QString phone() const { return m_phone; }
-    void setPhone(const QString &phone);
-    void setFields(const QString &name, const QString &mail, const QString &phone, const QString &password,
-                   const QString &again);
     [[nodiscard]] QString name() const { return m_name; }
     [[nodiscard]] QString mail() const { return m_mail; }
+    [[nodiscard]] QString phone() const { return m_phone; }
+    void setPhone(const QString &phone);
     [[nodiscard]] QString password() const { return m_password; }
     [[nodiscard]] QString passwordAgain() const { return m_passwordAgain; }
+    void setFields(const QString &name, const QString &phone, const QString &password, const QString &again);
 
+    void transitionInStart() override;
     [[nodiscard]] bool hasBackAction() const override { return true; }
     Q_INVOKABLE void back() override;
-    Q_INVOKABLE void create();
-    Q_INVOKABLE void openContract();
-    Q_INVOKABLE void openKvkk();
+    Q_INVOKABLE void update();
 
-    [[nodiscard]] QObject *createButton() const { return m_createButton; }
-    void setCreateButton(QObject *item)
+    [[nodiscard]] QObject *updateButton() const { return m_updateButton; }
+    void setUpdateButton(QObject *item)
     {
-        if (m_createButton == item)
+        if (m_updateButton == item)
             return;
-        m_createButton = item;
+        m_updateButton = item;
         emit controlsChanged();
     }
 
@@ -49,7 +47,7 @@ signals:
 
 private:
     QString m_name, m_mail, m_phone, m_password, m_passwordAgain;
-    QPointer<QObject> m_createButton;
+    QPointer<QObject> m_updateButton;
 };
 
 } // namespace zeq

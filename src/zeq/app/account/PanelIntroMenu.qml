@@ -2,6 +2,7 @@
 import QtQuick
 import Zeq
 import Zeq.Kit
+import Zeq.Account
 
 Column {
     id: menu

@@ -4,7 +4,7 @@
 #include "app/consts/Server.h"
 #include "app/consts/Texts.h"
 #include "app/consts/ZEQEvent.h"
-#include "app/controls/PanelReset.h"
+#include "app/account/PanelReset.h"
 #include "app/tools/LoginHelper.h"
 #include "app/tools/PasswordDigest.h"
 

@@ -18,7 +18,7 @@ class PanelReset : public QObject {
     Q_PROPERTY(QObject *sendButton READ sendButton WRITE setSendButton NOTIFY controlsChanged)
 public:
     explicit PanelReset(QObject *parent) : QObject(parent) {}
-    [[nodiscard]] QUrl view() const { return QUrl(QStringLiteral("qrc:/Zeq/app/controls/PanelReset.qml")); }
+    [[nodiscard]] QUrl view() const { return QUrl(QStringLiteral("qrc:/Zeq/Account/PanelReset.qml")); }
     [[nodiscard]] QString mail() const { return m_mail; }
     void setMail(const QString &mail)
     {
