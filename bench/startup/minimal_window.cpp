@@ -1,6 +1,7 @@
 // zeq-minimal-window: the reference for the start-up benchmark; a plain Qt Quick window with one
-// text, printing "first-frame MS" at its first drawn frame.
-#include <QElapsedTimer>
+// text, printing "first-frame MS" (from the process's start, as the app counts) at its first drawn frame.
+#include "system/ProcessStart.h"
+
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -9,8 +10,7 @@
 
 int main(int argc, char *argv[])
 {
-    QElapsedTimer clock;
-    clock.start();
+    zeq::platform::ProcessStart::record();
     QGuiApplication app(argc, argv);
     QQmlApplicationEngine engine;
     engine.loadData(R"(import QtQuick
@@ -20,8 +20,9 @@ Window { width: 360; height: 640; visible: true
     if (engine.rootObjects().isEmpty())
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
-    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&clock] {
-        std::printf("first-frame %lld\n", static_cast<long long>(clock.elapsed()));
+    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [] {
+        std::printf("first-frame %s\n",
+                    QByteArray::number(zeq::platform::ProcessStart::elapsedMs(), 'f', 1).constData());
         std::fflush(stdout);
         QGuiApplication::exit(0);
     });

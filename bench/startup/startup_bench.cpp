@@ -1,7 +1,14 @@
 // Start-up benchmark: wall time from launching a process to its first drawn frame, offscreen, for the
-// app's home screen and for a minimal Qt Quick window, measured alternately in the same run.
+// app's home screen and for a minimal Qt Quick window, measured alternately in the same run. The app
+// runs twice a round: with the build's publisher.json, and with the demo server's (web exams on, so
+// the web view is made before the first screen). Beside the launch figure, each process's own: from
+// its start as the kernel has it to its first frame.
+#include "PublisherJson.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -11,8 +18,13 @@
 
 namespace {
 
-// Milliseconds from start to the "first-frame" line, or -1 when the process failed.
-double measure(const QString &program, const QStringList &args, const QProcessEnvironment &env)
+struct Launch {
+    double wallMs = -1; // from the launch to the "first-frame" line, measured here
+    double ownMs = -1;  // the figure on that line
+};
+
+// One launch to the "first-frame" line; wallMs stays -1 when the process failed.
+Launch measure(const QString &program, const QStringList &args, const QProcessEnvironment &env)
 {
     QProcess p;
     p.setProcessEnvironment(env);
@@ -22,10 +34,13 @@ double measure(const QString &program, const QStringList &args, const QProcessEn
     while (p.state() != QProcess::NotRunning || p.bytesAvailable()) {
         if (p.canReadLine() || p.waitForReadyRead(5000)) {
             while (p.canReadLine()) {
-                if (p.readLine().startsWith("first-frame")) {
-                    const double ms = clock.nsecsElapsed() / 1e6;
+                const QByteArray line = p.readLine();
+                if (line.startsWith("first-frame")) {
+                    Launch launch;
+                    launch.wallMs = clock.nsecsElapsed() / 1e6;
+                    launch.ownMs = line.mid(11).trimmed().toDouble();
                     p.waitForFinished(5000);
-                    return ms;
+                    return launch;
                 }
             }
         } else if (clock.elapsed() > 20000) {
@@ -34,7 +49,7 @@ double measure(const QString &program, const QStringList &args, const QProcessEn
     }
     p.kill();
     p.waitForFinished();
-    return -1;
+    return {};
 }
 
 double median(std::vector<double> v)
@@ -43,35 +58,75 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+struct Series {
+    const char *label;
+    QString program;
+    QStringList args;
+    QProcessEnvironment env;
+    std::vector<double> wall, own;
+};
+
+// An install folder with the built app's files and the demo server's publisher.json. Nothing listens
+// at its address: offline, the launch asks the server for nothing.
+bool makeWebExamAppDir(const QString &dir)
+{
+    const QDir built(QFileInfo(QStringLiteral(ZEQAPP_PATH)).absolutePath());
+    for (const QString &entry : built.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        if (entry != QLatin1String("publisher.json") &&
+            !QFile::link(built.filePath(entry), QDir(dir).filePath(entry)))
+            return false;
+    }
+    QFile out(QDir(dir).filePath(QStringLiteral("publisher.json")));
+    return out.open(QIODevice::WriteOnly) &&
+           out.write(
+               zeq::server::publisherJson(QStringLiteral("http://127.0.0.1:9"), QStringLiteral("demo"))) > 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
-    QTemporaryDir data;
+    QTemporaryDir data, webExamApp;
+    if (!makeWebExamAppDir(webExamApp.path())) {
+        std::fprintf(stderr, "startup_bench: cannot lay out the app folder with web exams on\n");
+        return 1;
+    }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("ZEQ_DATA_DIR", data.path());
     env.insert("ZEQ_NETWORK", "offline");
+    QProcessEnvironment webExamEnv = env;
+    webExamEnv.insert("ZEQ_APP_DIR", webExamApp.path());
 
-    std::vector<double> appTimes, minimalTimes;
-    measure(ZEQAPP_PATH, {"--report-first-frame"}, env); // warm the file cache
-    measure(MINIMAL_PATH, {}, env);
+    std::vector<Series> series{
+        {"home screen of the app:", ZEQAPP_PATH, {"--report-first-frame"}, env, {}, {}},
+        {"the same, web exams on:", ZEQAPP_PATH, {"--report-first-frame"}, webExamEnv, {}, {}},
+        {"minimal Qt Quick window:", MINIMAL_PATH, {}, env, {}, {}},
+    };
+    for (Series &s : series) // warm the file cache
+        measure(s.program, s.args, s.env);
     for (int i = 0; i < runs; ++i) {
-        const double a = measure(ZEQAPP_PATH, {"--report-first-frame"}, env);
-        const double m = measure(MINIMAL_PATH, {}, env);
-        if (a < 0 || m < 0) {
-            std::fprintf(stderr, "startup_bench: a process did not report its first frame\n");
-            return 1;
+        for (Series &s : series) {
+            const Launch launch = measure(s.program, s.args, s.env);
+            if (launch.wallMs < 0) {
+                std::fprintf(stderr, "startup_bench: %s did not report its first frame\n",
+                             qPrintable(s.program));
+                return 1;
+            }
+            s.wall.push_back(launch.wallMs);
+            s.own.push_back(launch.ownMs);
         }
-        appTimes.push_back(a);
-        minimalTimes.push_back(m);
     }
-    const double a = median(appTimes), m = median(minimalTimes);
-    std::printf("runs: %d (median, offscreen, launch to first drawn frame)\n", runs);
-    std::printf("home screen of the app: %8.1f ms\n", a);
-    std::printf("minimal Qt Quick window: %7.1f ms\n", m);
-    std::printf("ratio: %.2f (goal: at most 1.50)\n", m > 0 ? a / m : 0.0);
+    std::printf("runs: %d (median, offscreen; launch: from starting the process to its first-frame line, "
+                "own: the process's figure from its start to its first drawn frame)\n",
+                runs);
+    std::printf("%-26s %8s %8s\n", "", "launch", "own");
+    for (const Series &s : series)
+        std::printf("%-26s %8.1f %8.1f ms\n", s.label, median(s.wall), median(s.own));
+    const double a = median(series[0].wall), w = median(series[1].wall), m = median(series[2].wall);
+    std::printf("ratio: %.2f (goal: at most 1.50); web exams on: %.2f\n", m > 0 ? a / m : 0.0,
+                m > 0 ? w / m : 0.0);
     return 0;
 }

@@ -1,13 +1,13 @@
 // zeqapp: the thin executable around the app's libraries.
-#include "ScenarioRunner.h"
+#include "ScenarioFeature.h"
 #include "ZEQ.h"
 #include "app/controls/media/MediaViewers.h"
 #include "app/screens/ZEQWebview.h"
+#include "plugins/FeaturePlugins.h"
+#include "system/ProcessStart.h"
 #include "tools/Logger.h"
 
 #include <QCommandLineParser>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -49,11 +49,10 @@ void saveScreenshot(zeq::ZEQ &entry, const QString &file)
     zeq::Logger::log("zeqapp", "screenshot saved:", file);
 }
 
-// Waits for the first frame that shows the home screen, prints the time since start and exits.
+// Waits for the first frame that shows the home screen, prints the time since the process started
+// and exits.
 void reportHomeFrame(zeq::ZEQ &entry)
 {
-    static QElapsedTimer clock;
-    clock.start();
     auto *poll = new QTimer(&entry);
     poll->setInterval(1);
     QObject::connect(poll, &QTimer::timeout, &entry, [&entry, poll] {
@@ -72,7 +71,9 @@ void reportHomeFrame(zeq::ZEQ &entry)
             walk(window->contentItem());
             if (!home)
                 return;
-            std::printf("first-frame %lld\n", static_cast<long long>(clock.elapsed()));
+            // Not printf's %f: the application set the C locale from the environment (a decimal comma).
+            std::printf("first-frame %s\n",
+                        QByteArray::number(zeq::platform::ProcessStart::elapsedMs(), 'f', 1).constData());
             std::fflush(stdout);
             QGuiApplication::exit(0);
         });
@@ -80,45 +81,27 @@ void reportHomeFrame(zeq::ZEQ &entry)
     poll->start();
 }
 
-// Reads the scenario file; prints why it cannot run and returns false when it is wrong.
-bool readScenario(const QString &file, QList<zeq::ScenarioStep> *steps)
+// The scenario plugin with the file's steps read and checked; nullptr (with the reason printed) when
+// the scenario cannot run.
+zeq::ScenarioFeature *loadScenario(const QString &file)
 {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) {
-        std::printf("scenario failed: cannot read %s (%s)\n", qPrintable(file), qPrintable(in.errorString()));
+    auto *scenario = zeq::platform::FeaturePlugins::find<zeq::ScenarioFeature>(QStringLiteral("scenario"));
+    if (!scenario) {
+        std::printf(
+            "scenario failed: the scenario runner (plugin zeq_feature_scenario) cannot be loaded from %s\n",
+            qPrintable(zeq::platform::FeaturePlugins::searchPaths().join(QStringLiteral(", "))));
         std::fflush(stdout);
-        return false;
+        return nullptr;
     }
-    const zeq::ScenarioParse parse = zeq::parseScenario(in.readAll());
-    if (!parse.ok()) {
-        const QString line =
-            parse.errorStep > 0
-                ? QStringLiteral("scenario step %1 failed: %2").arg(parse.errorStep).arg(parse.error)
-                : QStringLiteral("scenario failed: %1 is %2").arg(file, parse.error);
-        std::printf("%s\n", line.toUtf8().constData());
-        std::fflush(stdout);
-        return false;
-    }
-    *steps = parse.steps;
-    return true;
-}
-
-// Runs the steps once the window has drawn its first frame; exits 0 or 1 with the runner's verdict.
-void runScenario(zeq::ZEQ &entry, QList<zeq::ScenarioStep> steps)
-{
-    auto *runner = new zeq::ScenarioRunner(std::move(steps), &entry);
-    QObject::connect(runner, &zeq::ScenarioRunner::finished, &entry, [](bool ok, const QString &message) {
-        std::printf("%s\n", message.toUtf8().constData());
-        std::fflush(stdout);
-        QGuiApplication::exit(ok ? 0 : 1);
-    });
-    runner->start([&entry] { return entry.layer().window(); });
+    return scenario->load(file) ? scenario : nullptr;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // Before anything can sleep: the first-frame report counts from the process's start.
+    zeq::platform::ProcessStart::record();
     // The web engine starts before the GUI application exists.
     zeq::ZEQWebview::prepareProcess();
     QGuiApplication app(argc, argv);
@@ -141,7 +124,8 @@ int main(int argc, char *argv[])
         QStringLiteral("MS"), QStringLiteral("1500"));
     QCommandLineOption reportFirstFrame(
         QStringLiteral("report-first-frame"),
-        QStringLiteral("Print \"first-frame MS\" once the home screen has been drawn, then exit."));
+        QStringLiteral("Print \"first-frame MS\" (since the process started) once the home screen has been "
+                       "drawn, then exit."));
     QCommandLineOption scenario(
         QStringLiteral("scenario"),
         QStringLiteral("Run the steps of FILE (a JSON array) on the app, print \"scenario ok\" and exit 0, "
@@ -168,15 +152,16 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    QList<zeq::ScenarioStep> steps;
-    if (parser.isSet(scenario) && !readScenario(parser.value(scenario), &steps))
+    // The runner is a plugin that only a scenario run loads; a bad file stops before the app starts.
+    zeq::ScenarioFeature *scenarioRun = nullptr;
+    if (parser.isSet(scenario) && !(scenarioRun = loadScenario(parser.value(scenario))))
         return 1;
 
     // The solution screen shows its content through the viewers registered by kind.
     zeq::MediaViewers::registerKinds();
     zeq::ZEQ entry;
-    if (parser.isSet(scenario))
-        runScenario(entry, std::move(steps));
+    if (scenarioRun)
+        scenarioRun->run(&entry, [&entry] { return entry.layer().window(); });
     if (parser.isSet(reportFirstFrame))
         reportHomeFrame(entry);
     if (parser.isSet(screenshot)) {

@@ -71,7 +71,7 @@ class TstScenarioApp : public QObject {
     std::unique_ptr<DemoServer> m_server;
     QString m_appDir;
 
-    AppRun runApp(const QString &scenarioFile)
+    AppRun runApp(const QString &scenarioFile, const QString &program = QStringLiteral(ZEQAPP_PATH))
     {
         QTemporaryDir data;
         QProcess app;
@@ -84,7 +84,7 @@ class TstScenarioApp : public QObject {
         const QString shots = QStringLiteral(ZEQ_SCENARIO_SHOTS);
         QDir().mkpath(shots);
         app.setWorkingDirectory(shots);
-        app.start(QStringLiteral(ZEQAPP_PATH), {QStringLiteral("--scenario"), scenarioFile});
+        app.start(program, {QStringLiteral("--scenario"), scenarioFile});
         AppRun run;
         if (!app.waitForFinished(120000)) {
             app.kill();
@@ -228,6 +228,22 @@ private slots:
                 "SELECT count(*) FROM attempts WHERE exam_id = 8 AND finished_at IS NOT NULL AND user_id = " +
                     user),
             QStringList{"1"});
+    }
+
+    // The phone-shaped executable, with the runner linked in rather than loaded: one short scenario on it.
+    void linkedExecutable()
+    {
+        const QStringList screenshots{"login_logout-1-home.png", "login_logout-2-signed-in.png",
+                                      "login_logout-3-confirm.png", "login_logout-4-signed-out.png"};
+        const QDir shots(QStringLiteral(ZEQ_SCENARIO_SHOTS));
+        for (const QString &shot : screenshots)
+            QFile::remove(shots.filePath(shot));
+        const AppRun run = runApp(QStringLiteral(ZEQ_SCENARIO_FIXTURES) + "/login_logout.json",
+                                  QStringLiteral(ZEQAPP_LINKED_PATH));
+        QVERIFY2(run.out.endsWith("scenario ok"), qPrintable(run.out + "\n" + run.err));
+        QCOMPARE(run.exitCode, 0);
+        for (const QString &shot : screenshots)
+            QCOMPARE(QImage(shots.filePath(shot)).size(), QSize(360, 640));
     }
 
     void malformedFiles_data()
