@@ -3,7 +3,7 @@
 // frames that took. Prints the figures; not a test.
 #include "MovieLoader.h"
 #include "app/NativeOverlayLayer.h"
-#include "app/controls/QuestionSWF.h"
+#include "app/exam/QuestionSWF.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>

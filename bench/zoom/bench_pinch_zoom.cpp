@@ -17,7 +17,7 @@
 #include "QuestionBank.h"
 #include "ScriptedServer.h"
 #include "SwfMedia.h"
-#include "app/controls/QuestionSWF.h"
+#include "app/exam/QuestionSWF.h"
 #include "app/controls/draw/Tool.h"
 #include "app/controls/draw/ToolData.h"
 

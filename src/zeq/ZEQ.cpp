@@ -1,6 +1,7 @@
 #include "ZEQ.h"
 
 #include "app/AppScreens.h"
+#include "app/exam/AnswerOutbox.h"
 #include "app/Main.h"
 #include "app/theme/ZEQTheme.h"
 #include "app/tools/LocalStore.h"
@@ -183,6 +184,8 @@ void ZEQ::restoreAutoOrients()
 void ZEQ::startDisplay()
 {
     Main::setScreenTable(&appScreens);
+    // Answers a killed run left unconfirmed go out at the next sign-in of their user.
+    AnswerOutbox::followSignIns();
     Main *root = Main::createRoot();
     connect(&platform::AppState::instance(), &platform::AppState::deactivate, this, &ZEQ::onDeactivate);
     if (m_options.startDisplay) {

@@ -1,23 +1,26 @@
 #include "AppScreens.h"
 
 #include "app/consts/ZEQEvent.h"
-#include "app/screens/ScreenCalculate.h"
+#include "app/results/ScreenCalculate.h"
 #include "app/account/ScreenEdit.h"
-#include "app/screens/ScreenExam.h"
+#include "app/exam/ScreenExam.h"
 #include "app/account/ScreenIntro.h"
-#include "app/screens/ScreenList.h"
+#include "app/lessons/ScreenList.h"
 #include "app/account/ScreenLogin.h"
-#include "app/screens/ScreenQuestionList.h"
-#include "app/screens/ScreenResult.h"
+#include "app/lessons/ScreenQuestionList.h"
+#include "app/results/ScreenResult.h"
 #include "app/account/ScreenSign.h"
-#include "app/screens/ScreenSolution.h"
-#include "app/screens/ScreenTest.h"
+#include "app/results/ScreenSolution.h"
+#include "app/exam/ScreenTest.h"
 #include "app/screens/ScreenWebview.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 
 // The features' QML modules are static: the table that shows their views brings them in.
 Q_IMPORT_QML_PLUGIN(Zeq_AccountPlugin)
+Q_IMPORT_QML_PLUGIN(Zeq_ExamPlugin)
+Q_IMPORT_QML_PLUGIN(Zeq_ResultsPlugin)
+Q_IMPORT_QML_PLUGIN(Zeq_LessonsPlugin)
 
 namespace zeq {
 
@@ -56,12 +59,12 @@ QList<ScreenWiring> appScreens()
          {{E::PUSH_SCREEN_SIGN, S::SCREEN_SIGN}}, {}, iris, iris},
         {S::SCREEN_SIGN, makeScreen<ScreenSign>, view("Zeq/Account", "ScreenSign.qml"), {}, {}, slide, slide},
         {S::SCREEN_EDIT, makeScreen<ScreenEdit>, view("Zeq/Account", "ScreenEdit.qml"), {}, {}, push, pop},
-        {S::SCREEN_EXAM, makeScreen<ScreenExam>, view("Zeq", "app/screens/ScreenExam.qml"), {},
+        {S::SCREEN_EXAM, makeScreen<ScreenExam>, view("Zeq/Exam", "ScreenExam.qml"), {},
          {{E::PUSH_SCREEN_TEST, &M::screen_test}}, push, pop},
         // Made for each exam or review from the pushed test data, destroyed on its "close".
         {S::SCREEN_TEST,
          {},
-         view("Zeq", "app/screens/ScreenTest.qml"),
+         view("Zeq/Exam", "ScreenTest.qml"),
          {{E::PUSH_SCREEN_LIST, S::SCREEN_LIST}},
          {{E::PUSH_SCREEN_SOLUTION, &M::screen_solution}},
          push,
@@ -69,28 +72,28 @@ QList<ScreenWiring> appScreens()
          ScreenTest::create},
         {S::SCREEN_RESULT,
          makeScreen<ScreenResult>,
-         view("Zeq", "app/screens/ScreenResult.qml"),
+         view("Zeq/Results", "ScreenResult.qml"),
          {{E::PUSH_SCREEN_CALCULATE, S::SCREEN_CALCULATE}},
          {{E::PUSH_SCREEN_TEST, &M::screen_test}},
          push,
          pop},
         {S::SCREEN_LIST,
          makeScreen<ScreenList>,
-         view("Zeq", "app/screens/ScreenList.qml"),
+         view("Zeq/Lessons", "ScreenList.qml"),
          {},
          {{E::PUSH_SCREEN_QUESTION_LIST, &M::openQuestions}},
          push,
          pop},
         {S::SCREEN_QUESTION,
          makeScreen<ScreenQuestionList>,
-         view("Zeq", "app/screens/ScreenQuestionList.qml"),
+         view("Zeq/Lessons", "ScreenQuestionList.qml"),
          {},
          {{E::PUSH_SCREEN_SOLUTION, &M::screen_solution}},
          push,
          pop},
-        {S::SCREEN_SOLUTION, makeScreen<ScreenSolution>, view("Zeq", "app/screens/ScreenSolution.qml"), {}, {},
+        {S::SCREEN_SOLUTION, makeScreen<ScreenSolution>, view("Zeq/Results", "ScreenSolution.qml"), {}, {},
          cover, pop},
-        {S::SCREEN_CALCULATE, makeScreen<ScreenCalculate>, view("Zeq", "app/screens/ScreenCalculate.qml"), {}, {},
+        {S::SCREEN_CALCULATE, makeScreen<ScreenCalculate>, view("Zeq/Results", "ScreenCalculate.qml"), {}, {},
          cover, pop},
         {S::SCREEN_WEBVIEW, makeScreen<ScreenWebview>, view("Zeq", "app/screens/ScreenWebview.qml"), {}, {},
          cover, pop},

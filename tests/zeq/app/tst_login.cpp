@@ -150,6 +150,7 @@ private slots:
                                         {"user":"9","exam":"5","question":"11","answer":"A"}]})");
         }
         Server::EXAM_SAVE_TEMP_ANSWER = m_server->url("/api.php?process=exam_save_temp_answer");
+        AnswerOutbox::followSignIns(); // as the app does at start
         m_server->enqueue(ScriptedServer::json(R"({"status":true,"id":7,"token":"t3","name":"N"})"));
         LoginHelper helper;
         QSignalSpy done(&helper, &LoginHelper::complete);

@@ -7,7 +7,7 @@
 #include "ZEQ.h"
 #include "app/Main.h"
 #include "app/consts/Texts.h"
-#include "app/screens/ScreenCalculate.h"
+#include "app/results/ScreenCalculate.h"
 #include "app/screens/ScreenNavigator.h"
 #include "app/tools/SOData.h"
 #include "app/tools/User.h"

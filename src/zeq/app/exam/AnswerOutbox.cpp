@@ -1,5 +1,7 @@
 #include "AnswerOutbox.h"
 
+#include "app/tools/LoginHelper.h"
+
 #include "app/consts/Server.h"
 #include "app/tools/User.h"
 #include "device/AppPaths.h"
@@ -13,6 +15,13 @@
 #include <algorithm>
 
 namespace zeq {
+
+void AnswerOutbox::followSignIns()
+{
+    static const QMetaObject::Connection connection =
+        QObject::connect(&SignInEvents::instance(), &SignInEvents::signedIn, [] { instance().resume(); });
+    Q_UNUSED(connection)
+}
 
 namespace {
 

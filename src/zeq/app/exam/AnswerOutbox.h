@@ -49,6 +49,8 @@ public:
     void answerSheetAccepted(const QString &examId);
     // After a sign-in: sends the journal's answers of the signed-in user.
     void resume();
+    // From now on every sign-in resumes the app's outbox (made then, not before).
+    static void followSignIns();
 
     // Unconfirmed answers of the signed-in user for one exam, question id to answer text.
     [[nodiscard]] QHash<QString, QString> unconfirmed(const QString &examId) const;

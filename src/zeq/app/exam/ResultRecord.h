@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RecordReader.h"
+#include "app/tools/RecordReader.h"
 
 #include <QJsonObject>
 #include <QString>

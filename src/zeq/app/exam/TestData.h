@@ -2,7 +2,7 @@
 
 #include "ExamRecord.h"
 #include "QuestionRecord.h"
-#include "RecordReader.h"
+#include "app/tools/RecordReader.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

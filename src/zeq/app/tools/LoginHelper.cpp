@@ -5,13 +5,18 @@
 #include "app/Main.h"
 #include "app/consts/Server.h"
 #include "app/consts/Texts.h"
-#include "app/exam/AnswerOutbox.h"
 #include "app/screens/Screen.h"
 #include "tools/ZEQJSON.h"
 
 #include <QJsonObject>
 
 namespace zeq {
+
+SignInEvents &SignInEvents::instance()
+{
+    static SignInEvents events;
+    return events;
+}
 
 LoginHelper::LoginHelper(QObject *parent) : QObject(parent) {}
 
@@ -77,8 +82,7 @@ void LoginHelper::onComplete(const QJsonValue &value)
         User::password = m_digest;
         SOData::saveloginData(true);
     }
-    // Answers a killed run left unconfirmed go out for this user now.
-    AnswerOutbox::instance().resume();
+    emit SignInEvents::instance().signedIn();
     emit complete();
 }
 

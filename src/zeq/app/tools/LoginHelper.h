@@ -8,6 +8,17 @@ namespace zeq {
 
 class ZEQJSON;
 
+// Every successful sign-in of the run, raised once User is filled: what must follow a sign-in (the
+// answers a killed run left unconfirmed) listens here without the login knowing it.
+class SignInEvents : public QObject {
+    Q_OBJECT
+public:
+    [[nodiscard]] static SignInEvents &instance();
+
+signals:
+    void signedIn();
+};
+
 // One login attempt, manual (from the login screen) or automatic (from the saved login).
 // Shows the loading overlay and any failure itself; raises complete once User is filled.
 class LoginHelper : public QObject {

@@ -8,10 +8,10 @@
 #include "app/Main.h"
 #include "app/NativeOverlayLayer.h"
 #include "app/Overlays.h"
-#include "app/controls/QuestionSWF.h"
+#include "app/exam/QuestionSWF.h"
 #include "app/controls/draw/DrawArea.h"
 #include "app/controls/draw/Tool.h"
-#include "app/screens/ScreenTest.h"
+#include "app/exam/ScreenTest.h"
 
 #include <QJsonArray>
 #include <QPointingDevice>

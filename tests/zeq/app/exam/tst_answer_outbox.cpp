@@ -1,7 +1,7 @@
 // The answer outbox against the scripted server on 127.0.0.1: order per question, replacement of an unsent
 // older choice, retries, refusals, the journal across a restart, the answer sheet and corrupt journals.
-#include "AnswerJournal.h"
-#include "AnswerOutbox.h"
+#include "app/exam/AnswerJournal.h"
+#include "app/exam/AnswerOutbox.h"
 #include "ScriptedServer.h"
 #include "app/consts/Server.h"
 #include "app/tools/User.h"

@@ -1,8 +1,8 @@
 // The exam, question and test data records read from server replies, and the server's flag rule.
-#include "ExamRecord.h"
-#include "QuestionRecord.h"
-#include "RecordReader.h"
-#include "TestData.h"
+#include "app/exam/ExamRecord.h"
+#include "app/exam/QuestionRecord.h"
+#include "app/tools/RecordReader.h"
+#include "app/exam/TestData.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -5,9 +5,9 @@
 #include "app/Overlays.h"
 #include "app/consts/Texts.h"
 #include "app/consts/ZEQEvent.h"
-#include "app/controls/PopupExam.h"
+#include "app/exam/PopupExam.h"
 #include "app/exam/TestData.h"
-#include "app/screens/ScreenExam.h"
+#include "app/exam/ScreenExam.h"
 #include "movie/Movie.h"
 #include "net/Reachability.h"
 

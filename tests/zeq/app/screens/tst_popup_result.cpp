@@ -5,7 +5,7 @@
 #include "ResultFixtures.h"
 #include "ScreenFixture.h"
 #include "app/consts/Texts.h"
-#include "app/controls/PopupResult.h"
+#include "app/results/PopupResult.h"
 
 #include <QTest>
 

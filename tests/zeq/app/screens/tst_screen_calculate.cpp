@@ -4,8 +4,8 @@
 #include "ScreenFixture.h"
 #include "app/consts/Texts.h"
 #include "app/consts/ZEQEvent.h"
-#include "app/controls/PopupPoint.h"
-#include "app/screens/ScreenCalculate.h"
+#include "app/results/PopupPoint.h"
+#include "app/results/ScreenCalculate.h"
 
 #include <QJsonArray>
 #include <QTest>

@@ -4,8 +4,8 @@
 #include "app/Overlays.h"
 #include "app/consts/Texts.h"
 #include "app/consts/ZEQEvent.h"
-#include "app/controls/ExamRow.h"
-#include "app/screens/ScreenExam.h"
+#include "app/exam/ExamRow.h"
+#include "app/exam/ScreenExam.h"
 #include "app/screens/ZEQWebview.h"
 #include "net/Reachability.h"
 

@@ -3,7 +3,7 @@
 #include "app/consts/Texts.h"
 #include "app/consts/ZEQEvent.h"
 #include "app/account/ScreenIntro.h"
-#include "app/screens/ScreenList.h"
+#include "app/lessons/ScreenList.h"
 #include "app/tools/PasswordDigest.h"
 #include "system/ShareSheet.h"
 

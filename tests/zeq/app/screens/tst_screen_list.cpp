@@ -4,7 +4,7 @@
 #include "ScreenFixture.h"
 #include "app/consts/Texts.h"
 #include "app/consts/ZEQEvent.h"
-#include "app/screens/ScreenList.h"
+#include "app/lessons/ScreenList.h"
 #include "app/screens/ZEQWebview.h"
 #include "uikit/models/RecordFilterModel.h"
 

@@ -4,8 +4,8 @@
 #include "ScreenFixture.h"
 #include "app/consts/Texts.h"
 #include "app/consts/ZEQEvent.h"
-#include "app/screens/ScreenList.h"
-#include "app/screens/ScreenQuestionList.h"
+#include "app/lessons/ScreenList.h"
+#include "app/lessons/ScreenQuestionList.h"
 #include "app/screens/ZEQWebview.h"
 
 #include <QJsonArray>

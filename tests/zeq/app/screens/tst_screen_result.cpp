@@ -5,8 +5,8 @@
 #include "ScreenFixture.h"
 #include "app/consts/Texts.h"
 #include "app/consts/ZEQEvent.h"
-#include "app/controls/PopupResult.h"
-#include "app/screens/ScreenResult.h"
+#include "app/results/PopupResult.h"
+#include "app/results/ScreenResult.h"
 #include "app/tools/ZEQFirebase.h"
 
 #include <QTest>

@@ -6,8 +6,8 @@
 #include "app/consts/Texts.h"
 #include "app/consts/ZEQEvent.h"
 #include "app/exam/AnswerOutbox.h"
-#include "app/screens/ScreenList.h"
-#include "app/screens/ScreenTest.h"
+#include "app/lessons/ScreenList.h"
+#include "app/exam/ScreenTest.h"
 #include "stage/NativeStage.h"
 #include "tools/ZEQStageOrientation.h"
 

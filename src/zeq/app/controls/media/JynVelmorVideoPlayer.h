@@ -4,7 +4,7 @@
 #include "MovieEntry.h"
 #include "OverlayView.h"
 #include "PanelVelmorVideo.h"
-#include "SolutionViewer.h"
+#include "app/controls/SolutionViewer.h"
 #include "net/DownloadQueue.h"
 
 #include <QFutureWatcher>

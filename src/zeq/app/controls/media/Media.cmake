@@ -1,7 +1,6 @@
 # The solution viewers (zoomable movie and picture, drawn-lesson player, full-screen video), part of zeq_core.
 set(ZEQ_MEDIA_DIR ${CMAKE_CURRENT_SOURCE_DIR}/app/controls/media)
 target_sources(zeq_core PRIVATE
-    ${ZEQ_MEDIA_DIR}/SolutionViewer.h
     ${ZEQ_MEDIA_DIR}/MediaViewers.h ${ZEQ_MEDIA_DIR}/MediaViewers.cpp
     ${ZEQ_MEDIA_DIR}/OverlayView.h ${ZEQ_MEDIA_DIR}/OverlayView.cpp
     ${ZEQ_MEDIA_DIR}/ZoomTransform.h ${ZEQ_MEDIA_DIR}/ZoomTransform.cpp

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OverlayView.h"
-#include "SolutionViewer.h"
+#include "app/controls/SolutionViewer.h"
 
 #include <QPointer>
 #include <QUrl>

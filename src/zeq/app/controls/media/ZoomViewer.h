@@ -3,7 +3,7 @@
 #include "MovieView.h"
 #include "OverlayView.h"
 #include "PanelSWF.h"
-#include "SolutionViewer.h"
+#include "app/controls/SolutionViewer.h"
 #include "net/DownloadQueue.h"
 
 #include <QColor>

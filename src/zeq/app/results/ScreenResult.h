@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/exam/PagedListScreen.h"
+#include "app/results/PopupResult.h"
+#include "app/results/ResultRow.h"
+#include "uikit/models/RecordList.h"
+
+#include <QPointer>
+#include <QStringList>
+
+namespace zeq {
+
+// The exams the user has taken, page by page with the exam field and type filters and a search over
+// the loaded rows; a tap asks for the result and opens PopupResult, whose review opens the test
+// screen; "PUAN HESAPLAMA" leads to the score calculation. One instance for the whole run.
+class ScreenResult : public zeq::PagedListScreen {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the root")
+    Q_PROPERTY(QStringList searchNames READ searchNames NOTIFY searchNamesChanged)
+    Q_PROPERTY(int selectedRow READ selectedRow WRITE setSelectedRow NOTIFY selectedRowChanged)
+public:
+
+    explicit ScreenResult(QObject *parent = nullptr);
+    ~ScreenResult() override;
+
+    [[nodiscard]] const RecordList<ResultRow> &rowList() const { return m_rows; }
+    // The names of the loaded rows, which the search box suggests from.
+    [[nodiscard]] QStringList searchNames() const { return m_searchNames; }
+    [[nodiscard]] int selectedRow() const { return m_selectedRow; }
+    // The list's selection: a row set here is a tap; -1 clears it.
+    void setSelectedRow(int row);
+    [[nodiscard]] bool tripMark() const { return testTrip(); }
+    [[nodiscard]] PopupResult *popup() const { return m_popup; }
+
+    // The list reached the end of its content.
+    Q_INVOKABLE void loadMore() { scrolledToEnd(); }
+    // A picked search suggestion: the first row of that name, as a tap.
+    Q_INVOKABLE void pickSuggestion(const QString &name) { selectName(name); }
+    // "PUAN HESAPLAMA".
+    Q_INVOKABLE void calculate();
+    // The push facade's "update": a results notice (type 0) refreshes the list.
+    void update(const QVariant &data);
+
+signals:
+    void searchNamesChanged();
+    void selectedRowChanged();
+
+protected:
+    [[nodiscard]] QString pageProcess() const override;
+    void appendPage(const QList<ExamRecord> &exams) override;
+    void clearRows() override { m_rows.reset(); }
+    [[nodiscard]] QString rowName(int row) const override { return m_rows.at(row).name; }
+    void rowTapped(int row) override;
+    [[nodiscard]] bool followsUpdate(const QVariant &data) const override;
+    [[nodiscard]] std::optional<QVariantList> readFilterItems(const QJsonValue &value) const override;
+    void rowsChanged() override;
+    [[nodiscard]] bool popupShown() const override { return m_popup != nullptr; }
+    void closePopup() override;
+
+private:
+    void openPopup(const ExamRecord &exam, const QJsonObject &reply);
+    void popupOpen(const QVariant &data);
+
+    RecordList<ResultRow> m_rows;
+    QStringList m_searchNames;
+    int m_selectedRow = -1;
+    QPointer<PopupResult> m_popup;
+};
+
+} // namespace zeq
