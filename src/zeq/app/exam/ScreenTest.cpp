@@ -171,23 +171,18 @@ void ScreenTest::transitionInComplete()
         return;
     m_started = true;
     ZEQStageOrientation::stage().setAutoOrients(true);
-    for (const QString &type : {ZEQEvent::CHANGED_COLOR, ZEQEvent::CHANGED_SIZE, ZEQEvent::CHANGED_TOOL})
-        m_tools->addEventListener(
-            type, [this](const QVariant &) { passToolData(); }, this);
-    m_tools->addEventListener(
-        ZEQEvent::CLEAR_BORD,
-        [this](const QVariant &) {
+    connect(m_tools, &DrawToolPanel::toolEvent, this, [this](DrawToolPanel::Event event) {
+        using E = DrawToolPanel::Event;
+        if (event == E::CLEAR_BORD) {
             if (m_view)
                 m_view->clearBoard();
-        },
-        this);
-    m_tools->addEventListener(
-        ZEQEvent::UNDO,
-        [this](const QVariant &) {
+        } else if (event == E::UNDO) {
             if (m_view)
                 m_view->undo();
-        },
-        this);
+        } else {
+            passToolData();
+        }
+    });
     passToolData();
     showQuestion();
     if (review())
@@ -454,7 +449,7 @@ void ScreenTest::release(bool hideLoading)
     if (hideLoading || m_sheetInFlight)
         Main::hideLoading();
     m_sheetInFlight = false;
-    m_tools->events().removeAllListeners(this);
+    disconnect(m_tools, &DrawToolPanel::toolEvent, this, nullptr);
     if (!review())
         AnswerOutbox::instance().endExam(m_examId);
     if (m_view) {

@@ -1,13 +1,19 @@
 #include "DrawToolPanel.h"
 
 #include "Tool.h"
-#include "app/consts/ZEQEvent.h"
 #include "tools/Logger.h"
+
+#include <QMetaEnum>
 
 namespace zeq {
 
 namespace {
 constexpr int ERASER_INDEX = 7;
+}
+
+QString DrawToolPanel::eventName(Event event)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<Event>().valueToKey(int(event)));
 }
 
 DrawToolPanel::DrawToolPanel(QObject *parent) : QObject(parent)
@@ -27,9 +33,8 @@ void DrawToolPanel::setTool(int index)
     m_tool = index;
     if (index >= 1 && index <= 6)
         m_drawTool = index;
-    emit toolChanged();
-    emit iconsChanged();
-    m_events.dispatchEvent(ZEQEvent::CHANGED_TOOL);
+    emit viewChanged();
+    emit toolEvent(Event::CHANGED_TOOL);
 }
 
 void DrawToolPanel::setDrawSize(int index)
@@ -39,10 +44,8 @@ void DrawToolPanel::setDrawSize(int index)
         return;
     }
     m_size = index;
-    emit sizeChanged();
-    emit toolChanged();
-    emit iconsChanged();
-    m_events.dispatchEvent(ZEQEvent::CHANGED_SIZE);
+    emit viewChanged();
+    emit toolEvent(Event::CHANGED_SIZE);
 }
 
 void DrawToolPanel::setDrawColor(int index)
@@ -52,9 +55,8 @@ void DrawToolPanel::setDrawColor(int index)
         return;
     }
     m_color = index;
-    emit colorChanged();
-    emit iconsChanged();
-    m_events.dispatchEvent(ZEQEvent::CHANGED_COLOR);
+    emit viewChanged();
+    emit toolEvent(Event::CHANGED_COLOR);
 }
 
 void DrawToolPanel::press(int position)
@@ -77,10 +79,10 @@ void DrawToolPanel::press(int position)
             showRow(ColorRow);
             break;
         case 5:
-            m_events.dispatchEvent(ZEQEvent::UNDO);
+            emit toolEvent(Event::UNDO);
             break;
         case 6:
-            m_events.dispatchEvent(ZEQEvent::CLEAR_BORD);
+            emit toolEvent(Event::CLEAR_BORD);
             break;
         default:
             break;
@@ -110,8 +112,7 @@ void DrawToolPanel::showRow(Row row)
     if (m_row == row)
         return;
     m_row = row;
-    emit rowChanged();
-    emit iconsChanged();
+    emit viewChanged();
 }
 
 ToolData DrawToolPanel::toolData() const

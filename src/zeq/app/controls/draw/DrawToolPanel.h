@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ToolData.h"
-#include "tools/EventDispatcher.h"
 
 #include <QColor>
 #include <QObject>
@@ -12,26 +11,33 @@ namespace zeq {
 
 // The scratch tool bar's state and choices: tool, thickness, colour, which button row shows, and the
 // events its listeners follow. DrawToolPanel.qml lays the buttons out and forwards presses here.
+//
+// Each choice or press is raised once, as toolEvent() with its event ("CHANGED_TOOL", "UNDO", ...);
+// the view redraws on viewChanged().
 class DrawToolPanel : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(DrawToolPanelController)
-    Q_PROPERTY(int row READ row NOTIFY rowChanged)
-    Q_PROPERTY(int toolIndex READ toolIndex NOTIFY toolChanged)
-    Q_PROPERTY(int sizeIndex READ sizeIndex NOTIFY sizeChanged)
-    Q_PROPERTY(int colorIndex READ colorIndex NOTIFY colorChanged)
-    Q_PROPERTY(QString selectedTool READ selectedTool NOTIFY toolChanged)
-    Q_PROPERTY(int selectedSize READ selectedSize NOTIFY toolChanged)
-    Q_PROPERTY(quint32 selectedColor READ selectedColor NOTIFY colorChanged)
-    Q_PROPERTY(QString drawToolIcon READ drawToolIcon NOTIFY toolChanged)
-    Q_PROPERTY(QString sizeIcon READ sizeIcon NOTIFY sizeChanged)
-    Q_PROPERTY(QString colorIcon READ colorIcon NOTIFY colorChanged)
-    Q_PROPERTY(int markedButton READ markedButton NOTIFY toolChanged)
+    Q_PROPERTY(int row READ row NOTIFY viewChanged)
+    Q_PROPERTY(int toolIndex READ toolIndex NOTIFY viewChanged)
+    Q_PROPERTY(int sizeIndex READ sizeIndex NOTIFY viewChanged)
+    Q_PROPERTY(int colorIndex READ colorIndex NOTIFY viewChanged)
+    Q_PROPERTY(QString selectedTool READ selectedTool NOTIFY viewChanged)
+    Q_PROPERTY(int selectedSize READ selectedSize NOTIFY viewChanged)
+    Q_PROPERTY(quint32 selectedColor READ selectedColor NOTIFY viewChanged)
+    Q_PROPERTY(QString drawToolIcon READ drawToolIcon NOTIFY viewChanged)
+    Q_PROPERTY(QString sizeIcon READ sizeIcon NOTIFY viewChanged)
+    Q_PROPERTY(QString colorIcon READ colorIcon NOTIFY viewChanged)
+    Q_PROPERTY(int markedButton READ markedButton NOTIFY viewChanged)
     Q_PROPERTY(QColor accentColor READ accentColor WRITE setAccentColor NOTIFY accentColorChanged)
-    Q_PROPERTY(QStringList rowIcons READ rowIcons NOTIFY iconsChanged)
+    Q_PROPERTY(QStringList rowIcons READ rowIcons NOTIFY viewChanged)
 
 public:
     enum Row { MainRow = 0, ToolRow = 1, SizeRow = 2, ColorRow = 3 };
     Q_ENUM(Row)
+    // The bar's events; an enumerator's name is the event's name.
+    enum class Event { CHANGED_TOOL, CHANGED_SIZE, CHANGED_COLOR, UNDO, CLEAR_BORD };
+    Q_ENUM(Event)
+    [[nodiscard]] static QString eventName(Event event);
 
     // Background of a marked mode button and of the close buttons; the normal button skin.
     static constexpr quint32 SELECTED_BACKGROUND = 0xE0E0E0;
@@ -68,27 +74,15 @@ public:
     [[nodiscard]] QColor accentColor() const { return m_accent; }
     void setAccentColor(const QColor &color);
 
-    [[nodiscard]] EventDispatcher &events() { return m_events; }
-    int addEventListener(const QString &type, EventDispatcher::Listener listener,
-                         const QObject *owner = nullptr)
-    {
-        return m_events.addEventListener(type, std::move(listener), owner);
-    }
-    void removeEventListener(const QString &type, int id) { m_events.removeEventListener(type, id); }
-    [[nodiscard]] bool hasEventListener(const QString &type) const { return m_events.hasEventListener(type); }
-
 signals:
-    void rowChanged();
-    void toolChanged();
-    void sizeChanged();
-    void colorChanged();
+    void toolEvent(zeq::DrawToolPanel::Event event);
+    // What the view shows changed (row, icons, marked button).
+    void viewChanged();
     void accentColorChanged();
-    void iconsChanged();
 
 private:
     void showRow(Row row);
 
-    EventDispatcher m_events;
     int m_tool = 0;
     int m_drawTool = 1;
     int m_size = 0;

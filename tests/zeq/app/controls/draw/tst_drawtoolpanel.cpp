@@ -1,6 +1,5 @@
 #include "DrawToolPanel.h"
 #include "Tool.h"
-#include "app/consts/ZEQEvent.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -31,12 +30,8 @@ QQuickItem *findItem(QQuickItem *item, const QString &name)
 struct EventLog {
     explicit EventLog(DrawToolPanel &panel)
     {
-        for (const QString &name : {ZEQEvent::CHANGED_TOOL, ZEQEvent::CHANGED_SIZE, ZEQEvent::CHANGED_COLOR,
-                                    ZEQEvent::UNDO, ZEQEvent::CLEAR_BORD})
-            panel.addEventListener(name, [this, name](const QVariant &data) {
-                names.append(name);
-                QVERIFY(!data.isValid());
-            });
+        QObject::connect(&panel, &DrawToolPanel::toolEvent,
+                         [this](DrawToolPanel::Event event) { names.append(DrawToolPanel::eventName(event)); });
     }
     QStringList names;
 };
