@@ -45,6 +45,13 @@ Main *Main::create()
 {
     if (!g_main)
         g_main = new Main;
+    // The overlays' stage status reaches the root's listeners as "NATIVE_STAGE_STATUS".
+    static QPointer<Overlays> relayed;
+    if (relayed != Overlays::instance()) {
+        relayed = Overlays::instance();
+        connect(relayed, &Overlays::nativeStageStatus, relayed,
+                [](bool status) { dispatchEvent(NATIVE_STAGE_STATUS, status); });
+    }
     return g_main;
 }
 

@@ -105,7 +105,7 @@ public:
         Overlays::instance()->hidePopUp(object, destroy);
     }
     [[nodiscard]] static bool isPopUp(const QObject *object) { return Overlays::instance()->isPopUp(object); }
-    static void checkNativeStage(bool status) { dispatchEvent(NATIVE_STAGE_STATUS, status); }
+    static void checkNativeStage(bool status) { Overlays::instance()->raise(status); }
     static void dispatchEvent(const QString &type, const QVariant &data = {})
     {
         dispatcher().dispatchEvent(type, data);

@@ -1,6 +1,5 @@
 #include "Overlays.h"
 
-#include "app/Main.h"
 #include "app/consts/Server.h"
 
 #include <QJSEngine>
@@ -33,9 +32,13 @@ void Overlays::destroy()
     g_overlays = nullptr;
 }
 
-void Overlays::raise(bool status)
+void Overlays::setCover(const QObject *owner, bool on)
 {
-    Main::dispatchEvent(Main::NATIVE_STAGE_STATUS, status);
+    if (on)
+        m_covers.insert(owner);
+    else
+        m_covers.remove(owner);
+    raise(on);
 }
 
 void Overlays::showLoading()

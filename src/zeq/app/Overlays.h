@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -13,8 +14,10 @@ class QJSEngine;
 namespace zeq {
 
 // The app-wide overlays (spinner, alert, callout, bottom pop-up, pop-ups) as state that the QML
-// overlay layer draws; raises the root's "NATIVE_STAGE_STATUS" each time one is shown (true) or
-// hidden (false). Screens reach it through Main's static forwarders.
+// overlay layer draws. Raises "NATIVE_STAGE_STATUS" (nativeStageStatus; the root relays it to its
+// listeners) each time one is shown (true) or hidden (false), and keeps the one "covered" state that
+// the native layer's items read: an overlay, or a screen's own pop-up over the native layer, is open.
+// Screens reach it through Main's static forwarders.
 class Overlays : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -28,6 +31,7 @@ class Overlays : public QObject {
     Q_PROPERTY(QObject *calloutOrigin READ calloutOrigin NOTIFY calloutChanged)
     Q_PROPERTY(QObject *bottomPopup READ bottomPopup NOTIFY bottomPopupChanged)
     Q_PROPERTY(QVariantList popUps READ popUpList NOTIFY popUpsChanged)
+    Q_PROPERTY(bool covered READ covered NOTIFY nativeStageStatus)
 public:
     struct PopUp {
         QPointer<QObject> object;
@@ -67,6 +71,13 @@ public:
     [[nodiscard]] const QList<PopUp> &popUpEntries() const { return m_popUps; }
     // Whether any pop-up (alert, spinner, bottom pop-up, general pop-up) is open now.
     [[nodiscard]] bool anyPopUpOpen() const;
+    // Whether anything lies over the native layer now: a pop-up, or a screen's own cover.
+    [[nodiscard]] bool covered() const { return anyPopUpOpen() || !m_covers.isEmpty(); }
+    // A screen's own pop-up over the native layer (the test screen's question list) opens or closes;
+    // raises the status either way.
+    void setCover(const QObject *owner, bool on);
+    // Raises the status without a change of the overlays (a screen's confirmation shown or gone).
+    void raise(bool status) { emit nativeStageStatus(status); }
 
     Q_INVOKABLE bool popUpModal(QObject *object) const;
     Q_INVOKABLE bool popUpCentred(QObject *object) const;
@@ -78,6 +89,8 @@ public:
     Q_INVOKABLE void closeBottomPopupByButton();
 
 signals:
+    // "NATIVE_STAGE_STATUS": true when something opened on top of the native layer, false when something closed.
+    void nativeStageStatus(bool status);
     void loadingChanged();
     void alertChanged();
     void calloutChanged();
@@ -88,7 +101,6 @@ private:
     Overlays() = default;
     void clearCallout();
     void clearBottomPopup();
-    static void raise(bool status);
 
     bool m_loading = false;
     bool m_alertEverShown = false;
@@ -99,6 +111,7 @@ private:
     QPointer<QObject> m_calloutOrigin, m_calloutFactory;
     QPointer<QObject> m_bottomPopup;
     QList<PopUp> m_popUps;
+    QSet<const QObject *> m_covers;
 };
 
 } // namespace zeq

@@ -3,7 +3,6 @@
 #include "Movie.h"
 #include "MovieView.h"
 #include "app/NativeOverlayLayer.h"
-#include "ScreenTest.h"
 #include "app/Main.h"
 #include "app/Overlays.h"
 #include "app/controls/draw/DrawArea.h"
@@ -68,8 +67,7 @@ QuestionSWF::QuestionSWF(QQuickItem *parent) : QQuickItem(parent)
     setFlag(ItemHasContents, false);
     setAcceptTouchEvents(true);
     setAcceptedMouseButtons(Qt::NoButton);
-    m_stageListener = Main::addEventListener(
-        Main::NATIVE_STAGE_STATUS, [this](const QVariant &v) { onStageStatus(v.toBool()); }, this);
+    connect(Overlays::instance(), &Overlays::nativeStageStatus, this, &QuestionSWF::onStageStatus);
     m_themeListener = ZEQTheme::addEventListener(
         ZEQTheme::TEXTURES_RESTORED, [this](const QVariant &) { resizeSWFContainer(); }, this);
 }
@@ -290,7 +288,7 @@ void QuestionSWF::geometryChange(const QRectF &newGeometry, const QRectF &oldGeo
 
 bool QuestionSWF::nothingOnTop()
 {
-    return !Overlays::instance()->anyPopUpOpen() && ScreenTest::popupParentCount() == 0;
+    return !Overlays::instance()->covered();
 }
 
 bool QuestionSWF::shown() const
@@ -328,7 +326,7 @@ void QuestionSWF::dispose()
         return;
     const bool wasShown = shown();
     m_disposed = true;
-    Main::removeEventListener(Main::NATIVE_STAGE_STATUS, this);
+    disconnect(Overlays::instance(), &Overlays::nativeStageStatus, this, nullptr);
     ZEQTheme::removeEventListener(ZEQTheme::TEXTURES_RESTORED, this);
     if (window())
         disconnect(window(), nullptr, this, nullptr);

@@ -105,7 +105,6 @@ private:
     QPointF m_lastCentre;
     double m_lastDistance = 0;
     bool m_pinching = false;
-    int m_stageListener = 0;
     int m_themeListener = 0;
 };
 

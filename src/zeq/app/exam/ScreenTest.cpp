@@ -253,7 +253,7 @@ void ScreenTest::toggleList()
     m_listOpen = true;
     ++s_popupParentCount;
     emit listOpenChanged();
-    Main::checkNativeStage(true);
+    Overlays::instance()->setCover(this, true);
 }
 
 void ScreenTest::chooseFromList(int position)
@@ -273,7 +273,7 @@ void ScreenTest::closeList()
     m_listOpen = false;
     s_popupParentCount = std::max(0, s_popupParentCount - 1);
     emit listOpenChanged();
-    Main::checkNativeStage(false);
+    Overlays::instance()->setCover(this, false);
 }
 
 void ScreenTest::back()

@@ -221,12 +221,14 @@ private slots:
         s->toggleList();
         QVERIFY(s->listOpen());
         QCOMPARE(ScreenTest::popupParentCount(), 1);
+        QVERIFY(Overlays::instance()->covered()); // what the question view reads
         QVERIFY(!s->finishShown());
         QCOMPARE(m_stage, QList<bool>{true});
         s->chooseFromList(2);
         QVERIFY(!s->listOpen());
         QCOMPARE(s->current(), 2);
         QCOMPARE(ScreenTest::popupParentCount(), 0);
+        QVERIFY(!Overlays::instance()->covered());
         QVERIFY(s->finishShown());
         QCOMPARE(m_stage, (QList<bool>{true, false}));
         // A second tap closes it, and so does back; closing twice never goes below zero.

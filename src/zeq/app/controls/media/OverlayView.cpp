@@ -2,7 +2,6 @@
 
 #include "NativeOverlayLayer.h"
 #include "Overlays.h"
-#include "app/Main.h"
 #include "tools/Logger.h"
 
 #include <QQmlComponent>
@@ -12,9 +11,8 @@ namespace zeq {
 
 OverlayView::OverlayView(const QUrl &qml, QObject *viewer, QObject *parent) : QObject(parent)
 {
-    m_uncovered = !Overlays::instance()->anyPopUpOpen();
-    Main::addEventListener(
-        Main::NATIVE_STAGE_STATUS, [this](const QVariant &value) { onStageStatus(value.toBool()); }, this);
+    m_uncovered = !Overlays::instance()->covered();
+    connect(Overlays::instance(), &Overlays::nativeStageStatus, this, &OverlayView::onStageStatus);
 
     NativeOverlayLayer *layer = NativeOverlayLayer::instance();
     QQmlEngine *engine = layer ? qmlEngine(layer) : nullptr;
@@ -36,7 +34,6 @@ OverlayView::OverlayView(const QUrl &qml, QObject *viewer, QObject *parent) : QO
 
 OverlayView::~OverlayView()
 {
-    Main::removeEventListener(Main::NATIVE_STAGE_STATUS, this);
     if (m_item) {
         if (NativeOverlayLayer *layer = NativeOverlayLayer::instance())
             layer->removeView(m_item);
@@ -72,7 +69,7 @@ void OverlayView::setPinned(bool pinned)
     m_pinned = pinned;
     // Leaving full screen shows the view again once nothing else is open.
     if (!pinned)
-        m_uncovered = !Overlays::instance()->anyPopUpOpen();
+        m_uncovered = !Overlays::instance()->covered();
     updateVisible();
 }
 
@@ -80,7 +77,7 @@ void OverlayView::onStageStatus(bool overlayShown)
 {
     if (m_pinned)
         return;
-    const bool uncovered = !overlayShown && !Overlays::instance()->anyPopUpOpen();
+    const bool uncovered = !overlayShown && !Overlays::instance()->covered();
     if (uncovered == m_uncovered)
         return;
     m_uncovered = uncovered;
