@@ -8,6 +8,7 @@
 #include "tools/Logger.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -18,6 +19,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <set>
 
 Q_IMPORT_QML_PLUGIN(ZeqPlugin)
 Q_IMPORT_QML_PLUGIN(ZeqStylePlugin)
@@ -96,13 +98,34 @@ zeq::ScenarioFeature *loadScenario(const QString &file)
     return scenario->load(file) ? scenario : nullptr;
 }
 
+// Prints "mapped-library PATH" for every shared library the process has mapped, in path order: what a
+// launch or a feature brought in (the web engine comes with the first web exam page only).
+void printMappedLibraries()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return;
+    std::set<QByteArray> paths;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const qsizetype slash = line.indexOf('/');
+        if (slash < 0)
+            continue;
+        const QByteArray path = line.mid(slash);
+        if (path.endsWith(".so") || path.contains(".so."))
+            paths.insert(path);
+    }
+    for (const QByteArray &path : paths)
+        std::printf("mapped-library %s\n", path.constData());
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     // Before anything can sleep: the first-frame report counts from the process's start.
     zeq::platform::ProcessStart::record();
-    // The web engine starts before the GUI application exists.
+    // What the web engine needs before the GUI application exists; the engine itself loads later.
     zeq::ZEQWebview::prepareProcess();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("zeqapp"));
@@ -131,6 +154,10 @@ int main(int argc, char *argv[])
         QStringLiteral("Run the steps of FILE (a JSON array) on the app, print \"scenario ok\" and exit 0, "
                        "or print the failed step and exit 1."),
         QStringLiteral("FILE"));
+    QCommandLineOption mappedLibraries(QStringLiteral("print-mapped-libraries"),
+                                       QStringLiteral("Before exiting, print the shared libraries mapped."));
+    mappedLibraries.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(mappedLibraries);
     parser.addOption(reportFirstFrame);
     parser.addOption(scenario);
     parser.addOption(quitAfter);
@@ -173,5 +200,8 @@ int main(int argc, char *argv[])
                 QGuiApplication::exit(0);
         });
     }
-    return QGuiApplication::exec();
+    const int status = QGuiApplication::exec();
+    if (parser.isSet(mappedLibraries))
+        printMappedLibraries();
+    return status;
 }

@@ -1,6 +1,7 @@
 // The web exam in the real app offscreen against the demo server: signed in, "Kurumsal Denemeler"
 // shows the publisher's page in the web view over the screen's content area; the page's own close
 // command brings the home screen back; the page that cannot load closes the screen with the alert.
+// The view comes from the web plugin with the first page of each app.
 #include "TestServer.h"
 #include "UiHarness.h"
 #include "UiTestCase.h"
@@ -42,6 +43,8 @@ class TstWebExam : public UiTestCase {
     }
     QList<ScreenId> stack() const { return Main::instance()->navigator()->stack(); }
     bool pageShown() const { return ZEQWebview::host() && ZEQWebview::host()->shown(); }
+    // Whether a frame showed the loading group before the view was made, in the last openWebExam.
+    bool m_loadingDrawnBeforeView = false;
     void openWebExam()
     {
         QTRY_VERIFY_WITH_TIMEOUT(window() && visible("screenIntro"), 10000);
@@ -49,10 +52,17 @@ class TstWebExam : public UiTestCase {
                                      Main::instance()->navigator()->screen(ScreenId::SCREEN_INTRO) &&
                                      !User::token.isEmpty(),
                                  10000); // the saved login signs in
-        QVERIFY(ZEQWebview::host());
+        // The view is made for the first page.
+        QVERIFY(!ZEQWebview::host());
+        m_loadingDrawnBeforeView = false;
+        const auto frames = connect(window(), &QQuickWindow::frameSwapped, this, [this] {
+            if (!ZEQWebview::host() && visible("webviewLoading"))
+                m_loadingDrawnBeforeView = true;
+        });
         QVERIFY(UiHarness::click(window(), find("introButton3")));
         QTRY_COMPARE(stack().last(), ScreenId::SCREEN_WEBVIEW);
         QTRY_VERIFY_WITH_TIMEOUT(pageShown(), 20000);
+        disconnect(frames);
     }
 
 private slots:
@@ -89,6 +99,8 @@ private slots:
     void pageShowsAndClosesItself()
     {
         openWebExam();
+        // The engine loads with the first page, while the screen shows its loading group.
+        QVERIFY(m_loadingDrawnBeforeView);
         QVERIFY(!visible("webviewLoading"));
         // Over the area below the header, to the window's edges.
         const QRectF where = ZEQWebview::host()->geometry();

@@ -7,11 +7,17 @@
 namespace zeq {
 
 // One native web view as the bridge drives it: load, stop, show, place, scripts, history, and its
-// reports. Desktop builds have WebEngineHost; phone builds the Qt WebView host.
+// reports. The hosts live in the web plugin (WebViewBackend): WebEngineHost on desktop builds, the Qt
+// WebView host on phones.
 class WebViewHost : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
+
+    // The address rules every view keeps (its QML view asks them too): http and https with a host.
+    Q_INVOKABLE [[nodiscard]] static bool isWebAddress(const QUrl &url);
+    // A web address, or the app's own empty page between exams.
+    Q_INVOKABLE [[nodiscard]] static bool allowsNavigation(const QUrl &url);
 
     virtual void load(const QUrl &url) = 0;
     // Empties the view and stops any loading.

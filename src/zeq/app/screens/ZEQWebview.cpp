@@ -1,23 +1,20 @@
 #include "ZEQWebview.h"
 
 #include "NativeOverlayLayer.h"
-#include "WebEngineHost.h"
+#include "WebViewBackend.h"
 #include "WebViewHost.h"
-#include "WebViewPhoneHost.h"
 #include "app/consts/Server.h"
 #include "app/consts/ZEQEvent.h"
+#include "plugins/FeaturePlugins.h"
 #include "tools/Logger.h"
 #include "uikit/theme/ZEQBaseTheme.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QTimer>
 #include <cmath>
-#if defined(Q_OS_ANDROID) || defined(Q_OS_IOS)
-#include <QtWebView/qtwebviewfunctions.h>
-#else
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
-#endif
 
 #include <unistd.h>
 
@@ -28,6 +25,14 @@ bool g_prepared = false;
 QPointer<WebViewHost> g_host;
 // The page reports reach the app only between loadUrl and stopLoad.
 bool g_subscribed = false;
+
+// Until the view exists: the page it is to open, and where it goes and whether it shows.
+QUrl g_pendingUrl;
+QRectF g_geometry;
+bool g_shown = false;
+// A view is to be made after the next frame; a new ticket drops a request made before.
+bool g_creationScheduled = false;
+int g_creationTicket = 0;
 
 QString plainNumber(double v)
 {
@@ -65,32 +70,101 @@ void connectHost(WebViewHost *host)
     });
 }
 
-// The view is made in the overlay layer once the root view has built it.
-void createWhenLayerExists(const std::function<void()> &ready, int triesLeft)
+// The bridge is ready once the root view has built the overlay layer the view will go into.
+void waitForLayer(const std::function<void()> &ready, int triesLeft)
 {
     NativeOverlayLayer *layer = NativeOverlayLayer::instance();
-    QQmlEngine *engine = layer ? qmlEngine(layer) : nullptr;
-    if (!engine) {
+    if (!layer || !qmlEngine(layer)) {
         if (triesLeft <= 0) {
             Logger::log("ZEQWebview", "no overlay layer: no web view");
             if (ready)
                 ready();
             return;
         }
-        QTimer::singleShot(20, [ready, triesLeft] { createWhenLayerExists(ready, triesLeft - 1); });
+        QTimer::singleShot(20, [ready, triesLeft] { waitForLayer(ready, triesLeft - 1); });
         return;
     }
-#if defined(Q_OS_ANDROID) || defined(Q_OS_IOS)
-    auto *host = new WebViewPhoneHost(engine, layer);
-#else
-    auto *host = new WebEngineHost(engine, layer);
-#endif
-    if (!host->valid())
-        delete host;
-    else
-        ZEQWebview::setHost(host);
     if (ready)
         ready();
+}
+
+// The view from the web plugin, in the overlay layer; null (logged) when it cannot be made.
+WebViewHost *createHost()
+{
+    if (!g_prepared) {
+        Logger::log("ZEQWebview", "the web engine was not prepared: no web view");
+        return nullptr;
+    }
+    NativeOverlayLayer *layer = NativeOverlayLayer::instance();
+    QQmlEngine *engine = layer ? qmlEngine(layer) : nullptr;
+    if (!engine) {
+        Logger::log("ZEQWebview", "no overlay layer: no web view");
+        return nullptr;
+    }
+    auto *backend = platform::FeaturePlugins::find<WebViewBackend>(WebViewBackend::PLUGIN);
+    if (!backend) {
+        Logger::log("ZEQWebview", "the web engine is missing: no web view");
+        return nullptr;
+    }
+    backend->prepareEngine();
+    WebViewHost *host = backend->createHost(engine, layer);
+    if (!host)
+        Logger::log("ZEQWebview", "the web view was not made");
+    return host;
+}
+
+void install(WebViewHost *host)
+{
+    g_host = host;
+    connectHost(host);
+}
+
+// Makes the view for the page asked for and gives it what was kept; a page that cannot get a view
+// fails as a page that does not load.
+void createForPendingPage()
+{
+    if (g_host || !g_subscribed || g_pendingUrl.isEmpty())
+        return; // stopped meanwhile
+    const QUrl url = g_pendingUrl;
+    g_pendingUrl.clear();
+    WebViewHost *host = createHost();
+    if (!host) {
+        ZEQWebview::dispatchEvent(ZEQEvent::ERROR);
+        return;
+    }
+    install(host);
+    if (!g_geometry.isEmpty())
+        host->setGeometry(g_geometry);
+    host->setShown(g_shown);
+    host->load(url);
+}
+
+// Loading the engine holds the event loop for a moment: the window first draws what the screen shows
+// meanwhile (its loading group). A window that draws nothing new gets its view all the same.
+void scheduleCreation()
+{
+    if (g_creationScheduled)
+        return;
+    g_creationScheduled = true;
+    const int ticket = ++g_creationTicket;
+    auto once = [ticket] {
+        if (ticket != g_creationTicket || !g_creationScheduled)
+            return;
+        g_creationScheduled = false;
+        createForPendingPage();
+    };
+    NativeOverlayLayer *layer = NativeOverlayLayer::instance();
+    QQuickWindow *window = layer ? layer->window() : nullptr;
+    if (!window || !window->isExposed()) {
+        QTimer::singleShot(0, QCoreApplication::instance(), once);
+        return;
+    }
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, QCoreApplication::instance(),
+        [once] { QTimer::singleShot(0, QCoreApplication::instance(), once); }, Qt::SingleShotConnection);
+    constexpr int frameWaitMs = 250;
+    QTimer::singleShot(frameWaitMs, QCoreApplication::instance(), once);
+    window->update();
 }
 } // namespace
 
@@ -99,11 +173,9 @@ void ZEQWebview::prepareProcess()
     // The engine refuses to run as root with its sandbox; normal users keep it.
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-#if defined(Q_OS_ANDROID) || defined(Q_OS_IOS)
-    QtWebView::initialize();
-#else
-    QtWebEngineQuick::initialize();
-#endif
+    // The engine draws through contexts shared with the window's, which the GUI application sets up
+    // only when asked before it exists. The engine itself is initialised by its plugin, later.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     g_prepared = true;
 }
 
@@ -120,7 +192,7 @@ void ZEQWebview::initizlizeWebView(const std::function<void()> &ready)
             ready();
         return;
     }
-    createWhenLayerExists(ready, 250);
+    waitForLayer(ready, 250);
 }
 
 WebViewHost *ZEQWebview::host()
@@ -130,31 +202,41 @@ WebViewHost *ZEQWebview::host()
 
 void ZEQWebview::setHost(WebViewHost *host)
 {
+    g_subscribed = false;
+    g_pendingUrl.clear();
+    g_geometry = {};
+    g_shown = false;
+    g_creationScheduled = false;
+    ++g_creationTicket;
     if (g_host == host)
         return;
     delete g_host;
-    g_host = host;
-    g_subscribed = false;
+    g_host = nullptr;
     if (host)
-        connectHost(host);
+        install(host);
 }
 
 void ZEQWebview::loadUrl(const QString &address)
 {
-    if (!g_host)
-        return;
     const QUrl url(address);
-    if (!WebEngineHost::isWebAddress(url)) {
+    if (!WebViewHost::isWebAddress(url)) {
         Logger::log("ZEQWebview", "not a web address: nothing loaded");
         return;
     }
     g_subscribed = true;
-    g_host->load(url);
+    if (g_host) {
+        g_host->load(url);
+        return;
+    }
+    g_pendingUrl = url;
+    scheduleCreation();
 }
 
 void ZEQWebview::stopLoad()
 {
     g_subscribed = false;
+    g_pendingUrl.clear();
+    g_shown = false;
     if (!g_host)
         return;
     g_host->stop();
@@ -162,12 +244,14 @@ void ZEQWebview::stopLoad()
 
 void ZEQWebview::show()
 {
+    g_shown = true;
     if (g_host)
         g_host->setShown(true);
 }
 
 void ZEQWebview::resize(const QRectF &rect)
 {
+    g_geometry = rect;
     if (!g_host)
         return;
     g_host->setGeometry(rect);
@@ -210,7 +294,7 @@ bool ZEQWebview::acceptsMessagesFrom(const QUrl &page)
     if (Server::BASE_WEBVIEW_EXAM == Server::NONE)
         return false;
     const QUrl exam(Server::BASE_WEBVIEW_EXAM);
-    if (!WebEngineHost::isWebAddress(exam) || !WebEngineHost::isWebAddress(page))
+    if (!WebViewHost::isWebAddress(exam) || !WebViewHost::isWebAddress(page))
         return false;
     return page.scheme().toLower() == exam.scheme().toLower() &&
            page.host().toLower() == exam.host().toLower() && defaultPort(page) == defaultPort(exam);

@@ -1,14 +1,18 @@
 // The web view bridge and the web exam screen in a real WebEngine view offscreen, against pages served
 // from 127.0.0.1: page reports, the page's commands, history, load failures, the origin and address
-// rules, the session cleared on logout, and the page told its size.
+// rules, the session cleared on logout, and the page told its size. The view comes from the web plugin,
+// loaded from disk, with the engine set up after the application exists, as in the app.
 #include "ScreenFixture.h"
 #include "WebViewFixture.h"
+#include "app/NativeOverlayLayer.h"
 #include "app/consts/Texts.h"
 #include "app/consts/ZEQEvent.h"
 #include "app/account/ScreenIntro.h"
 #include "app/screens/ScreenWebview.h"
-#include "app/screens/WebEngineHost.h"
+#include "app/screens/WebViewBackend.h"
+#include "app/screens/WebViewHost.h"
 #include "app/screens/ZEQWebview.h"
+#include "plugins/FeaturePlugins.h"
 #include "stage/NativeStage.h"
 #include "tools/ZEQStageOrientation.h"
 #include "uikit/theme/ZEQBaseTheme.h"
@@ -53,7 +57,22 @@ class TstWebview : public QObject {
     std::unique_ptr<ScriptedServer> m_other;
     test::WebViewFixture m_web;
 
-    WebEngineHost *host() const { return static_cast<WebEngineHost *>(ZEQWebview::host()); }
+    WebViewBackend *m_backend = nullptr;
+
+    WebViewHost *host() const { return ZEQWebview::host(); }
+    // The host's WebEngine view, in the window.
+    QQuickItem *view() const
+    {
+        std::function<QQuickItem *(QQuickItem *)> find = [&](QQuickItem *item) -> QQuickItem * {
+            if (item->objectName() == QLatin1String("webExamView"))
+                return item;
+            for (QQuickItem *child : item->childItems())
+                if (QQuickItem *found = find(child))
+                    return found;
+            return nullptr;
+        };
+        return find(m_web.window->contentItem());
+    }
     QStringList bridgeEvents(const QString &type) const { return m_web.of(type); }
     // The /seen reports of the page, as "key=value&..." texts.
     QStringList seen(const ScriptedServer &server) const
@@ -79,6 +98,16 @@ class TstWebview : public QObject {
         return QTest::qWaitFor([&] { return bridgeEvents(ZEQEvent::PAGE_FINISHED).size() >= count; }, 20000);
     }
     void runInPage(const QString &script) const { host()->runJavaScript(script); }
+    // The overlay layer as the root view has it, of the test's engine, with no view yet: the bridge
+    // makes its own on the first page.
+    std::unique_ptr<NativeOverlayLayer> layerWithoutView() const
+    {
+        ZEQWebview::setHost(nullptr);
+        auto layer = std::make_unique<NativeOverlayLayer>();
+        QQmlEngine::setContextForObject(layer.get(), m_web.engine->rootContext());
+        layer->setParentItem(m_web.window->contentItem());
+        return layer;
+    }
     // A tap on the page's link, as a user gives it: history counts only steps the user took.
     void tapLink() const
     {
@@ -87,7 +116,7 @@ class TstWebview : public QObject {
             host()->setGeometry(QRectF(0, 0, 360, 640));
         const QPointF centre = host()->geometry().center() + QPointF(0, 100);
         m_web.window->requestActivate();
-        host()->item()->forceActiveFocus();
+        view()->forceActiveFocus();
         QTest::qWait(200); // the page's new size reaches its renderer
         QTest::mouseMove(m_web.window.get(), centre.toPoint());
         QTest::mousePress(m_web.window.get(), Qt::LeftButton, {}, centre.toPoint());
@@ -95,7 +124,13 @@ class TstWebview : public QObject {
     }
 
 private slots:
-    void initTestCase() { m_web.openWindow(); }
+    void initTestCase()
+    {
+        m_web.openWindow();
+        m_backend = platform::FeaturePlugins::find<WebViewBackend>(WebViewBackend::PLUGIN);
+        QVERIFY(m_backend);
+        m_backend->prepareEngine();
+    }
 
     void init()
     {
@@ -115,8 +150,9 @@ private slots:
                            {"PUBLISHER", "Demo"},
                            {"BASE_WEBVIEW_EXAM", f.server->url("/exam")}};
         Server::setPublisher(config);
-        ZEQWebview::setHost(new WebEngineHost(m_web.engine.get(), m_web.window->contentItem()));
-        QVERIFY(host()->valid());
+        ZEQWebview::setHost(m_backend->createHost(m_web.engine.get(), m_web.window->contentItem()));
+        QVERIFY(host());
+        QVERIFY(view());
         m_web.listen(this);
     }
 
@@ -184,7 +220,7 @@ private slots:
     {
         QFETCH(QString, address);
         QFETCH(bool, allowed);
-        QCOMPARE(WebEngineHost::allowsNavigation(QUrl(address)), allowed);
+        QCOMPARE(WebViewHost::allowsNavigation(QUrl(address)), allowed);
     }
 
     // The page gets ZEQ.postMessage and nothing of the channel; its message reaches the app.
@@ -265,6 +301,46 @@ private slots:
         ZEQWebview::loadUrl(address);
         QVERIFY(QTest::qWaitFor([&] { return !bridgeEvents(ZEQEvent::ERROR).isEmpty(); }, 20000));
         QVERIFY(bridgeEvents(ZEQEvent::PAGE_FINISHED).isEmpty());
+    }
+
+    // The view is made for the first page, after the calls before it: their place and visibility are
+    // its own from the start; a script asked for before any page is not kept.
+    void viewMadeForTheFirstPage()
+    {
+        const auto layer = layerWithoutView();
+        ZEQWebview::resize(QRectF(0, 50, 360, 590));
+        ZEQWebview::show();
+        ZEQWebview::callJS("seen('early')");
+        QVERIFY(!ZEQWebview::canGoBack());
+        ZEQWebview::loadUrl(Server::BASE_WEBVIEW_EXAM);
+        QVERIFY(!host());
+        QVERIFY(waitForFinished(1));
+        QVERIFY(host());
+        QCOMPARE(view()->parentItem(), layer.get());
+        QCOMPARE(host()->geometry(), QRectF(0, 50, 360, 590));
+        QVERIFY(host()->shown());
+        QVERIFY(waitForSeen("page=first", *f.server));
+        ZEQWebview::callJS("seen('late')");
+        QVERIFY(waitForSeen("late", *f.server));
+        QVERIFY(!seen(*f.server).join(u' ').contains("early"));
+        ZEQWebview::setHost(nullptr);
+    }
+
+    // Left before the view was made: no view, no request; the next page gets one, hidden, with its
+    // default place.
+    void stoppedBeforeTheView()
+    {
+        const auto layer = layerWithoutView();
+        ZEQWebview::show();
+        ZEQWebview::loadUrl(Server::BASE_WEBVIEW_EXAM);
+        ZEQWebview::stopLoad();
+        QTest::qWait(500);
+        QVERIFY(!host());
+        QCOMPARE(f.server->requestCount(), 0);
+        ZEQWebview::loadUrl(Server::BASE_WEBVIEW_EXAM);
+        QVERIFY(waitForFinished(1));
+        QVERIFY(!host()->shown());
+        ZEQWebview::setHost(nullptr);
     }
 
     // After stopLoad the view is hidden and empty, and a late report raises nothing.

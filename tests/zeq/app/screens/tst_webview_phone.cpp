@@ -1,10 +1,11 @@
 // The phone web view path (Qt WebView, whose desktop backend is the web engine): page reports, the
 // fragment message route with its reset, the origin check, load failures, and the fragment reader.
+// The web plugin is linked in, as phones have it.
 #include "ScreenFixture.h"
 #include "WebViewFixture.h"
 #include "app/consts/ZEQEvent.h"
-#include "app/screens/WebViewPhoneHost.h"
 #include "app/screens/ZEQWebview.h"
+#include "app/web/engine/WebViewPhoneHost.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>

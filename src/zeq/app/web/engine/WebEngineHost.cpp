@@ -76,7 +76,7 @@ void WebEngineHost::createView()
 {
     if (!m_engine || !m_layer)
         return;
-    QQmlComponent component(m_engine, QUrl(QStringLiteral("qrc:/Zeq/app/screens/web/WebExamView.qml")));
+    QQmlComponent component(m_engine, QUrl(QStringLiteral("qrc:/zeq/web/WebExamView.qml")));
     QObject *object = component.createWithInitialProperties(
         {{QStringLiteral("host"), QVariant::fromValue<QObject *>(this)}});
     m_view = qobject_cast<QQuickItem *>(object);
@@ -117,19 +117,6 @@ void WebEngineHost::clearSession()
 void WebEngineHost::receive(const QUrl &pageUrl, const QString &text)
 {
     emit messagePosted(pageUrl, text.left(MAX_MESSAGE));
-}
-
-bool WebEngineHost::isWebAddress(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() &&
-           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
-
-bool WebEngineHost::allowsNavigation(const QUrl &url)
-{
-    // The empty page between exams is the app's own.
-    return isWebAddress(url) || url == QUrl(QStringLiteral("about:blank"));
 }
 
 void WebEngineHost::finished(const QUrl &url)

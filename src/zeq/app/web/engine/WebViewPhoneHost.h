@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QtQml/qqmlregistration.h>
-
 #include "ItemWebViewHost.h"
 
 #include <optional>
@@ -16,8 +14,6 @@ namespace zeq {
 // that are not http/https are stopped as soon as the view reports them.
 class WebViewPhoneHost : public ItemWebViewHost {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("made by the web view bridge")
     Q_PROPERTY(QString pageScript READ pageScript CONSTANT)
 public:
     static constexpr int MAX_MESSAGE = 8192;

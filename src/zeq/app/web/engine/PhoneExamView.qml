@@ -2,13 +2,12 @@
 // fragment to "zeq=" + the encoded message; the host reads it and puts the address back.
 import QtQuick
 import QtWebView
-import Zeq
-import Zeq.Kit
 
 WebView {
     id: view
     objectName: "phoneExamView"
-    required property WebViewPhoneHost host
+    // WebViewPhoneHost, from the web plugin.
+    required property QtObject host
     visible: false
 
     onUrlChanged: host.addressChanged(view.url)

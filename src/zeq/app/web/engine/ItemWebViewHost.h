@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WebViewHost.h"
+#include "app/screens/WebViewHost.h"
 
 #include <QPointer>
 #include <QQuickItem>

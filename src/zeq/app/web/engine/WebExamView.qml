@@ -3,14 +3,13 @@
 import QtQuick
 import QtWebEngine
 import QtWebChannel
-import Zeq
-import Zeq.Kit
 
 WebEngineView {
     id: view
     objectName: "webExamView"
-    // The C++ host: rules, reports, the relay's script text.
-    required property WebEngineHost host
+    // The C++ host (WebEngineHost, not a QML type: it lives in the web plugin): rules, reports, the
+    // relay's script text.
+    required property QtObject host
     visible: false
     backgroundColor: "#FFFFFF"
     settings.javascriptEnabled: true

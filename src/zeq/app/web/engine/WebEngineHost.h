@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QtQml/qqmlregistration.h>
-
 #include "ItemWebViewHost.h"
 
 #include <QPointer>
@@ -15,8 +13,6 @@ namespace zeq {
 // object, ZEQ with postMessage(text); the web channel behind it lives in a script world of its own.
 class WebEngineHost : public ItemWebViewHost {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("made by the web view bridge")
     Q_PROPERTY(QString pageScript READ pageScript CONSTANT)
     Q_PROPERTY(QString relayScript READ relayScript CONSTANT)
 public:
@@ -33,8 +29,6 @@ public:
 
     // Called by the view.
     Q_INVOKABLE void receive(const QUrl &pageUrl, const QString &text);
-    Q_INVOKABLE [[nodiscard]] static bool allowsNavigation(const QUrl &url);
-    Q_INVOKABLE [[nodiscard]] static bool isWebAddress(const QUrl &url);
     Q_INVOKABLE void finished(const QUrl &url);
     Q_INVOKABLE void failed(const QUrl &url, int code, const QString &reason);
     Q_INVOKABLE void reportHistory() { emit historyChanged(); }

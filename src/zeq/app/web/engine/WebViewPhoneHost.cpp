@@ -1,6 +1,5 @@
 #include "WebViewPhoneHost.h"
 
-#include "WebEngineHost.h"
 #include "tools/Logger.h"
 
 #include <QQmlComponent>
@@ -17,7 +16,7 @@ const QUrl BLANK(QStringLiteral("about:blank"));
 WebViewPhoneHost::WebViewPhoneHost(QQmlEngine *engine, QQuickItem *layer, QObject *parent)
     : ItemWebViewHost(parent)
 {
-    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Zeq/app/screens/web/PhoneExamView.qml")));
+    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/zeq/web/PhoneExamView.qml")));
     QObject *object = component.createWithInitialProperties(
         {{QStringLiteral("host"), QVariant::fromValue<QObject *>(this)}});
     m_view = qobject_cast<QQuickItem *>(object);
@@ -56,7 +55,7 @@ std::optional<QString> WebViewPhoneHost::messageOf(const QUrl &url)
 
 void WebViewPhoneHost::addressChanged(const QUrl &url)
 {
-    if (!WebEngineHost::allowsNavigation(url)) {
+    if (!allowsNavigation(url)) {
         // No navigation filter in this view: a page that went elsewhere is stopped at once.
         Logger::log("WebViewPhoneHost", "not a web address: stopped");
         stop();
