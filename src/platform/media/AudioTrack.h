@@ -10,8 +10,9 @@ namespace zeq::platform {
 // The backend (Qt Multimedia, with GStreamer under it) is a feature plugin, loaded by the first create():
 // a launch that plays nothing never maps it.
 //
-// Reports come through the event loop: loaded() once it can play, invalid() when it is not a sound that
-// plays, ended() at its end, errorOccurred() for anything else that stops it.
+// Reports: loaded() once it can play, invalid() when it is not a sound that plays, ended() at its end,
+// errorOccurred() for anything else that stops it. A file that cannot be opened may be reported before
+// the load call returns.
 class AudioTrack : public QObject {
     Q_OBJECT
 public:
