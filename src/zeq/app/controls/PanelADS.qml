@@ -2,7 +2,6 @@
 // close button at the top right (just below the status bar) when the ad allows it.
 import QtQuick
 import QtQuick.Controls
-import QtMultimedia
 import Zeq
 import Zeq.Kit
 
@@ -25,34 +24,11 @@ Rectangle {
         fillMode: Image.PreserveAspectFit
         asynchronous: true
     }
+    // The video part comes in a file of its own, loaded only when the ad is a video.
     Loader {
         anchors.fill: parent
         active: ad.panel && ad.panel.video && !ad.panel.cleared
-        sourceComponent: Item {
-            objectName: "adVideoHolder"
-            property alias player: player
-            MediaPlayer {
-                id: player
-                source: ad.panel ? ad.panel.url : "" // qmllint disable unqualified
-                videoOutput: output
-                audioOutput: AudioOutput {}
-                // The video plays on its own once loaded: a play() made while it still loads is
-                // dropped by the backend, so it is asked for again when loading ends.
-                onMediaStatusChanged: {
-                    if (mediaStatus === MediaPlayer.LoadedMedia && playbackState !== MediaPlayer.PlayingState)
-                        play()
-                    else if (mediaStatus === MediaPlayer.EndOfMedia && ad.panel) // qmllint disable unqualified
-                        ad.panel.videoComplete()
-                }
-                Component.onCompleted: play()
-            }
-            VideoOutput {
-                id: output
-                objectName: "adVideo"
-                anchors.fill: parent
-                fillMode: VideoOutput.PreserveAspectFit
-            }
-        }
+        Component.onCompleted: setSource(Qt.resolvedUrl("PanelADSVideo.qml"), { panel: ad.panel })
     }
     MouseArea {
         objectName: "adLink"

@@ -12,7 +12,7 @@ target_sources(zeq_core PRIVATE
     ${ZEQ_MEDIA_DIR}/NativeVideoPlayer.h ${ZEQ_MEDIA_DIR}/NativeVideoPlayer.cpp
 )
 target_include_directories(zeq_core PRIVATE ${ZEQ_MEDIA_DIR})
-target_link_libraries(zeq_core PUBLIC zeq_replay zeq_net Qt6::Multimedia)
+target_link_libraries(zeq_core PUBLIC zeq_replay zeq_net)
 set_source_files_properties(
     app/controls/media/ZoomViewer.qml PROPERTIES QT_QML_SOURCE_TYPENAME ZoomViewerView)
 set_source_files_properties(

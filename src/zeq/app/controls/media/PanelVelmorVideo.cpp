@@ -4,13 +4,9 @@
 #include "tools/Logger.h"
 #include "tools/NativeEvents.h"
 
-#include <QAudioOutput>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QStandardPaths>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cmath>
@@ -40,40 +36,33 @@ void PanelVelmorVideo::prepare()
 {
     if (m_player || m_disposed)
         return;
-    // The backend plays from a file: the mp3 goes to a private temporary file that lives with the panel.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (folder.isEmpty() || !QDir().mkpath(folder))
-        folder = QDir::tempPath();
-    m_audioFile = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/lesson-XXXXXX.mp3"));
-    if (!m_audioFile->open() || m_audioFile->write(m_mp3) != m_mp3.size() || !m_audioFile->flush()) {
+    m_player = platform::AudioTrack::create(this);
+    if (!m_player) {
+        // Without the media plugin (the loader logged why) the lesson fails as an mp3 that does not play.
         QMetaObject::invokeMethod(
-            this, [this] { fail(QStringLiteral("the audio could not be kept")); }, Qt::QueuedConnection);
+            this, [this] { fail(QStringLiteral("the audio does not play")); }, Qt::QueuedConnection);
         return;
     }
-    m_mp3.clear();
-    m_player = new QMediaPlayer(this);
-    // Without an output the backend reports no positions and no end.
-    m_output = new QAudioOutput(this);
-    m_player->setAudioOutput(m_output);
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::LoadedMedia && !m_prepared) {
-            m_prepared = true;
-            m_prepareTimer.stop();
-            emit prepared();
-        } else if (status == QMediaPlayer::InvalidMedia) {
-            fail(QStringLiteral("the audio does not play"));
-        } else if (status == QMediaPlayer::EndOfMedia && m_started) {
-            audioEnded();
-        }
+    connect(m_player, &platform::AudioTrack::loaded, this, [this] {
+        if (m_prepared)
+            return;
+        m_prepared = true;
+        m_prepareTimer.stop();
+        emit prepared();
     });
-    connect(m_player, &QMediaPlayer::errorOccurred, this,
-            [this](QMediaPlayer::Error error, const QString &text) {
-                if (error != QMediaPlayer::NoError)
-                    fail(QStringLiteral("audio error: ") + text);
-            });
-    connect(m_player, &QMediaPlayer::positionChanged, this, [this] { onFrame(); });
+    connect(m_player, &platform::AudioTrack::invalid, this,
+            [this] { fail(QStringLiteral("the audio does not play")); });
+    connect(m_player, &platform::AudioTrack::ended, this, [this] {
+        if (m_started)
+            audioEnded();
+    });
+    connect(m_player, &platform::AudioTrack::errorOccurred, this,
+            [this](const QString &text) { fail(QStringLiteral("audio error: ") + text); });
+    connect(m_player, &platform::AudioTrack::positionChanged, this, [this] { onFrame(); });
     m_prepareTimer.start();
-    m_player->setSource(QUrl::fromLocalFile(m_audioFile->fileName()));
+    // The track keeps the bytes for as long as it plays them.
+    m_player->loadBytes(m_mp3);
+    m_mp3.clear();
 }
 
 void PanelVelmorVideo::start(QQuickItem *stage)
@@ -99,7 +88,7 @@ void PanelVelmorVideo::start(QQuickItem *stage)
     m_progress = 0;
     emit positionChanged();
     if (m_player) {
-        m_player->setPosition(0);
+        m_player->seek(0);
         m_player->play();
     }
     m_paused = false;
@@ -121,7 +110,7 @@ void PanelVelmorVideo::onFrame()
 {
     if (!m_started || m_paused || !m_player || m_completed)
         return;
-    if (m_player->playbackState() == QMediaPlayer::PlayingState)
+    if (m_player->state() == platform::AudioTrack::State::Playing)
         reportPosition(double(m_player->position()) / 1000.0);
     if (m_window)
         m_window->update();
@@ -129,7 +118,7 @@ void PanelVelmorVideo::onFrame()
 
 double PanelVelmorVideo::duration() const
 {
-    return m_player ? std::max(0.0, double(m_player->duration()) / 1000.0) : 0.0;
+    return m_player ? double(m_player->duration()) / 1000.0 : 0.0;
 }
 
 void PanelVelmorVideo::reportPosition(double time)
@@ -242,7 +231,7 @@ void PanelVelmorVideo::finishSeek()
         m_playback->seekStep(m_script.commands.size());
     m_seeking = false;
     if (m_player)
-        m_player->setPosition(qint64(std::llround(m_seekFrom * 1000.0)));
+        m_player->seek(qint64(std::llround(m_seekFrom * 1000.0)));
     if (m_resumeAfterSeek)
         setPaused(false);
 }
@@ -323,21 +312,18 @@ void PanelVelmorVideo::dispose()
     m_prepareTimer.stop();
     NativeEvents::removeEventListener(NativeEvents::SYSTEM_STATUS, this);
     disconnect(m_frameConnection);
-    // The player may be the one reporting (an error): it goes once its report has returned.
+    // The track may be the one reporting (an error): it goes once its report has returned.
     if (m_player) {
         m_player->disconnect(this);
         m_player->stop();
         m_player->deleteLater();
     }
-    if (m_output)
-        m_output->deleteLater();
     m_playback.reset();
     if (m_canvas) {
         m_canvas->dispose();
         delete m_canvas.data();
     }
     m_script.commands.clear();
-    m_audioFile.reset();
 }
 
 QString PanelVelmorVideo::convertTime(double seconds)

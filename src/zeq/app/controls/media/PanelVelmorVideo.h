@@ -4,9 +4,9 @@
 #include "LessonScript.h"
 #include "MovieEntry.h"
 #include "ViewSWF.h"
+#include "media/AudioTrack.h"
 
 #include <QList>
-#include <QMediaPlayer>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -16,9 +16,7 @@
 
 #include <memory>
 
-class QAudioOutput;
 class QQuickItem;
-class QTemporaryFile;
 
 namespace zeq {
 
@@ -84,7 +82,7 @@ public:
     [[nodiscard]] QRectF panelRect() const { return m_fullScreen ? m_stage : m_bounds; }
     [[nodiscard]] ViewSWF *canvas() const { return m_canvas; }
     [[nodiscard]] QRectF canvasRect() const;
-    [[nodiscard]] QMediaPlayer *audio() const { return m_player; }
+    [[nodiscard]] platform::AudioTrack *audio() const { return m_player; }
     [[nodiscard]] const std::vector<DrawCommand> &commands() const { return m_script.commands; }
 
     // A position report of the audio at `time` seconds: progress, time label and the commands due.
@@ -115,9 +113,8 @@ private:
     LessonScript m_script;
     QList<MovieEntry> m_movies;
     QByteArray m_mp3;
-    std::unique_ptr<QTemporaryFile> m_audioFile;
-    QPointer<QMediaPlayer> m_player;
-    QPointer<QAudioOutput> m_output;
+    // Made through the media plugin on the first prepare().
+    QPointer<platform::AudioTrack> m_player;
     QPointer<ViewSWF> m_canvas;
     std::unique_ptr<LessonPlayback> m_playback;
     QTimer m_prepareTimer;

@@ -331,10 +331,10 @@ private slots:
         QTRY_VERIFY(panel->canvas()->hasAnimation());
         panel->togglePaused();
         QVERIFY(panel->paused());
-        QTRY_COMPARE(panel->audio()->playbackState(), QMediaPlayer::PausedState);
+        QTRY_COMPARE(panel->audio()->state(), platform::AudioTrack::State::Paused);
         QVERIFY(panel->canvas()->isAnimationPaused());
         panel->togglePaused();
-        QTRY_COMPARE(panel->audio()->playbackState(), QMediaPlayer::PlayingState);
+        QTRY_COMPARE(panel->audio()->state(), platform::AudioTrack::State::Playing);
         QVERIFY(!panel->canvas()->isAnimationPaused());
         // Leaving the app (and coming back) leaves the lesson paused.
         QVERIFY(!panel->paused());
@@ -343,7 +343,7 @@ private slots:
         panel->togglePaused();
         platform::AppState::instance().simulate(true);
         QVERIFY(panel->paused());
-        QTRY_COMPARE(panel->audio()->playbackState(), QMediaPlayer::PausedState);
+        QTRY_COMPARE(panel->audio()->state(), platform::AudioTrack::State::Paused);
     }
 
     // The mp3 plays for real: positions move, a command just before the end fires at the end, the

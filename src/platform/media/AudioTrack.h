@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+namespace zeq::platform {
+
+// One sound played from a file or from bytes (an mp3): play, pause, seek, its position read on demand.
+// The backend (Qt Multimedia, with GStreamer under it) is a feature plugin, loaded by the first create():
+// a launch that plays nothing never maps it.
+//
+// Reports: loaded() once it can play, invalid() when it is not a sound that plays, ended() at its end,
+// errorOccurred() for anything else that stops it. A file that cannot be opened may be reported before
+// the load call returns.
+class AudioTrack : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Stopped, Playing, Paused };
+    Q_ENUM(State)
+
+    ~AudioTrack() override;
+
+    // A new track of the media plugin; nullptr when the plugin is missing or does not load (logged by
+    // the loader). The caller owns it through `parent`.
+    [[nodiscard]] static AudioTrack *create(QObject *parent = nullptr);
+
+    virtual void loadFile(const QString &path) = 0;
+    // The bytes are kept in a private temporary file of the track (the backend plays from files); a
+    // failure to keep them is an errorOccurred(). `suffix` tells the backend the format.
+    virtual void loadBytes(const QByteArray &bytes, const QString &suffix = QStringLiteral("mp3")) = 0;
+    virtual void play() = 0;
+    virtual void pause() = 0;
+    virtual void stop() = 0;
+    // Milliseconds from the start.
+    virtual void seek(qint64 ms) = 0;
+    // The position now, in milliseconds, asked of the backend at each call (precise between the
+    // backend's own position reports).
+    [[nodiscard]] virtual qint64 position() const = 0;
+    // Milliseconds; 0 while unknown.
+    [[nodiscard]] virtual qint64 duration() const = 0;
+    [[nodiscard]] virtual State state() const = 0;
+
+signals:
+    void loaded();
+    void invalid();
+    void ended();
+    void errorOccurred(const QString &text);
+    // The backend's own position reports, a few each second while playing.
+    void positionChanged();
+
+protected:
+    explicit AudioTrack(QObject *parent = nullptr);
+};
+
+// What the media plugin's entry implements.
+class AudioTrackMaker {
+public:
+    virtual ~AudioTrackMaker();
+    [[nodiscard]] virtual AudioTrack *makeTrack(QObject *parent) = 0;
+};
+
+} // namespace zeq::platform

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "media/AudioTrack.h"
+
+#include <QAudioOutput>
+#include <QMediaPlayer>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <memory>
+
+namespace zeq::platform {
+
+// AudioTrack on QMediaPlayer. An audio output is always attached: without one the GStreamer backend
+// reports no positions and no end, and playback stalls silently.
+class MultimediaAudioTrack : public AudioTrack {
+    Q_OBJECT
+public:
+    explicit MultimediaAudioTrack(QObject *parent = nullptr);
+    ~MultimediaAudioTrack() override;
+
+    void loadFile(const QString &path) override;
+    void loadBytes(const QByteArray &bytes, const QString &suffix) override;
+    void play() override { m_player->play(); }
+    void pause() override { m_player->pause(); }
+    void stop() override { m_player->stop(); }
+    void seek(qint64 ms) override { m_player->setPosition(ms); }
+    [[nodiscard]] qint64 position() const override { return m_player->position(); }
+    [[nodiscard]] qint64 duration() const override { return std::max<qint64>(0, m_player->duration()); }
+    [[nodiscard]] State state() const override;
+
+private:
+    // Declared first, so that it goes after the player that reads it.
+    std::unique_ptr<QTemporaryFile> m_file;
+    std::unique_ptr<QAudioOutput> m_output;
+    std::unique_ptr<QMediaPlayer> m_player;
+};
+
+} // namespace zeq::platform
