@@ -79,28 +79,33 @@ int main(int argc, char **argv)
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
         const int before = framesSeen;
-        double frameMs = -1;
+        double frameMs = -1, sharpMs = -1;
+        bool rendered = false;
+        int framesToSharp = 0;
+        // The sharp picture is on screen with the first frame after it was rendered. That frame may be
+        // drawn before the loop returns (its update request already waits in the queue), so it is caught
+        // here rather than after the loop.
         auto frameConn = QObject::connect(&window, &QQuickWindow::frameSwapped, [&] {
+            const double ms = clock.nsecsElapsed() / 1e6;
             if (frameMs < 0)
-                frameMs = clock.nsecsElapsed() / 1e6;
+                frameMs = ms;
+            if (rendered && sharpMs < 0) {
+                sharpMs = ms;
+                framesToSharp = framesSeen - before;
+                loop.quit();
+            }
         });
         auto sharpConn =
-            QObject::connect(view->movieView(), &movie::MovieView::rendered, &loop, &QEventLoop::quit);
+            QObject::connect(view->movieView(), &movie::MovieView::rendered, [&] { rendered = true; });
         clock.start();
         view->setSwf(movies.at(i));
         guard.start(5000);
         loop.exec();
-        // The sharp picture is on screen with the frame after it was rendered.
-        QEventLoop next;
-        auto last = QObject::connect(&window, &QQuickWindow::frameSwapped, &next, &QEventLoop::quit);
-        QTimer::singleShot(1000, &next, &QEventLoop::quit);
-        next.exec();
-        toSharp.append(clock.nsecsElapsed() / 1e6);
+        toSharp.append(sharpMs < 0 ? clock.nsecsElapsed() / 1e6 : sharpMs);
         toFrame.append(frameMs);
-        frames.append(framesSeen - before);
+        frames.append(sharpMs < 0 ? framesSeen - before : framesToSharp);
         QObject::disconnect(frameConn);
         QObject::disconnect(sharpConn);
-        QObject::disconnect(last);
     }
     std::printf("questions: %d PNG 720x1000 in a 360x480 area\n", count);
     std::printf("next frame after the switch: median %.2f ms, max %.2f ms\n", median(toFrame),

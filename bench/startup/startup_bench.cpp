@@ -1,7 +1,8 @@
 // Start-up benchmark: wall time from launching a process to its first drawn frame, offscreen, for the
-// app's home screen and for a minimal Qt Quick window, measured alternately in the same run. The app
-// runs twice a round: with the build's publisher.json, and with the demo server's (web exams on, so
-// the web view is made before the first screen). Beside the launch figure, each process's own: from
+// app's home screen and for a minimal Qt Quick window, measured alternately in the same run; then what the
+// home screen costs at rest (frames drawn and CPU time in the second second after launch). The app
+// runs twice a round: with the build's publisher.json, and with the demo server's (web exams on:
+// the bridge starts with the app). Beside the launch figure, each process's own: from
 // its start as the kernel has it to its first frame.
 #include "PublisherJson.h"
 
@@ -50,6 +51,28 @@ Launch measure(const QString &program, const QStringList &args, const QProcessEn
     p.kill();
     p.waitForFinished();
     return {};
+}
+
+// Frames and CPU milliseconds of the app's second second at rest ("idle-frames N cpu-ms MS"), or false.
+bool measureIdle(const QString &program, const QProcessEnvironment &env, double *frames, double *cpuMs)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, {"--report-idle"});
+    if (!p.waitForFinished(20000)) {
+        p.kill();
+        p.waitForFinished();
+        return false;
+    }
+    for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> words = line.trimmed().split(' ');
+        if (words.size() == 4 && words[0] == "idle-frames" && words[2] == "cpu-ms") {
+            *frames = words[1].toDouble();
+            *cpuMs = words[3].toDouble();
+            return true;
+        }
+    }
+    return false;
 }
 
 double median(std::vector<double> v)
@@ -128,5 +151,19 @@ int main(int argc, char *argv[])
     const double a = median(series[0].wall), w = median(series[1].wall), m = median(series[2].wall);
     std::printf("ratio: %.2f (goal: at most 1.50); web exams on: %.2f\n", m > 0 ? a / m : 0.0,
                 m > 0 ? w / m : 0.0);
+
+    std::vector<double> idleFrames, idleCpu;
+    for (int i = 0; i < std::min(runs, 3); ++i) {
+        double frames = 0, cpu = 0;
+        if (!measureIdle(ZEQAPP_PATH, env, &frames, &cpu)) {
+            std::fprintf(stderr, "startup_bench: the app did not report its idle second\n");
+            return 1;
+        }
+        idleFrames.push_back(frames);
+        idleCpu.push_back(cpu);
+    }
+    std::printf("home screen at rest, second second after launch: %.0f frames, %.2f CPU ms (median of %zu; "
+                "goal: 0 frames)\n",
+                median(idleFrames), median(idleCpu), idleFrames.size());
     return 0;
 }

@@ -20,6 +20,11 @@
 #include <cstdio>
 #include <functional>
 #include <set>
+#include <memory>
+
+#if defined(Q_OS_UNIX)
+#include <sys/resource.h>
+#endif
 
 Q_IMPORT_QML_PLUGIN(ZeqPlugin)
 Q_IMPORT_QML_PLUGIN(ZeqStylePlugin)
@@ -79,9 +84,48 @@ void reportHomeFrame(zeq::ZEQ &entry)
             std::fflush(stdout);
             QGuiApplication::exit(0);
         });
+        // Frames come only from changes: one now, in case the home screen is already drawn and still.
+        window->update();
     });
     poll->start();
 }
+
+// CPU time of the whole process (all threads) in milliseconds, or -1 where it cannot be read.
+double processCpuMs()
+{
+#if defined(Q_OS_UNIX)
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0)
+        return -1;
+    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+#else
+    return -1;
+#endif
+}
+
+// Counts the frames drawn and the CPU time spent in the second second after start, with nothing touched,
+// prints "idle-frames N cpu-ms MS" and exits.
+void reportIdle(zeq::ZEQ &entry)
+{
+    QTimer::singleShot(1000, &entry, [&entry] {
+        QQuickWindow *window = entry.layer().window();
+        if (!window) {
+            zeq::Logger::log("zeqapp", "no window to count the frames of");
+            QGuiApplication::exit(3);
+            return;
+        }
+        const auto frames = std::make_shared<int>(0);
+        QObject::connect(window, &QQuickWindow::frameSwapped, &entry, [frames] { ++*frames; });
+        const double cpuBefore = processCpuMs();
+        QTimer::singleShot(1000, &entry, [frames, cpuBefore] {
+            std::printf("idle-frames %d cpu-ms %.2f\n", *frames, processCpuMs() - cpuBefore);
+            std::fflush(stdout);
+            QGuiApplication::exit(0);
+        });
+    });
+}
+
 
 // The scenario plugin with the file's steps read and checked; nullptr (with the reason printed) when
 // the scenario cannot run.
@@ -158,7 +202,11 @@ int main(int argc, char *argv[])
                                        QStringLiteral("Before exiting, print the shared libraries mapped."));
     mappedLibraries.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(mappedLibraries);
+    QCommandLineOption reportIdleOption(
+        QStringLiteral("report-idle"),
+        QStringLiteral("Print \"idle-frames N cpu-ms MS\" for the second second after start, then exit."));
     parser.addOption(reportFirstFrame);
+    parser.addOption(reportIdleOption);
     parser.addOption(scenario);
     parser.addOption(quitAfter);
     parser.addOption(screenshot);
@@ -191,6 +239,8 @@ int main(int argc, char *argv[])
         scenarioRun->run(&entry, [&entry] { return entry.layer().window(); });
     if (parser.isSet(reportFirstFrame))
         reportHomeFrame(entry);
+    if (parser.isSet(reportIdleOption))
+        reportIdle(entry);
     if (parser.isSet(screenshot)) {
         const QString file = parser.value(screenshot);
         const bool keepRunning = parser.isSet(quitAfter); // then --quit-after decides when to stop

@@ -44,13 +44,10 @@ void GpuLayer::start()
         return;
     m_rendering = true;
     ++m_startCount;
-    if (m_window) {
-        // Every frame is redrawn, also when nothing changed: content on the native layer and the
-        // lesson canvas are driven by frames.
-        m_frames = connect(m_window, &QQuickWindow::frameSwapped, m_window, &QQuickWindow::update,
-                           Qt::QueuedConnection);
+    // One frame of what is there now; after it, frames come only from changes and from what moves
+    // (animations, the lesson player, spinners), each asking for the frames it needs.
+    if (m_window)
         m_window->update();
-    }
 }
 
 void GpuLayer::stop()
@@ -58,7 +55,6 @@ void GpuLayer::stop()
     if (!m_rendering)
         return;
     m_rendering = false;
-    disconnect(m_frames);
 }
 
 namespace {

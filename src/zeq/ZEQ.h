@@ -10,8 +10,9 @@ class QQmlApplicationEngine;
 
 namespace zeq {
 
-// The GPU display layer: the Qt Quick window with the root, redrawing every frame while it renders.
-// Rendering is suspended (not torn down) while the app is in the background.
+// The GPU display layer: the Qt Quick window with the root. It draws a frame only when something changed
+// or something that moves asks for one; nothing is drawn while nothing moves. Rendering is suspended (not
+// torn down) while the app is in the background, and a start draws the window once again.
 class GpuLayer : public QObject {
     Q_OBJECT
 public:
@@ -26,7 +27,6 @@ public:
 
 private:
     QPointer<QQuickWindow> m_window;
-    QMetaObject::Connection m_frames;
     bool m_rendering = false;
     int m_startCount = 0;
 };

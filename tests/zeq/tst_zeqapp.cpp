@@ -1,4 +1,5 @@
-// The executable itself: starts offscreen, applies publisher.json, quits cleanly, leaks no secret.
+// The executable itself: starts offscreen, applies publisher.json, quits cleanly, leaks no secret, draws
+// nothing at rest.
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -45,6 +46,28 @@ private slots:
         QCOMPARE(shot.size(), QSize(360, 640)); // the phone-sized window of a desktop
         // The bottom button carries the accent colour.
         QCOMPARE(QColor(shot.pixel(5, 635)), QColor(0x325E81));
+    }
+
+    // The option the start-up benchmark reads: the whole app at rest on its home screen draws nothing.
+    void reportsTheIdleSecond()
+    {
+        QTemporaryDir data;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("ZEQ_DATA_DIR", data.path());
+        env.insert("ZEQ_NETWORK", "offline");
+        p.setProcessEnvironment(env);
+        p.start(ZEQAPP_PATH, {"--report-idle"});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        const QList<QByteArray> words = p.readAllStandardOutput().trimmed().split(' ');
+        QCOMPARE(words.size(), 4);
+        QCOMPARE(words.at(0), QByteArray("idle-frames"));
+        QCOMPARE(words.at(1), QByteArray("0"));
+        QCOMPARE(words.at(2), QByteArray("cpu-ms"));
+        bool ok = false;
+        QVERIFY(words.at(3).toDouble(&ok) >= 0 && ok);
     }
 
     void screenshotNeedsANumber()

@@ -47,6 +47,8 @@ MovieView::MovieView(QQuickItem *parent) : ScaledPaintedItem(parent)
             m_renderAgain = false;
             startRender();
         }
+        // What changed while the render ran (the scale moved on, more came into view) is looked at now.
+        followView();
     });
 }
 
@@ -140,6 +142,7 @@ void MovieView::setFillMode(FillMode m)
     m_fillMode = m;
     emit layoutChanged();
     scheduleRender();
+    followView();
     update();
 }
 
@@ -171,6 +174,7 @@ void MovieView::setContentScale(qreal s)
     m_scale = s;
     emit layoutChanged();
     scheduleRender();
+    followView();
     update();
 }
 
@@ -188,6 +192,7 @@ void MovieView::setContentPosition(const QPointF &p)
     // A move needs no new picture unless only part of the movie is cached.
     if (m_cachePartial && !m_cacheRect.contains(visibleStageRect(placement())))
         scheduleRender();
+    followView();
     update();
 }
 
@@ -197,6 +202,7 @@ void MovieView::setClipRect(const QRectF &r)
         return;
     m_clip = r;
     emit layoutChanged();
+    followView();
     update();
 }
 
@@ -326,15 +332,15 @@ qreal MovieView::textureScale() const
     return std::min(seen, m_cacheScale / placed);
 }
 
-void MovieView::frame()
+void MovieView::followView()
 {
     updateTextureSize(); // the placement may have changed the cached picture's size on screen
-    if (!m_movie)
+    if (!m_movie || !window())
         return;
     const qreal want = placement().scale * sceneScale();
     if (m_cacheScale <= 0 || std::abs(want - m_cacheScale) > 1e-3 * m_cacheScale) {
-        // The wait restarts only while the scale moves: frames that keep coming for other reasons (an
-        // animation elsewhere in the window) must not hold the sharp render back for ever.
+        // The wait restarts only while the scale moves: other changes that keep coming (an ancestor
+        // sliding, a layout) must not hold the sharp render back for ever.
         const bool moved = std::abs(want - m_debouncedScale) > 1e-3 * want;
         if (moved || (!m_watcher.isRunning() && !m_debounce.isActive())) {
             m_debouncedScale = want;
@@ -356,6 +362,7 @@ void MovieView::geometryChange(const QRectF &newGeometry, const QRectF &oldGeome
         if (m_fillMode == FillMode::Fit)
             emit layoutChanged();
         scheduleRender();
+        followView();
     }
 }
 

@@ -97,8 +97,10 @@ private:
 
     [[nodiscard]] Placement placement() const;
     [[nodiscard]] QRectF visibleStageRect(const Placement &pl) const;
-    // Once per frame: a render at the scale now seen, or of what came into view.
-    void frame() override;
+    // After a change of the placement, the scene or the cache: a render at the scale now seen, or of what
+    // came into view.
+    void followView();
+    void sceneMoved() override { followView(); }
     // The cached picture's resolution (never above the scale seen): a zoom stretches the texture until
     // the sharp render arrives.
     [[nodiscard]] qreal textureScale() const override;

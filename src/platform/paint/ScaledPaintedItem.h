@@ -2,6 +2,7 @@
 
 #include "SceneScale.h"
 
+#include <QList>
 #include <QMetaObject>
 #include <QPointer>
 #include <QQuickPaintedItem>
@@ -9,14 +10,71 @@
 
 namespace zeq::paint {
 
+// Tells when an item may have moved on the scene: its own or an ancestor's position, size, scale,
+// rotation or transform origin changed, an ancestor was re-parented, the item was shown or hidden, or it
+// entered another window. A frame is drawn only when something changed, so what follows an item listens
+// here instead of looking once per frame. (A QML Transform element's own changes are not followed: the
+// app places items with their plain properties.) It is a member of the item that owns it, so that it is
+// gone before that item's base is torn down.
+class SceneFollower : public QObject {
+    Q_OBJECT
+
+public:
+    SceneFollower() = default;
+    ~SceneFollower() override;
+    // Follows `item` and its ancestors (null: nothing).
+    void follow(QQuickItem *item);
+    [[nodiscard]] QQuickItem *item() const { return m_item; }
+
+signals:
+    void moved();
+
+private:
+    void connectChain();
+
+    QPointer<QQuickItem> m_item;
+    QList<QMetaObject::Connection> m_chain;
+};
+
+// Runs a step once per drawn frame of an item's window, and asks for the next frame, while it runs: what
+// moves by itself (a pen drawing, audio whose position is read on each frame) draws frames only while it
+// moves, and nothing is drawn once it rests. The step comes after the window's animations and before its
+// scene is synchronised, so what it changes shows in that frame.
+class FrameDriver : public QObject {
+    Q_OBJECT
+
+public:
+    FrameDriver() = default;
+    ~FrameDriver() override;
+    // The item whose window draws the frames; followed into other windows.
+    void setItem(QQuickItem *item);
+    void setRunning(bool on);
+    [[nodiscard]] bool isRunning() const { return m_running; }
+
+signals:
+    void frame();
+
+private:
+    void followWindow(QQuickWindow *window);
+    void connectFrames();
+    void onFrame();
+
+    QPointer<QQuickItem> m_item;
+    QPointer<QQuickWindow> m_window;
+    QMetaObject::Connection m_windowConnection;
+    QMetaObject::Connection m_frameConnection;
+    bool m_running = false;
+};
+
 // Base of the items that paint vector content at the scale they are seen at: it follows the item's scene
-// scale (its own and its ancestors' transforms, the screen's density) once per frame, keeps the texture at
+// scale (its own and its ancestors' transforms, the screen's density) as they change, keeps the texture at
 // that resolution and tells the item when the scale changed so that it renders sharp again.
 class ScaledPaintedItem : public QQuickPaintedItem {
     Q_OBJECT
 
 public:
     explicit ScaledPaintedItem(QQuickItem *parent = nullptr);
+    ~ScaledPaintedItem() override;
 
     // Device pixels per item unit, as last measured (1 until first measured).
     [[nodiscard]] qreal sceneScale() const { return m_sceneScale; }
@@ -29,8 +87,9 @@ public:
 protected:
     // The scene scale changed; by default the item repaints.
     virtual void sceneScaleChange() { update(); }
-    // Once per frame of the window, after its animations and after the scale was checked.
-    virtual void frame() {}
+    // The item's place on the scene changed (it or an ancestor moved, was resized or transformed, it
+    // entered a window, the screen's density changed), after the scale was checked.
+    virtual void sceneMoved() {}
     // The highest scene scale this item paints at (SceneScale::MAX unless raised).
     void setMaxSceneScale(qreal max) { m_maxScale = max; }
     // Measures the scene scale now and reacts to a change.
@@ -46,12 +105,9 @@ protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
-    void onFrame();
-
     qreal m_sceneScale = 1;
     qreal m_maxScale = SceneScale::MAX;
-    QPointer<QQuickWindow> m_window;
-    QMetaObject::Connection m_frameConnection;
+    SceneFollower m_follower;
 };
 
 } // namespace zeq::paint

@@ -270,10 +270,20 @@ private slots:
         // The pen moves with the window's frames: the first line was drawn on past its first point.
         QVERIFY(panel->canvas()->shapes(ViewSWF::Layer::Drawing).front()->path.boundingRect().height() > 50);
         QVERIFY(UiHarness::save(window(), "drawn-lesson"));
+        // While it plays the player asks for every frame, and each one reports the position.
+        QSignalSpy frames(window(), &QQuickWindow::frameSwapped);
+        QSignalSpy positions(panel, &PanelVelmorVideo::positionChanged);
+        QTRY_VERIFY(frames.count() >= 10);
+        QVERIFY(positions.count() >= frames.count() - 1);
 
-        // The play/pause button pauses; an alert hides the canvas and closing it shows it again.
+        // The play/pause button pauses: nothing moves then, and nothing is drawn.
         QVERIFY(UiHarness::click(window(), find("lessonPlayPause")));
         QVERIFY(panel->paused());
+        QTest::qWait(200); // the frames of the button's press
+        frames.clear();
+        QTest::qWait(500);
+        QCOMPARE(frames.count(), 0);
+        // An alert hides the canvas and closing it shows it again.
         Main::showAlert(QStringLiteral("uyarı"));
         QVERIFY(!visible("lessonPlayer"));
         Overlays::instance()->closeAlertByButton();

@@ -1,5 +1,6 @@
 // The real app offscreen: the home menu, the login screen with its callouts and reset panel, the
-// sign-up form's phone filter, the back key, an alert and an image advertisement. Saves screenshots.
+// sign-up form's phone filter, the back key, an alert and an image advertisement, and that nothing draws
+// while nothing moves. Saves screenshots.
 #include "ScriptedServer.h"
 #include "UiHarness.h"
 #include "UiTestCase.h"
@@ -21,6 +22,7 @@
 #include <QPainter>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -83,6 +85,31 @@ private slots:
         QVERIFY(visible("footerImage"));
         QCOMPARE(find("bottomButton")->property("text").toString(), QString()); // label lives in its content
         QVERIFY(UiHarness::save(window(), "home"));
+    }
+
+    // Nothing draws while nothing moves: the home screen at rest draws no frame, the loading spinner draws
+    // frames for as long as it shows and none once it has gone.
+    void homeAtRestDrawsNoFrame()
+    {
+        QTest::qWait(1000); // its first second: the home screen's own start
+        QSignalSpy frames(window(), &QQuickWindow::frameSwapped);
+        QTest::qWait(1000);
+        QCOMPARE(frames.count(), 0);
+    }
+
+    void loadingSpinnerDrawsFramesOnlyWhileShown()
+    {
+        QSignalSpy frames(window(), &QQuickWindow::frameSwapped);
+        Main::showLoading();
+        QTRY_VERIFY(visible("loading"));
+        // It keeps turning: frame after frame, long after the frame that showed it.
+        QTRY_VERIFY(frames.count() >= 20);
+        Main::hideLoading();
+        QTRY_VERIFY(!visible("loading"));
+        QTest::qWait(200); // the frame that takes it off
+        frames.clear();
+        QTest::qWait(1000);
+        QCOMPARE(frames.count(), 0);
     }
 
     void shareOpensTheSheetWithThreeItems()

@@ -1,5 +1,6 @@
 // Theme assets by density, the base atlas at scale 2, getTexture's scale rule, frame animations,
-// text formats, the status bar padding, the UI helpers and the spinner's wedge.
+// text formats, the status bar padding, the UI helpers, the spinner's wedge and when the spinners turn.
+#include "app/lessons/PullSpinner.h"
 #include "app/theme/ZEQTheme.h"
 #include "device/AppPaths.h"
 #include "device/DeviceInfo.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -423,6 +425,55 @@ private slots:
         spinner.setValue(0.5);
         QCOMPARE(changed.count(), 1);
         QVERIFY(!spinner.running());
+    }
+
+    // Both spinners turn only while they are shown: a hidden one (its screen's loading row hidden, say)
+    // asks the window for no frames.
+    void spinnersTurnOnlyWhileShown_data()
+    {
+        QTest::addColumn<bool>("pull");
+        QTest::newRow("loading ring") << false;
+        QTest::newRow("pull to refresh") << true;
+    }
+    void spinnersTurnOnlyWhileShown()
+    {
+        QFETCH(bool, pull);
+        auto theme = load(3); // the pull spinner's frames
+        QQuickWindow window;
+        window.resize(100, 100);
+        auto *row = new QQuickItem(window.contentItem());
+        QQuickPaintedItem *spinner = nullptr;
+        if (pull) {
+            auto *frames = new PullSpinner;
+            frames->setRunning(true);
+            spinner = frames;
+        } else {
+            spinner = new MaterialDesignSpinner;
+        }
+        const auto turning = [&] {
+            return pull ? static_cast<PullSpinner *>(spinner)->playing()
+                        : static_cast<MaterialDesignSpinner *>(spinner)->running();
+        };
+        spinner->setSize({32, 32});
+        spinner->setParentItem(row);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(turning());
+        QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
+        QTRY_VERIFY(frames.count() >= 5);
+
+        row->setVisible(false);
+        QVERIFY(!turning());
+        QTest::qWait(100); // the frame that hides it
+        frames.clear();
+        QTest::qWait(500);
+        QCOMPARE(frames.count(), 0);
+
+        row->setVisible(true);
+        QVERIFY(turning());
+        spinner->setParentItem(nullptr);
+        QVERIFY(!turning());
+        delete spinner;
     }
 };
 

@@ -122,17 +122,22 @@ void QuestionSWF::attach()
     m_draw->setTransformOrigin(TopLeft);
     m_movieMask->setObjectName(QStringLiteral("questionMovieMask"));
     m_drawMask->setObjectName(QStringLiteral("questionDrawMask"));
-    // The area may move on the stage without changing size (a screen sliding in): follow it each frame.
-    connect(window(), &QQuickWindow::afterAnimating, this, [this] {
-        if (m_movieMask && isVisible() &&
-            QRectF(mapToItem(m_layer, QPointF(0, 0)), size()) !=
-                QRectF(m_movieMask->position(), m_movieMask->size()))
-            resizeSWFContainer();
-    });
+    // The area may move on the stage without changing size (a screen sliding in, the stage turning):
+    // follow its place and its ancestors' as they change.
+    connect(&m_follower, &paint::SceneFollower::moved, this, &QuestionSWF::followArea);
+    m_follower.follow(this);
     if (m_movie)
         m_movieView->setMovie(m_movie);
     resizeSWFContainer();
     setShown(m_allowed && nothingOnTop());
+}
+
+void QuestionSWF::followArea()
+{
+    if (m_movieMask && m_layer && window() && isVisible() &&
+        QRectF(mapToItem(m_layer, QPointF(0, 0)), size()) !=
+            QRectF(m_movieMask->position(), m_movieMask->size()))
+        resizeSWFContainer();
 }
 
 void QuestionSWF::setSwf(std::shared_ptr<const movie::Movie> movie)
@@ -328,8 +333,7 @@ void QuestionSWF::dispose()
     m_disposed = true;
     disconnect(Overlays::instance(), &Overlays::nativeStageStatus, this, nullptr);
     ZEQTheme::removeEventListener(ZEQTheme::TEXTURES_RESTORED, this);
-    if (window())
-        disconnect(window(), nullptr, this, nullptr);
+    m_follower.follow(nullptr);
     m_pinchEnabled = false;
     m_zoom = 1;
     m_offset = {};

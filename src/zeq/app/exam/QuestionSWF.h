@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MovieView.h"
+#include "ScaledPaintedItem.h"
 #include "app/controls/draw/DrawArea.h"
 #include "app/controls/draw/ToolData.h"
 
@@ -78,6 +79,8 @@ protected:
 
 private:
     void attach();
+    // Places the movie and the drawing surface again when the area has moved on the stage.
+    void followArea();
     void applyMagnifier();
     void setShown(bool on);
     void onStageStatus(bool covered);
@@ -94,6 +97,7 @@ private:
     QPointer<movie::MovieView> m_movieView;
     QPointer<DrawArea> m_draw;
     QPointer<QQuickItem> m_layer;
+    paint::SceneFollower m_follower;
     Fit m_fit;
     bool m_allowed = true;
     bool m_shown = true;

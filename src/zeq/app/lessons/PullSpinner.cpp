@@ -36,13 +36,26 @@ void PullSpinner::setFrame(int frame)
 
 void PullSpinner::setRunning(bool on)
 {
-    if (running() == on)
+    if (m_running == on)
         return;
-    if (on)
-        m_timer.start();
-    else
-        m_timer.stop();
+    m_running = on;
+    updatePlaying();
     emit runningChanged();
+}
+
+void PullSpinner::updatePlaying()
+{
+    if (!m_running || !window() || !isVisible())
+        m_timer.stop();
+    else if (!m_timer.isActive())
+        m_timer.start();
+}
+
+void PullSpinner::itemChange(ItemChange change, const ItemChangeData &data)
+{
+    QQuickPaintedItem::itemChange(change, data);
+    if (change == ItemSceneChange || change == ItemVisibleHasChanged)
+        updatePlaying();
 }
 
 void PullSpinner::paint(QPainter *painter)

@@ -9,7 +9,7 @@
 namespace zeq {
 
 // The theme's "spinner" frame animation for pull to refresh: a frame chosen by the pull, or playing
-// at 60 frames a second while a request runs.
+// at 60 frames a second while a request runs and the spinner is shown (a hidden one asks for no frames).
 class PullSpinner : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -23,8 +23,10 @@ public:
 
     [[nodiscard]] int frame() const { return m_frame; }
     void setFrame(int frame);
-    [[nodiscard]] bool running() const { return m_timer.isActive(); }
+    [[nodiscard]] bool running() const { return m_running; }
     void setRunning(bool on);
+    // Whether the frames are moving on now: running, in a window and visible.
+    [[nodiscard]] bool playing() const { return m_timer.isActive(); }
     [[nodiscard]] int frameCount() const { return int(m_frames.size()); }
 
     // The frame of a pull: the ratio times the frame count, rounded and wrapped into the count.
@@ -33,13 +35,19 @@ public:
 
     void paint(QPainter *painter) override;
 
+protected:
+    void itemChange(ItemChange change, const ItemChangeData &data) override;
+
 signals:
     void frameChanged();
     void runningChanged();
 
 private:
+    void updatePlaying();
+
     QList<QImage> m_frames;
     int m_frame = 0;
+    bool m_running = false;
     QTimer m_timer;
 };
 

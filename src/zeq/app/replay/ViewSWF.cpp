@@ -12,8 +12,13 @@ ViewSWF::ViewSWF(QQuickItem *parent) : ScaledPaintedItem(parent)
     setFillColor(Qt::white);
     setAcceptedMouseButtons(Qt::NoButton);
     m_scene.setOnChange([this] { update(); });
-    m_scene.setOnAnimationStart([this] { m_clock.restart(); });
+    m_scene.setOnAnimationStart([this] {
+        m_clock.restart();
+        m_frames.setRunning(true);
+    });
     m_cache.setOnRepainted([this] { update(); });
+    m_frames.setItem(this);
+    connect(&m_frames, &paint::FrameDriver::frame, this, &ViewSWF::frame);
 }
 
 ViewSWF::ViewSWF(QList<MovieEntry> movies, const QStringList &info, bool mobile, QQuickItem *parent)
@@ -37,10 +42,12 @@ void ViewSWF::playTween()
         return;
     m_scene.resumeAnimation();
     m_clock.restart();
+    m_frames.setRunning(animating());
 }
 
 void ViewSWF::dispose()
 {
+    m_frames.setRunning(false);
     m_scene.dispose();
     m_cache.clear();
 }
@@ -72,12 +79,15 @@ void ViewSWF::paint(QPainter *painter)
 
 void ViewSWF::frame()
 {
-    if (!m_scene.hasAnimation() || m_scene.isAnimationPaused())
-        return;
-    const double seconds = m_clock.isValid() ? m_clock.restart() / 1000.0 : 0.0;
-    m_clock.start();
-    advanceAnimation(seconds);
-    update();
+    if (animating()) {
+        const double seconds = m_clock.isValid() ? m_clock.restart() / 1000.0 : 0.0;
+        m_clock.start();
+        advanceAnimation(seconds);
+        update();
+    }
+    // Ended (or paused, or cleared) in this step or before it: no further frame is needed for the pen.
+    if (!animating())
+        m_frames.setRunning(false);
 }
 
 void ViewSWF::itemChange(ItemChange change, const ItemChangeData &value)

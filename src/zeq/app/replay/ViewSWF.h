@@ -13,7 +13,8 @@ namespace zeq {
 
 // The replay canvas of a drawn lesson in Qt Quick: a white page of the recording size, the background movie
 // and, above it, what the lesson's commands draw (the scene), painted from the layer cache at the scale the
-// canvas is seen at; the pen's animation moves on with the window's frames.
+// canvas is seen at; while the pen's animation runs it moves on with the window's frames, asking for each
+// next one, and no frame is asked for once it has ended or paused.
 class ViewSWF : public paint::ScaledPaintedItem, public ReplayTarget {
     Q_OBJECT
     QML_ELEMENT
@@ -37,7 +38,11 @@ public:
     }
     void clearAllShapes() override { m_scene.clearAllShapes(); }
     void advanceAnimation(double seconds) override { m_scene.advanceAnimation(seconds); }
-    Q_INVOKABLE void pauseTween() { m_scene.pauseAnimation(); }
+    Q_INVOKABLE void pauseTween()
+    {
+        m_scene.pauseAnimation();
+        m_frames.setRunning(false);
+    }
     Q_INVOKABLE void playTween();
     void removeItems(Layer layer) { m_scene.removeItems(layer); }
     void dispose();
@@ -76,12 +81,16 @@ signals:
 
 protected:
     void itemChange(ItemChange change, const ItemChangeData &value) override;
-    void frame() override;
 
 private:
+    // One step of the pen's animation by the time since the last frame.
+    void frame();
+    [[nodiscard]] bool animating() const { return m_scene.hasAnimation() && !m_scene.isAnimationPaused(); }
+
     ReplayScene m_scene;
     ReplayLayerCache m_cache{m_scene};
     QElapsedTimer m_clock;
+    paint::FrameDriver m_frames;
 };
 
 } // namespace zeq

@@ -85,9 +85,14 @@ void MaterialDesignSpinner::setContainerRotation(double r)
 void MaterialDesignSpinner::itemChange(ItemChange change, const ItemChangeData &data)
 {
     QQuickPaintedItem::itemChange(change, data);
-    if (change != ItemSceneChange)
-        return;
-    if (data.window)
+    // The visibility change comes for the ring itself and for each of its ancestors' changes.
+    if (change == ItemSceneChange || change == ItemVisibleHasChanged)
+        updateRunning();
+}
+
+void MaterialDesignSpinner::updateRunning()
+{
+    if (window() && isVisible())
         startAnimations();
     else
         reset();

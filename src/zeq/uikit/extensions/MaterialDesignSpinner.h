@@ -10,7 +10,8 @@ class QParallelAnimationGroup;
 
 namespace zeq {
 
-// The animated loading ring: an arc that grows and shrinks while the whole ring turns.
+// The animated loading ring: an arc that grows and shrinks while the whole ring turns. It turns only while
+// it is shown (in a window, itself and its ancestors visible): a hidden ring asks for no frames.
 class MaterialDesignSpinner : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -52,6 +53,8 @@ protected:
     void itemChange(ItemChange change, const ItemChangeData &data) override;
 
 private:
+    // Starts or stops the animations as the ring is shown or not.
+    void updateRunning();
     void startAnimations();
     void arcStep();
     void reset();

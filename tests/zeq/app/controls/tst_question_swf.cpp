@@ -133,10 +133,48 @@ private slots:
         QCOMPARE(m_view->movieView()->contentScale(), 0.6);
         QCOMPARE(m_view->movieView()->contentPosition(), QPointF(200, 20));
         QCOMPARE(m_view->drawArea()->viewport(), QRectF(0, 0, 640, 160));
-        // The area moves on the stage (a screen sliding in): the overlay follows on the next frame.
-        m_view->setPosition({30, 120});
-        QTRY_COMPARE(m_view->movieMask()->position(), QPointF(30, 120));
-        QCOMPARE(m_view->drawMask()->position(), QPointF(30, 120));
+    }
+
+    // The area moves on the stage without changing size, by its own place or its screen's: the overlay
+    // follows at once, without waiting for a frame (nothing asks for frames while nothing moves).
+    void overlayFollowsTheAreaOnTheStage_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QPointF>("expected");
+        QTest::newRow("the area moves") << "area" << QPointF(30, 120);
+        QTest::newRow("its screen slides in") << "slide" << QPointF(150, 100);
+        QTest::newRow("its screen opens like an iris") << "iris" << QPointF(90, 210);
+        QTest::newRow("moved onto another screen") << "reparent" << QPointF(0, 150);
+        QTest::newRow("moved while hidden, placed when shown") << "hidden" << QPointF(100, 100);
+    }
+    void overlayFollowsTheAreaOnTheStage()
+    {
+        QFETCH(QString, change);
+        QFETCH(QPointF, expected);
+        auto *screen = new QQuickItem(m_window->contentItem());
+        screen->setSize({360, 640});
+        m_view->setParentItem(screen);
+        m_view->setSwf(svg(400, 200));
+        QCOMPARE(m_view->movieMask()->position(), QPointF(0, 100));
+        if (change == "area") {
+            m_view->setPosition({30, 120});
+        } else if (change == "slide") {
+            screen->setX(150);
+        } else if (change == "iris") {
+            screen->setScale(0.5); // about its centre (180, 320)
+        } else if (change == "reparent") {
+            auto *other = new QQuickItem(m_window->contentItem());
+            other->setY(50);
+            m_view->setParentItem(other);
+        } else if (change == "hidden") {
+            m_view->setVisible(false);
+            screen->setX(100);
+            QCOMPARE(m_view->movieMask()->position(), QPointF(0, 100));
+            m_view->setVisible(true);
+        }
+        QCOMPARE(m_view->movieMask()->position(), expected);
+        QCOMPARE(m_view->drawMask()->position(), expected);
+        QCOMPARE(m_view->movieMask()->size(), QSizeF(360, 400));
     }
 
     void swfQuestionFitsByItsDeclaredStage()

@@ -25,6 +25,7 @@ PanelVelmorVideo::PanelVelmorVideo(LessonScript script, QList<MovieEntry> movies
     m_prepareTimer.setInterval(PREPARE_TIMEOUT_MS);
     connect(&m_prepareTimer, &QTimer::timeout, this,
             [this] { fail(QStringLiteral("the audio did not load")); });
+    connect(&m_frames, &paint::FrameDriver::frame, this, &PanelVelmorVideo::onFrame);
 }
 
 PanelVelmorVideo::~PanelVelmorVideo()
@@ -71,16 +72,14 @@ void PanelVelmorVideo::start(QQuickItem *stage)
         return;
     m_started = true;
     m_canvas = new ViewSWF(m_movies, m_script.info, m_script.mobile());
-    // Parented after construction, so that the item hears it enter the window and follows its frames.
+    // Parented after construction, so that the item hears it enter the window and follows its scale.
     m_canvas->setParentItem(stage);
     m_canvas->setObjectName(QStringLiteral("lessonCanvas"));
     m_canvas->setAcceptedMouseButtons(Qt::NoButton);
     m_canvas->setAcceptTouchEvents(false);
     m_playback = std::make_unique<LessonPlayback>(*m_canvas, m_script.commands);
-    // The window comes with the signal: it is also raised while the canvas is being destroyed, when the
-    // canvas may no longer be read as one.
-    connect(m_canvas, &QQuickItem::windowChanged, this, &PanelVelmorVideo::followWindow);
-    followWindow(m_canvas->window());
+    // The position is read on every frame of the canvas's window while the lesson plays.
+    m_frames.setItem(m_canvas);
     fit();
     NativeEvents::addEventListener(
         NativeEvents::SYSTEM_STATUS, [this](const QVariant &) { setPaused(true); }, this);
@@ -93,27 +92,21 @@ void PanelVelmorVideo::start(QQuickItem *stage)
     }
     m_paused = false;
     emit pausedChanged();
+    updateFrames();
 }
 
-// Positions are read on every frame of the window while the lesson plays.
-void PanelVelmorVideo::followWindow(QQuickWindow *window)
+void PanelVelmorVideo::updateFrames()
 {
-    disconnect(m_frameConnection);
-    m_window = window;
-    if (!window)
-        return;
-    m_frameConnection = connect(window, &QQuickWindow::afterAnimating, this, &PanelVelmorVideo::onFrame);
-    window->update();
+    m_frames.setRunning(m_started && !m_paused && !m_completed && !m_failed && !m_disposed && m_player);
 }
 
+// Called on every frame while the lesson plays, and on the player's own (coarser) position reports.
 void PanelVelmorVideo::onFrame()
 {
     if (!m_started || m_paused || !m_player || m_completed)
         return;
     if (m_player->state() == platform::AudioTrack::State::Playing)
         reportPosition(double(m_player->position()) / 1000.0);
-    if (m_window)
-        m_window->update();
 }
 
 double PanelVelmorVideo::duration() const
@@ -142,6 +135,7 @@ void PanelVelmorVideo::audioEnded()
     reportPosition(end);
     setPaused(true);
     m_completed = true;
+    updateFrames();
 }
 
 void PanelVelmorVideo::setPaused(bool paused)
@@ -175,9 +169,8 @@ void PanelVelmorVideo::setPaused(bool paused)
             m_player->play();
         if (m_canvas)
             m_canvas->playTween();
-        if (m_canvas && m_canvas->window())
-            m_canvas->window()->update();
     }
+    updateFrames();
 }
 
 void PanelVelmorVideo::seekAt(double x, double barWidth)
@@ -298,6 +291,7 @@ void PanelVelmorVideo::fail(const QString &reason)
         return;
     m_failed = true;
     m_prepareTimer.stop();
+    updateFrames();
     Logger::log(kLog, reason);
     if (m_player)
         m_player->stop();
@@ -311,7 +305,8 @@ void PanelVelmorVideo::dispose()
     m_disposed = true;
     m_prepareTimer.stop();
     NativeEvents::removeEventListener(NativeEvents::SYSTEM_STATUS, this);
-    disconnect(m_frameConnection);
+    m_frames.setRunning(false);
+    m_frames.setItem(nullptr);
     // The track may be the one reporting (an error): it goes once its report has returned.
     if (m_player) {
         m_player->disconnect(this);

@@ -3,6 +3,7 @@
 #include "LessonPlayback.h"
 #include "LessonScript.h"
 #include "MovieEntry.h"
+#include "ScaledPaintedItem.h"
 #include "ViewSWF.h"
 #include "media/AudioTrack.h"
 
@@ -107,8 +108,9 @@ private:
     void seekSteps(quint64 generation);
     void finishSeek();
     void onFrame();
+    // Frames are asked for while the lesson plays, and only then.
+    void updateFrames();
     void fail(const QString &reason);
-    void followWindow(QQuickWindow *window);
 
     LessonScript m_script;
     QList<MovieEntry> m_movies;
@@ -118,8 +120,7 @@ private:
     QPointer<ViewSWF> m_canvas;
     std::unique_ptr<LessonPlayback> m_playback;
     QTimer m_prepareTimer;
-    QMetaObject::Connection m_frameConnection;
-    QPointer<QQuickWindow> m_window;
+    paint::FrameDriver m_frames;
     QRectF m_bounds;
     QRectF m_stage;
     double m_time = 0;
