@@ -12,7 +12,6 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
@@ -171,10 +170,12 @@ int main(int argc, char *argv[])
     zeq::platform::ProcessStart::record();
     // What the web engine needs before the GUI application exists; the engine itself loads later.
     zeq::ZEQWebview::prepareProcess();
+    // The app's Controls style, named through the environment: a launch then needs no link to the
+    // Controls library, which the home screen's first frame does not use (the overlays load it later).
+    qputenv("QT_QUICK_CONTROLS_STYLE", "ZeqStyle");
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("zeqapp"));
     QGuiApplication::setOrganizationName(QStringLiteral("zeq"));
-    QQuickStyle::setStyle(QStringLiteral("ZeqStyle"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The exam app"));

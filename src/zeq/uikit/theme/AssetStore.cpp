@@ -1,5 +1,7 @@
 #include "AssetStore.h"
 
+#include <QImageReader>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +11,19 @@
 #include <algorithm>
 
 namespace zeq {
+
+namespace {
+// PNG, the skins' format, is Qt's own: read it as PNG without format detection, which would load every
+// image format plugin just to ask it (a dozen libraries before the first frame). Other formats as usual.
+bool readPicture(const QString &path, QImage *image)
+{
+    if (!path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+        return image->load(path);
+    QImageReader reader(path, QByteArrayLiteral("png"));
+    reader.setAutoDetectImageFormat(false);
+    return reader.read(image);
+}
+} // namespace
 
 TexturePtr TextureAtlas::texture(const QString &name) const
 {
@@ -79,7 +94,7 @@ TexturePtr AssetStore::texture(const QString &name) const
     // Wanted before the background pass reached it: decode it now, once.
     QImage image;
     TexturePtr t;
-    if (image.load(it->path))
+    if (readPicture(it->path, &image))
         t = std::make_shared<Texture>(Texture{image, it->scale});
     m_deferred.erase(it);
     if (t)
@@ -102,6 +117,7 @@ void AssetStore::loadQueue()
 }
 
 namespace {
+
 
 // An XML map of sub-images; the image file is the XML's imagePath beside it.
 bool readAtlas(const QString &xmlPath, double scale, AssetStore::Result &out)
@@ -127,7 +143,7 @@ bool readAtlas(const QString &xmlPath, double scale, AssetStore::Result &out)
                                                    a.value("width").toInt(), a.value("height").toInt())});
         }
     }
-    if (xml.hasError() || imagePath.isEmpty() || !atlas->image.load(imagePath)) {
+    if (xml.hasError() || imagePath.isEmpty() || !readPicture(imagePath, &atlas->image)) {
         out.errors.append(QStringLiteral("bad texture atlas ") + xmlPath);
         return false;
     }
@@ -151,7 +167,7 @@ void loadFile(const QFileInfo &info, double scale, const QStringList &first, Ass
             return;
         }
         QImage image;
-        if (!image.load(info.filePath())) {
+        if (!readPicture(info.filePath(), &image)) {
             out.errors.append(QStringLiteral("cannot decode ") + info.filePath());
             return;
         }
@@ -169,7 +185,7 @@ AssetStore::Result AssetStore::decode(const QHash<QString, Entry> &textures)
     Result out;
     for (auto it = textures.cbegin(); it != textures.cend(); ++it) {
         QImage image;
-        if (image.load(it->path))
+        if (readPicture(it->path, &image))
             out.textures.insert(it.key(), std::make_shared<Texture>(Texture{image, it->scale}));
         else
             out.errors.append(QStringLiteral("cannot decode ") + it->path);
