@@ -162,6 +162,7 @@ Rectangle {
                         width: groupBox.width
                         spacing: Theme.space1
                         Repeater {
+                            id: groupPickers
                             model: page.screen ? page.screen.groupObjects : []
                             delegate: ZEQPickerList {
                                 id: groupPicker
@@ -180,7 +181,6 @@ Rectangle {
                                     property: "selectedIndex"
                                     value: groupPicker.modelData.selectedIndex
                                 }
-                                Component.onCompleted: modelData.control = groupPicker
                             }
                         }
                     }
@@ -316,5 +316,14 @@ Rectangle {
         }
     }
 
-    Component.onCompleted: if (screen) screen.setControls(calculate, show)
+    // A missing exam type points at the panel's button, a missing group pick at its picker.
+    function calloutOrigin(field: int, index: int): Item {
+        switch (field) {
+        case ScreenCalculate.SystemPick: return calculate
+        case ScreenCalculate.GroupPick: return groupPickers.itemAt(index)
+        case ScreenCalculate.HistorySystemPick:
+        case ScreenCalculate.HistoryPick: return show
+        }
+        return null
+    }
 }
