@@ -100,6 +100,17 @@ void Main::setNoticeDelay(int ms)
     g_noticeDelay = ms;
 }
 
+void Main::makeNavigator()
+{
+    if (m_navigator)
+        return;
+    m_navigator = new ScreenNavigator(this);
+    connect(m_navigator, &ScreenNavigator::stackChanged, this, [navigator = m_navigator] {
+        if (!navigator->stack().isEmpty())
+            Overlays::instance()->followActiveScreen(navigator->stack().last());
+    });
+}
+
 void Main::startProgram()
 {
     Logger::log(this, "startProgram");
@@ -108,7 +119,8 @@ void Main::startProgram()
     resetDispatcher();
     // The navigator; the side drawer around it is the QML root's.
     delete m_navigator;
-    m_navigator = new ScreenNavigator(this);
+    m_navigator = nullptr;
+    makeNavigator();
     auto *startUp = new StartUp(this);
     connect(startUp, &StartUp::ready, this, &Main::setFirstScreen);
     connect(startUp, &StartUp::failed, this, &Main::configurationFailed);
@@ -122,8 +134,7 @@ void Main::setFirstScreen()
     if (m_firstScreenSet)
         return;
     Logger::log(this, "setFirstScreen");
-    if (!m_navigator)
-        m_navigator = new ScreenNavigator(this);
+    makeNavigator();
     if (!g_table)
         Logger::log(this, "no screen table: no screens");
     m_screens = installScreens(this, m_navigator, g_table ? g_table() : QList<ScreenWiring>{}, factories());

@@ -88,11 +88,7 @@ public:
     static void hideLoading() { Overlays::instance()->hideLoading(); }
     static void showAlert(const QString &message) { Overlays::instance()->showAlert(message); }
     static void hideAlert() { Overlays::instance()->hideAlert(); }
-    static void showCallout(const QString &message = {}, QObject *origin = nullptr,
-                            QObject *factory = nullptr)
-    {
-        Overlays::instance()->showCallout(message, origin, factory);
-    }
+    static void showCallout(const Callout &callout) { Overlays::instance()->showCallout(callout); }
     static void hideCallout() { Overlays::instance()->hideCallout(); }
     static void showBottomPopup(QObject *content) { Overlays::instance()->showBottomPopup(content); }
     static void hideBottomPopup() { Overlays::instance()->hideBottomPopup(); }
@@ -121,6 +117,8 @@ signals:
 
 private:
     explicit Main(QObject *parent = nullptr);
+    // The navigator, once; a callout closes when its screen is no longer on top.
+    void makeNavigator();
     void pushWithData(ScreenId id, const QVariant &data);
 
     bool m_firstScreenSet = false;

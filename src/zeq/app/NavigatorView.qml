@@ -18,6 +18,13 @@ Item {
     property var pendingEnd: null
     clip: true
 
+    // The view of the screen with this identifier, if it is on the stack.
+    function viewOf(screenId: string): Item {
+        for (const view of views)
+            if (view.screen && view.screen.screenId === screenId)
+                return view
+        return null
+    }
     function create(screen) {
         const component = Qt.createComponent(screen.view)
         if (component.status !== Component.Ready) {

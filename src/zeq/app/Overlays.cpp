@@ -86,13 +86,11 @@ void Overlays::closeAlertByButton()
         hideAlert();
 }
 
-void Overlays::showCallout(const QString &message, QObject *origin, QObject *factory)
+void Overlays::showCallout(const Callout &callout)
 {
     hideCallout();
     m_calloutVisible = true;
-    m_calloutMessage = message;
-    m_calloutOrigin = origin;
-    m_calloutFactory = factory;
+    m_callout = callout;
     emit calloutChanged();
     raise(true);
 }
@@ -108,13 +106,18 @@ void Overlays::dismissCallout()
     clearCallout();
 }
 
+void Overlays::followActiveScreen(ScreenId active)
+{
+    if (m_calloutVisible && m_callout.screen != active)
+        clearCallout();
+}
+
 void Overlays::clearCallout()
 {
     if (!m_calloutVisible)
         return;
     m_calloutVisible = false;
-    m_calloutOrigin = nullptr;
-    m_calloutFactory = nullptr;
+    m_callout = {};
     emit calloutChanged();
 }
 

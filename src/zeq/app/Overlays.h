@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/screens/ScreenId.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -12,6 +14,17 @@ class QQmlEngine;
 class QJSEngine;
 
 namespace zeq {
+
+// A callout as a screen reports it: the screen it belongs to, which of the screen's fields is wrong
+// (an enumerator of the screen's own Field enum), the field's row when the field repeats (a picker
+// per group), and why. The screen's view maps the field to the control the callout points at.
+struct Callout {
+    ScreenId screen = ScreenId::SCREEN_INTRO;
+    int field = -1;
+    int index = -1;
+    QString text;
+    bool operator==(const Callout &) const = default;
+};
 
 // The app-wide overlays (spinner, alert, callout, bottom pop-up, pop-ups) as state that the QML
 // overlay layer draws. Raises "NATIVE_STAGE_STATUS" (nativeStageStatus; the root relays it to its
@@ -28,7 +41,9 @@ class Overlays : public QObject {
     Q_PROPERTY(QString alertMessage READ alertMessage NOTIFY alertChanged)
     Q_PROPERTY(bool calloutVisible READ calloutVisible NOTIFY calloutChanged)
     Q_PROPERTY(QString calloutMessage READ calloutMessage NOTIFY calloutChanged)
-    Q_PROPERTY(QObject *calloutOrigin READ calloutOrigin NOTIFY calloutChanged)
+    Q_PROPERTY(QString calloutScreen READ calloutScreen NOTIFY calloutChanged)
+    Q_PROPERTY(int calloutField READ calloutField NOTIFY calloutChanged)
+    Q_PROPERTY(int calloutIndex READ calloutIndex NOTIFY calloutChanged)
     Q_PROPERTY(QObject *bottomPopup READ bottomPopup NOTIFY bottomPopupChanged)
     Q_PROPERTY(QVariantList popUps READ popUpList NOTIFY popUpsChanged)
     Q_PROPERTY(bool covered READ covered NOTIFY nativeStageStatus)
@@ -48,8 +63,11 @@ public:
     void hideLoading();
     void showAlert(const QString &message);
     void hideAlert();
-    void showCallout(const QString &message, QObject *origin, QObject *factory);
+    void showCallout(const Callout &callout);
     void hideCallout();
+    // The screen on top now: a callout of another screen closes by itself (raising nothing, as a
+    // touch outside does), since the control it points at has gone with its screen.
+    void followActiveScreen(ScreenId active);
     void showBottomPopup(QObject *content);
     void hideBottomPopup();
     void showPopUp(QObject *object, bool modal, bool centred);
@@ -61,9 +79,15 @@ public:
     [[nodiscard]] QString alertTitle() const { return m_alertTitle; }
     [[nodiscard]] QString alertMessage() const { return m_alertMessage; }
     [[nodiscard]] bool calloutVisible() const { return m_calloutVisible; }
-    [[nodiscard]] QString calloutMessage() const { return m_calloutMessage; }
-    [[nodiscard]] QObject *calloutOrigin() const { return m_calloutOrigin; }
-    [[nodiscard]] QObject *calloutFactory() const { return m_calloutFactory; }
+    [[nodiscard]] const Callout &callout() const { return m_callout; }
+    [[nodiscard]] QString calloutMessage() const { return m_callout.text; }
+    // The identifier's text of the callout's screen; empty while no callout is up.
+    [[nodiscard]] QString calloutScreen() const
+    {
+        return m_calloutVisible ? ScreenIds::name(m_callout.screen) : QString();
+    }
+    [[nodiscard]] int calloutField() const { return m_callout.field; }
+    [[nodiscard]] int calloutIndex() const { return m_callout.index; }
     [[nodiscard]] QObject *bottomPopup() const { return m_bottomPopup; }
     [[nodiscard]] QList<QObject *> popUps() const;
     // The same for QML, as a list it knows.
@@ -107,8 +131,7 @@ private:
     bool m_alertVisible = false;
     QString m_alertTitle, m_alertMessage;
     bool m_calloutVisible = false;
-    QString m_calloutMessage;
-    QPointer<QObject> m_calloutOrigin, m_calloutFactory;
+    Callout m_callout;
     QPointer<QObject> m_bottomPopup;
     QList<PopUp> m_popUps;
     QSet<const QObject *> m_covers;

@@ -28,6 +28,7 @@ Item {
     ScreenDrawer {
         anchors.fill: parent
         NavigatorView {
+            id: navigator
             anchors.fill: parent
         }
     }
@@ -37,5 +38,7 @@ Item {
         active: view.warm
         asynchronous: true
         source: "overlays/OverlayLayer.qml"
+        // The screens' views place the callouts of their screens.
+        onLoaded: item.navigator = navigator
     }
 }

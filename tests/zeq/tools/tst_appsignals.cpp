@@ -71,14 +71,18 @@ private slots:
 
     void calloutReplacesAndSelfCloseIsSilent()
     {
-        QObject origin;
-        Main::showCallout("Boş alan bırakmayın", &origin);
-        Main::showCallout("Mail adresini doğru girin", &origin);
+        Main::showCallout({ScreenId::SCREEN_SIGN, 0, -1, "Boş alan bırakmayın"});
+        Main::showCallout({ScreenId::SCREEN_LOGIN, 1, 2, "Mail adresini doğru girin"});
         QCOMPARE(m_status, QList<bool>({false, true, false, true}));
-        QCOMPARE(Overlays::instance()->calloutMessage(), QString("Mail adresini doğru girin"));
-        QCOMPARE(Overlays::instance()->calloutOrigin(), &origin);
+        // The state is the second callout whole: its text, screen, field and row.
+        const Overlays *overlays = Overlays::instance();
+        QCOMPARE(overlays->calloutMessage(), QString("Mail adresini doğru girin"));
+        QCOMPARE(overlays->calloutScreen(), QString("SCREEN_LOGIN"));
+        QCOMPARE(overlays->calloutField(), 1);
+        QCOMPARE(overlays->calloutIndex(), 2);
         Overlays::instance()->dismissCallout();
-        QVERIFY(!Overlays::instance()->calloutVisible());
+        QVERIFY(!overlays->calloutVisible());
+        QCOMPARE(overlays->calloutField(), -1);
         QCOMPARE(m_status.size(), 4);
     }
 

@@ -184,6 +184,28 @@ bool UiHarness::click(QQuickWindow *window, QQuickItem *item)
     return true;
 }
 
+bool UiHarness::calloutPointsAt(QQuickWindow *window, QQuickItem *control)
+{
+    QQuickItem *callout = find(window, QStringLiteral("callout"));
+    QQuickItem *body = find(window, QStringLiteral("calloutBody"));
+    QQuickItem *arrow = find(window, QStringLiteral("calloutArrow"));
+    if (!control || !callout || !callout->isVisible() || !body || !arrow)
+        return false;
+    const auto sceneRect = [](const QQuickItem *item) {
+        return QRectF(item->mapToScene(QPointF(0, 0)), item->size());
+    };
+    const QRectF c = sceneRect(control), b = sceneRect(body), a = sceneRect(arrow);
+    const auto near = [](qreal x, qreal y) { return qAbs(x - y) < 0.5; };
+    const bool below = near(b.top(), c.bottom() + 10) && near(a.top(), b.top() - a.height() + 2);
+    const bool above = near(b.bottom(), c.top() - 10) && near(a.bottom(), b.bottom() + a.height() - 2);
+    const qreal margin = 14;
+    const bool inside = b.left() >= margin - 0.5 && b.right() <= window->width() - margin + 0.5;
+    const bool facing = a.center().x() >= c.left() && a.center().x() <= c.right();
+    if (!(below || above) || !inside || !facing)
+        qWarning() << "callout at" << b << "arrow" << a << "control" << control->objectName() << c;
+    return (below || above) && inside && facing;
+}
+
 QString UiHarness::screenshotDir()
 {
     const QString dir = QStringLiteral(ZEQ_SCREENSHOT_DIR);

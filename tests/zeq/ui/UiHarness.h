@@ -44,6 +44,9 @@ public:
     static void restoreEnvironment();
     // Clicks the centre of the item; false when it is not visible on the stage.
     static bool click(QQuickWindow *window, QQuickItem *item);
+    // The callout is drawn at the control: its body 10 below the control (or 10 above it), inside
+    // the stage's margins, and its arrow on the body's side facing the control, within the control's width.
+    [[nodiscard]] static bool calloutPointsAt(QQuickWindow *window, QQuickItem *control);
     static bool save(QQuickWindow *window, const QString &name);
     [[nodiscard]] static QString screenshotDir();
 

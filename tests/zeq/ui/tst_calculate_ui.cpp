@@ -133,6 +133,11 @@ private slots:
         QVERIFY(click("calculateNewButton"));
         QVERIFY(shown("calculateNewPanel"));
         QVERIFY(visible("calculateReturn"));
+        // No exam type yet: the callout points at "HESAPLA".
+        QVERIFY(click("calculateButton"));
+        QTRY_VERIFY(UiHarness::calloutPointsAt(window(), find("calculateButton")));
+        QCOMPARE(Overlays::instance()->calloutMessage(), Texts::CALCULATE_ALERT);
+        Overlays::instance()->dismissCallout();
         QQuickItem *type = find("calculateType");
         QCOMPARE(type->property("prompt").toString(), Texts::PL_TYPE);
         m_server->enqueue(reply(groups(true)));
@@ -145,7 +150,7 @@ private slots:
         QVERIFY(click("calculateButton"));
         QTRY_VERIFY(Overlays::instance()->calloutVisible());
         QCOMPARE(Overlays::instance()->calloutMessage(), Texts::CALCULATE_ALERT_EMPTY);
-        QCOMPARE(Overlays::instance()->calloutOrigin(), find("calculateGroup0"));
+        QTRY_VERIFY(UiHarness::calloutPointsAt(window(), find("calculateGroup0")));
         Overlays::instance()->dismissCallout();
 
         // The second row of the first group: the wheel turned by one before "SEÇ".
@@ -201,8 +206,7 @@ private slots:
         QVERIFY(click("calculateButton"));
         QTRY_VERIFY(Overlays::instance()->calloutVisible());
         QCOMPARE(Overlays::instance()->calloutMessage(), QString("Sosyal denemeler bu dönem katılmıyor."));
-        QCOMPARE(Overlays::instance()->calloutOrigin(), disabled);
-        QVERIFY(visible("callout"));
+        QTRY_VERIFY(UiHarness::calloutPointsAt(window(), disabled));
         QVERIFY(UiHarness::save(window(), "calculate-disabled-group"));
         QCOMPARE(m_server->requestCount(), before);
         Overlays::instance()->dismissCallout();
@@ -226,7 +230,12 @@ private slots:
                                        QJsonObject{{"id", 42}, {"name", "Hesaplama: 20.12.2026 18:40"}}}}}));
         QVERIFY(pickFirst(find("calculateHistoryType")));
         QTRY_VERIFY(visible("calculateHistoryRow1"));
-        QVERIFY(click("calculateHistoryRow1"));
+        // No row chosen: the callout points at "PUANI GÖSTER".
+        QVERIFY(click("calculateShowButton"));
+        QTRY_VERIFY(UiHarness::calloutPointsAt(window(), find("calculateShowButton")));
+        QCOMPARE(Overlays::instance()->calloutMessage(), Texts::CALCULATE_ALERT_EMPTY_LIST);
+        QVERIFY(click("calculateHistoryRow1")); // the touch also closes the callout
+        QTRY_VERIFY(!Overlays::instance()->calloutVisible());
         QTRY_VERIFY(find("calculateHistoryRow1")->property("checked").toBool());
         QVERIFY(!find("calculateHistoryRow0")->property("checked").toBool());
         m_server->enqueue(reply(SCORE));

@@ -1,6 +1,6 @@
 // The real app offscreen: the home menu, the login screen with its callouts and reset panel, the
-// sign-up form's phone filter, the back key, an alert and an image advertisement, and that nothing draws
-// while nothing moves. Saves screenshots.
+// sign-up form's phone filter, the back key, an alert, an image advertisement and the offline start's
+// callout; each callout drawn at its control, and nothing drawn while nothing moves. Saves screenshots.
 #include "ScriptedServer.h"
 #include "UiHarness.h"
 #include "UiTestCase.h"
@@ -151,12 +151,10 @@ private slots:
         QVERIFY(click("loginButton"));
         QTRY_VERIFY(visible("callout"));
         QCOMPARE(Overlays::instance()->calloutMessage(), Texts::SIGN_CALLOUT_EMPTY);
-        QCOMPARE(Overlays::instance()->calloutOrigin(), find("loginButton"));
         // The callout lies below or above the button and inside the stage.
+        QVERIFY(UiHarness::calloutPointsAt(window(), find("loginButton")));
         QQuickItem *body = find("calloutBody");
-        const QRectF b(body->mapToScene({0, 0}), body->size());
-        QVERIFY(b.left() >= 0 && b.right() <= window()->width());
-        QVERIFY(b.width() <= window()->width() * 0.9 + 0.5);
+        QVERIFY(body->width() <= window()->width() * 0.9 + 0.5);
         // A touch outside closes it.
         QTest::mouseClick(window(), Qt::LeftButton, {}, QPoint(5, 5));
         QTRY_VERIFY(!Overlays::instance()->calloutVisible());
@@ -170,7 +168,7 @@ private slots:
         QCOMPARE(Overlays::instance()->popUps().size(), 1);
         QVERIFY(click("resetSend"));
         QTRY_VERIFY(Overlays::instance()->calloutVisible());
-        QCOMPARE(Overlays::instance()->calloutOrigin(), find("resetSend"));
+        QTRY_VERIFY(UiHarness::calloutPointsAt(window(), find("resetSend")));
         Overlays::instance()->dismissCallout();
         QVERIFY(click("resetClose"));
         QTRY_COMPARE(Overlays::instance()->popUps().size(), 0);
@@ -192,7 +190,7 @@ private slots:
         QVERIFY(click("signCreate"));
         QTRY_VERIFY(visible("callout"));
         QCOMPARE(Overlays::instance()->calloutMessage(), Texts::SIGN_CALLOUT_EMPTY);
-        QCOMPARE(Overlays::instance()->calloutOrigin(), find("signCreate"));
+        QVERIFY(UiHarness::calloutPointsAt(window(), find("signCreate")));
         QTest::qWait(50);
         QVERIFY(UiHarness::save(window(), "signup-callout"));
         m_opened.clear();
@@ -242,8 +240,13 @@ private slots:
         QVERIFY(UiHarness::click(window(), mail));
         QVERIFY(!mail->hasActiveFocus());
         QVERIFY(UiHarness::save(window(), "profile"));
+        // "GÜNCELLE" without the passwords: the callout at the button, until the screen is left.
+        QVERIFY(click("editUpdate"));
+        QTRY_VERIFY(UiHarness::calloutPointsAt(window(), find("editUpdate")));
+        QCOMPARE(Overlays::instance()->calloutMessage(), Texts::SIGN_CALLOUT_EMPTY);
         QTest::keyClick(window(), Qt::Key_Escape);
         QTRY_COMPARE(stack(), QList<ScreenId>{ScreenId::SCREEN_INTRO});
+        QVERIFY(!visible("callout"));
         QTRY_VERIFY(settled());
     }
 
@@ -298,6 +301,25 @@ private slots:
         QVERIFY(click("adClose"));
         QTRY_VERIFY(!find("panelAds"));
         QCOMPARE(Overlays::instance()->popUps().size(), 0);
+    }
+
+    // Offline with a saved login: the login is dropped and home says so at its bottom button.
+    void offlineStartCalloutAtTheBottomButton()
+    {
+        stopApp();
+        User::mail = "ayse@example.com";
+        User::password = QString(64, 'a');
+        SOData::saveloginData(true);
+        User::mail.clear();
+        User::password.clear();
+        platform::Reachability::setForced(false);
+        const bool started = startApp();
+        platform::Reachability::setForced(true);
+        QVERIFY(started);
+        QCOMPARE(Overlays::instance()->calloutMessage(), Texts::INTRO_CALLOUT_CONNECTION);
+        QTRY_VERIFY(UiHarness::calloutPointsAt(window(), find("bottomButton")));
+        QVERIFY(!SOData::login().status);
+        QVERIFY(UiHarness::save(window(), "home-offline-callout"));
     }
 };
 

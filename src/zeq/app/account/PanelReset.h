@@ -1,7 +1,8 @@
 #pragma once
 
+#include "app/screens/ScreenId.h"
+
 #include <QObject>
-#include <QPointer>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
@@ -14,11 +15,13 @@ class PanelReset : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("made by the login screen")
     Q_PROPERTY(QUrl view READ view CONSTANT)
+    Q_PROPERTY(QString screenId READ screenId CONSTANT)
     Q_PROPERTY(QString mail READ mail WRITE setMail NOTIFY mailChanged)
-    Q_PROPERTY(QObject *sendButton READ sendButton WRITE setSendButton NOTIFY controlsChanged)
 public:
     explicit PanelReset(QObject *parent) : QObject(parent) {}
     [[nodiscard]] QUrl view() const { return QUrl(QStringLiteral("qrc:/Zeq/Account/PanelReset.qml")); }
+    // The screen whose callouts its view places (the login screen checks its mail).
+    [[nodiscard]] QString screenId() const { return ScreenIds::name(ScreenId::SCREEN_LOGIN); }
     [[nodiscard]] QString mail() const { return m_mail; }
     void setMail(const QString &mail)
     {
@@ -30,24 +33,13 @@ public:
     Q_INVOKABLE void send() { emit sendRequested(); }
     Q_INVOKABLE void close() { emit closeRequested(); }
 
-    [[nodiscard]] QObject *sendButton() const { return m_sendButton; }
-    void setSendButton(QObject *item)
-    {
-        if (m_sendButton == item)
-            return;
-        m_sendButton = item;
-        emit controlsChanged();
-    }
-
 signals:
     void mailChanged();
-    void controlsChanged();
     void sendRequested();
     void closeRequested();
 
 private:
     QString m_mail;
-    QPointer<QObject> m_sendButton;
 };
 
 } // namespace zeq

@@ -65,5 +65,8 @@ Rectangle {
             }
         }
     }
-    Component.onCompleted: panel.sendButton = send
+    // Its mail's checks point at "SIFIRLA".
+    function calloutOrigin(field: int, index: int): Item {
+        return field === ScreenLogin.ResetMail ? send : null
+    }
 }

@@ -57,12 +57,12 @@ void ScreenEdit::update()
         m_passwordAgain.clear();
         emit fieldsChanged();
     };
-    QObject *at = m_updateButton;
-    if (!checkForm({{m_name.isEmpty(), Texts::SIGN_CALLOUT_EMPTY, at},
-                    {m_phone.isEmpty(), Texts::SIGN_CALLOUT_EMPTY, at},
-                    {m_password.isEmpty(), Texts::SIGN_CALLOUT_EMPTY, at},
-                    {m_passwordAgain.isEmpty(), Texts::SIGN_CALLOUT_EMPTY, at},
-                    {m_password != m_passwordAgain, Texts::SIGN_CALLOUT_PASSWORD, at, wrongAgain}}))
+    if (!checkForm(
+            {{m_name.isEmpty(), Name, Texts::SIGN_CALLOUT_EMPTY},
+             {m_phone.isEmpty(), Phone, Texts::SIGN_CALLOUT_EMPTY},
+             {m_password.isEmpty(), Password, Texts::SIGN_CALLOUT_EMPTY},
+             {m_passwordAgain.isEmpty(), PasswordAgain, Texts::SIGN_CALLOUT_EMPTY},
+             {m_password != m_passwordAgain, PasswordAgain, Texts::SIGN_CALLOUT_PASSWORD, wrongAgain}}))
         return;
     const QString digest = passwordDigest(m_password);
     const QString name = m_name, phone = m_phone;

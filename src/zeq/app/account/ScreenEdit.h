@@ -14,8 +14,10 @@ class ScreenEdit : public zeq::Screen {
     Q_PROPERTY(QString phone READ phone WRITE setPhone NOTIFY fieldsChanged)
     Q_PROPERTY(QString password MEMBER m_password NOTIFY fieldsChanged)
     Q_PROPERTY(QString passwordAgain MEMBER m_passwordAgain NOTIFY fieldsChanged)
-    Q_PROPERTY(QObject *updateButton READ updateButton WRITE setUpdateButton NOTIFY controlsChanged)
 public:
+    // The form's fields, as its checks name them (the mail is not edited).
+    enum Field { Name, Phone, Password, PasswordAgain };
+    Q_ENUM(Field)
 
     explicit ScreenEdit(QObject *parent = nullptr) : Screen(ScreenId::SCREEN_EDIT, parent) {}
 
@@ -32,22 +34,11 @@ public:
     Q_INVOKABLE void back() override;
     Q_INVOKABLE void update();
 
-    [[nodiscard]] QObject *updateButton() const { return m_updateButton; }
-    void setUpdateButton(QObject *item)
-    {
-        if (m_updateButton == item)
-            return;
-        m_updateButton = item;
-        emit controlsChanged();
-    }
-
 signals:
     void fieldsChanged();
-    void controlsChanged();
 
 private:
     QString m_name, m_mail, m_phone, m_password, m_passwordAgain;
-    QPointer<QObject> m_updateButton;
 };
 
 } // namespace zeq

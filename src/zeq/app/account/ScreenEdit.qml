@@ -114,5 +114,6 @@ AccentBackground {
         onClicked: page.screen.update()
     }
 
-    Component.onCompleted: if (screen) screen.updateButton = update
+    // Every check of the form points at the update button.
+    function calloutOrigin(field: int, index: int): Item { return update }
 }

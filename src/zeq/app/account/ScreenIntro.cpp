@@ -62,14 +62,6 @@ QString ScreenIntro::bottomLabel() const
            Texts::INTRO_BUTTON_BOTTOM_PART_2;
 }
 
-void ScreenIntro::setBottomButton(QObject *button)
-{
-    if (m_bottomButton == button)
-        return;
-    m_bottomButton = button;
-    emit bottomButtonChanged();
-}
-
 void ScreenIntro::setSignedIn(bool on)
 {
     m_signedIn = on;
@@ -87,7 +79,7 @@ void ScreenIntro::transitionInStart()
     }
     if (!Network::status()) {
         SOData::saveloginData(false);
-        Main::showCallout(Texts::INTRO_CALLOUT_CONNECTION, m_bottomButton);
+        showCallout(SavedLogin, Texts::INTRO_CALLOUT_CONNECTION);
         return;
     }
     if (m_login)

@@ -18,11 +18,13 @@ class ScreenIntro : public zeq::Screen {
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY signedInChanged)
     Q_PROPERTY(QString bottomLabel READ bottomLabel NOTIFY signedInChanged)
     Q_PROPERTY(bool confirmingLogout READ confirmingLogout NOTIFY confirmingLogoutChanged)
-    Q_PROPERTY(QObject *bottomButton READ bottomButton WRITE setBottomButton NOTIFY bottomButtonChanged)
 public:
     // Button identifiers, in menu order.
     enum Button { Exams = 1, Results, WebExams, Calculate, Lessons, SolutionApp };
     Q_ENUM(Button)
+    // What a callout of the home screen is about: the saved login that could not be used.
+    enum Field { SavedLogin };
+    Q_ENUM(Field)
 
     explicit ScreenIntro(QObject *parent = nullptr);
     ~ScreenIntro() override;
@@ -32,8 +34,6 @@ public:
     [[nodiscard]] bool signedIn() const { return m_signedIn; }
     [[nodiscard]] QString bottomLabel() const;
     [[nodiscard]] bool confirmingLogout() const { return m_confirmingLogout; }
-    [[nodiscard]] QObject *bottomButton() const { return m_bottomButton; }
-    void setBottomButton(QObject *button);
 
     void transitionInStart() override;
 
@@ -49,7 +49,6 @@ public:
 signals:
     void signedInChanged();
     void confirmingLogoutChanged();
-    void bottomButtonChanged();
 
 private:
     [[nodiscard]] bool loginGuard();
@@ -58,7 +57,6 @@ private:
 
     bool m_signedIn = false;
     bool m_confirmingLogout = false;
-    QPointer<QObject> m_bottomButton;
     QPointer<LoginHelper> m_login;
 };
 

@@ -118,5 +118,8 @@ Item {
         }
     }
 
-    Component.onCompleted: { if (screen) screen.bottomButton = bottomButton }
+    // The saved login that could not be used is told at the bottom button.
+    function calloutOrigin(field: int, index: int): Item {
+        return field === ScreenIntro.SavedLogin ? bottomButton : null
+    }
 }

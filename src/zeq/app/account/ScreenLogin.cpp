@@ -54,10 +54,9 @@ void ScreenLogin::login()
 {
     if (!networkGuard())
         return;
-    QObject *at = m_loginButton;
-    if (!checkForm({{m_mail.isEmpty(), Texts::SIGN_CALLOUT_EMPTY, at},
-                    {!m_mail.contains(QLatin1Char('@')), Texts::SIGN_CALLOUT_MAIL, at},
-                    {m_password.isEmpty(), Texts::SIGN_CALLOUT_EMPTY, at}}))
+    if (!checkForm({{m_mail.isEmpty(), Mail, Texts::SIGN_CALLOUT_EMPTY},
+                    {!m_mail.contains(QLatin1Char('@')), Mail, Texts::SIGN_CALLOUT_MAIL},
+                    {m_password.isEmpty(), Password, Texts::SIGN_CALLOUT_EMPTY}}))
         return;
     // The login goes through the helper the automatic login shares: it fills User and saves the login.
     delete m_login;
@@ -98,9 +97,8 @@ void ScreenLogin::sendReset()
     if (!m_reset || !networkGuard())
         return;
     const QString mail = m_reset->mail();
-    QObject *at = m_reset->sendButton();
-    if (!checkForm({{mail.isEmpty(), Texts::SIGN_CALLOUT_EMPTY, at},
-                    {!mail.contains(QLatin1Char('@')), Texts::SIGN_CALLOUT_MAIL, at}}))
+    if (!checkForm({{mail.isEmpty(), ResetMail, Texts::SIGN_CALLOUT_EMPTY},
+                    {!mail.contains(QLatin1Char('@')), ResetMail, Texts::SIGN_CALLOUT_MAIL}}))
         return;
     send({Server::USER_RESET_PASSWORD, QStringLiteral("POST"), {{"mail", mail}}},
          [this](const QJsonObject &) {

@@ -14,9 +14,11 @@ class ScreenLogin : public zeq::Screen {
     QML_UNCREATABLE("made by the root")
     Q_PROPERTY(QString mail READ mail WRITE setMail NOTIFY mailChanged)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
-    Q_PROPERTY(QObject *loginButton READ loginButton WRITE setLoginButton NOTIFY controlsChanged)
     Q_PROPERTY(QObject *resetPanel READ resetPanel NOTIFY resetPanelChanged)
 public:
+    // The fields its checks name: the login form's, and the reset panel's mail.
+    enum Field { Mail, Password, ResetMail };
+    Q_ENUM(Field)
 
     explicit ScreenLogin(QObject *parent = nullptr);
     ~ScreenLogin() override;
@@ -36,24 +38,13 @@ public:
     void sendReset();
     void closeReset();
 
-    [[nodiscard]] QObject *loginButton() const { return m_loginButton; }
-    void setLoginButton(QObject *item)
-    {
-        if (m_loginButton == item)
-            return;
-        m_loginButton = item;
-        emit controlsChanged();
-    }
-
 signals:
     void mailChanged();
     void passwordChanged();
-    void controlsChanged();
     void resetPanelChanged();
 
 private:
     QString m_mail, m_password;
-    QPointer<QObject> m_loginButton;
     QPointer<PanelReset> m_reset;
     QPointer<LoginHelper> m_login;
 };

@@ -101,5 +101,8 @@ AccentBackground {
         onClicked: page.screen.back()
     }
 
-    Component.onCompleted: if (screen) screen.loginButton = loginButton
+    // The login form's checks point at "GİRİŞ YAP"; the reset panel places its own.
+    function calloutOrigin(field: int, index: int): Item {
+        return field === ScreenLogin.Mail || field === ScreenLogin.Password ? loginButton : null
+    }
 }

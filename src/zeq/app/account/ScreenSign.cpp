@@ -60,14 +60,14 @@ void ScreenSign::create()
         m_passwordAgain.clear();
         emit fieldsChanged();
     };
-    QObject *at = m_createButton;
-    if (!checkForm({{m_name.isEmpty(), Texts::SIGN_CALLOUT_EMPTY, at},
-                    {m_mail.isEmpty(), Texts::SIGN_CALLOUT_EMPTY, at},
-                    {!m_mail.contains(QLatin1Char('@')), Texts::SIGN_CALLOUT_MAIL, at},
-                    {m_phone.isEmpty(), Texts::SIGN_CALLOUT_EMPTY, at},
-                    {m_password.isEmpty(), Texts::SIGN_CALLOUT_EMPTY, at},
-                    {m_passwordAgain.isEmpty(), Texts::SIGN_CALLOUT_EMPTY, at},
-                    {m_password != m_passwordAgain, Texts::SIGN_CALLOUT_PASSWORD, at, wrongAgain}}))
+    if (!checkForm(
+            {{m_name.isEmpty(), Name, Texts::SIGN_CALLOUT_EMPTY},
+             {m_mail.isEmpty(), Mail, Texts::SIGN_CALLOUT_EMPTY},
+             {!m_mail.contains(QLatin1Char('@')), Mail, Texts::SIGN_CALLOUT_MAIL},
+             {m_phone.isEmpty(), Phone, Texts::SIGN_CALLOUT_EMPTY},
+             {m_password.isEmpty(), Password, Texts::SIGN_CALLOUT_EMPTY},
+             {m_passwordAgain.isEmpty(), PasswordAgain, Texts::SIGN_CALLOUT_EMPTY},
+             {m_password != m_passwordAgain, PasswordAgain, Texts::SIGN_CALLOUT_PASSWORD, wrongAgain}}))
         return;
     send({Server::USER_CREATE,
           QStringLiteral("POST"),

@@ -14,8 +14,10 @@ class ScreenSign : public zeq::Screen {
     Q_PROPERTY(QString phone READ phone WRITE setPhone NOTIFY fieldsChanged)
     Q_PROPERTY(QString password MEMBER m_password NOTIFY fieldsChanged)
     Q_PROPERTY(QString passwordAgain MEMBER m_passwordAgain NOTIFY fieldsChanged)
-    Q_PROPERTY(QObject *createButton READ createButton WRITE setCreateButton NOTIFY controlsChanged)
 public:
+    // The form's fields, as its checks name them.
+    enum Field { Name, Mail, Phone, Password, PasswordAgain };
+    Q_ENUM(Field)
 
     explicit ScreenSign(QObject *parent = nullptr) : Screen(ScreenId::SCREEN_SIGN, parent) {}
 
@@ -34,22 +36,11 @@ public:
     Q_INVOKABLE void openContract();
     Q_INVOKABLE void openKvkk();
 
-    [[nodiscard]] QObject *createButton() const { return m_createButton; }
-    void setCreateButton(QObject *item)
-    {
-        if (m_createButton == item)
-            return;
-        m_createButton = item;
-        emit controlsChanged();
-    }
-
 signals:
     void fieldsChanged();
-    void controlsChanged();
 
 private:
     QString m_name, m_mail, m_phone, m_password, m_passwordAgain;
-    QPointer<QObject> m_createButton;
 };
 
 } // namespace zeq

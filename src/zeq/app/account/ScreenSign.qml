@@ -151,5 +151,6 @@ AccentBackground {
         onClicked: page.screen.create()
     }
 
-    Component.onCompleted: if (screen) screen.createButton = create
+    // Every check of the form points at the create button.
+    function calloutOrigin(field: int, index: int): Item { return create }
 }

@@ -9,7 +9,8 @@ import Zeq.Kit
 Item {
     id: callout
     property string message
-    property var origin
+    // The control it points at, as the screen's view places it.
+    property Item origin
     readonly property real margin: 14
     readonly property rect target: {
         if (!visible || !origin || !origin.mapToItem)
@@ -49,6 +50,7 @@ Item {
     }
     // The arrow on the side facing the origin, overlapping the body by 2.
     Canvas {
+        objectName: "calloutArrow"
         width: 16
         height: 12
         x: Math.max(body.x + 4, Math.min(body.x + body.width - 20, callout.target.x + callout.target.width / 2 - 8))

@@ -8,8 +8,36 @@ Item {
     id: overlays
     property int order: 0
     function next() { return ++order }
+    // The stack of screen views (NavigatorView), set by the root.
+    property NavigatorView navigator: null
+
+    // The control the callout points at. The state names the screen and the field; the views of
+    // that screen map the field to a control with calloutOrigin(field, index): its open pop-ups
+    // first, top-most first, then the screen's own view. Null (the callout in the middle) when none does.
+    function calloutOrigin(): Item {
+        if (!Overlays.calloutVisible)
+            return null
+        const screen = Overlays.calloutScreen
+        const views = []
+        for (let i = popUpHosts.count - 1; i >= 0; --i) {
+            const host = popUpHosts.itemAt(i) as PopUpHost
+            if (host && host.panel && host.panel.screenId === screen)
+                views.push(host.view)
+        }
+        if (navigator)
+            views.push(navigator.viewOf(screen))
+        for (const view of views) {
+            if (view && typeof view.calloutOrigin === "function") {
+                const origin = view.calloutOrigin(Overlays.calloutField, Overlays.calloutIndex)
+                if (origin)
+                    return origin
+            }
+        }
+        return null
+    }
 
     Repeater {
+        id: popUpHosts
         model: Overlays.popUps
         delegate: PopUpHost {
             required property var modelData
@@ -63,6 +91,6 @@ Item {
         z: 1000000 // not modal: always above, closing on a touch outside
         visible: Overlays.calloutVisible
         message: Overlays.calloutMessage
-        origin: Overlays.calloutOrigin
+        origin: overlays.calloutOrigin()
     }
 }

@@ -9,6 +9,8 @@ Item {
     required property var panel
     property bool modal: true
     property bool centred: true
+    // The panel's view, once loaded.
+    readonly property Item view: loader.item as Item
 
     Rectangle {
         anchors.fill: parent

@@ -25,12 +25,4 @@ QString ScoreGroup::missingText() const
     return !m_enabled && !m_info.isEmpty() ? m_info : Texts::CALCULATE_ALERT_EMPTY;
 }
 
-void ScoreGroup::setControl(QObject *control)
-{
-    if (m_control == control)
-        return;
-    m_control = control;
-    emit controlChanged();
-}
-
 } // namespace zeq

@@ -4,7 +4,6 @@
 #include "uikit/models/RecordList.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 namespace zeq {
@@ -20,7 +19,6 @@ class ScoreGroup : public QObject {
     Q_PROPERTY(QString info READ info CONSTANT)
     Q_PROPERTY(zeq::RecordListModel *exams READ exams CONSTANT)
     Q_PROPERTY(int selectedIndex READ selectedIndex WRITE setSelectedIndex NOTIFY selectedIndexChanged)
-    Q_PROPERTY(QObject *control READ control WRITE setControl NOTIFY controlChanged)
 public:
     ScoreGroup(const ExamGroup &group, QObject *parent);
 
@@ -38,12 +36,8 @@ public:
     // The text of the callout when this group stops a calculation.
     [[nodiscard]] QString missingText() const;
 
-    [[nodiscard]] QObject *control() const { return m_control; }
-    void setControl(QObject *control);
-
 signals:
     void selectedIndexChanged();
-    void controlChanged();
 
 private:
     qint64 m_id;
@@ -52,7 +46,6 @@ private:
     QString m_info;
     RecordList<GroupExam> m_exams;
     int m_selected = -1;
-    QPointer<QObject> m_control;
 };
 
 } // namespace zeq

@@ -43,13 +43,6 @@ QVariantList ScreenCalculate::groupObjects() const
     return out;
 }
 
-void ScreenCalculate::setControls(QObject *calculateButton, QObject *showButton)
-{
-    m_calculateButton = calculateButton;
-    m_showButton = showButton;
-    emit controlsChanged();
-}
-
 void ScreenCalculate::transitionInStart()
 {
     Screen::transitionInStart();
@@ -225,12 +218,12 @@ void ScreenCalculate::calculate()
         return;
     // A type whose groups could not be loaded is about to be cleared: it counts as not picked.
     if (m_systemIndex < 0 || m_clearSystem.isActive()) {
-        Main::showCallout(Texts::CALCULATE_ALERT, m_calculateButton);
+        showCallout(SystemPick, Texts::CALCULATE_ALERT);
         return;
     }
-    for (ScoreGroup *group : std::as_const(m_groups)) {
-        if (group->selectedIndex() < 0) {
-            Main::showCallout(group->missingText(), group->control());
+    for (int row = 0; row < m_groups.size(); ++row) {
+        if (m_groups.at(row)->selectedIndex() < 0) {
+            showCallout(GroupPick, m_groups.at(row)->missingText(), row);
             return;
         }
     }
@@ -252,9 +245,9 @@ void ScreenCalculate::showPoint()
 {
     if (m_panel != History)
         return;
-    if (!checkForm({{m_historySystemIndex < 0 || m_clearHistorySystem.isActive(), Texts::CALCULATE_ALERT,
-                     m_showButton},
-                    {m_historyIndex < 0, Texts::CALCULATE_ALERT_EMPTY_LIST, m_showButton}}))
+    if (!checkForm({{m_historySystemIndex < 0 || m_clearHistorySystem.isActive(), HistorySystemPick,
+                     Texts::CALCULATE_ALERT},
+                    {m_historyIndex < 0, HistoryPick, Texts::CALCULATE_ALERT_EMPTY_LIST}}))
         return;
     requestScore({Server::EXAM_HISTORY_POINT,
                   POST,

@@ -27,14 +27,16 @@ class ScreenCalculate : public zeq::Screen {
     Q_PROPERTY(zeq::RecordListModel *history READ history CONSTANT)
     Q_PROPERTY(int historyIndex READ historyIndex WRITE chooseHistory NOTIFY historyIndexChanged)
     Q_PROPERTY(QObject *popup READ popup NOTIFY popupChanged)
-    Q_PROPERTY(QObject *calculateButton MEMBER m_calculateButton NOTIFY controlsChanged)
-    Q_PROPERTY(QObject *showButton MEMBER m_showButton NOTIFY controlsChanged)
 public:
     // The picker's drawer closes in its timeout (0.25 s); a failed pick is cleared after it.
     static constexpr int DRAWER_CLOSE_MS = 250;
 
     enum Panel { Menu, NewCalculation, History };
     Q_ENUM(Panel)
+    // The picks its checks name: the new calculation's exam type and groups (a group by its row),
+    // the past scores' exam type and row.
+    enum Field { SystemPick, GroupPick, HistorySystemPick, HistoryPick };
+    Q_ENUM(Field)
 
     explicit ScreenCalculate(QObject *parent = nullptr);
     ~ScreenCalculate() override;
@@ -50,7 +52,6 @@ public:
     [[nodiscard]] int historyIndex() const { return m_historyIndex; }
     [[nodiscard]] QObject *popup() const;
     [[nodiscard]] PopupPoint *scorePopup() const { return m_popup; }
-    Q_INVOKABLE void setControls(QObject *calculateButton, QObject *showButton);
 
     void transitionInStart() override;
     [[nodiscard]] bool hasBackAction() const override { return true; }
@@ -77,7 +78,6 @@ signals:
     void groupsChanged();
     void historyIndexChanged();
     void popupChanged();
-    void controlsChanged();
 
 private:
     void loadSystems();
@@ -109,7 +109,6 @@ private:
     RecordList<PastScore> m_history;
     int m_historyIndex = -1;
     QPointer<PopupPoint> m_popup;
-    QPointer<QObject> m_calculateButton, m_showButton;
     QTimer m_clearSystem, m_clearHistorySystem;
 };
 

@@ -164,6 +164,7 @@ Rectangle {
                         width: groupBox.width
                         spacing: Theme.space1
                         Repeater {
+                            id: groupPickers
                             model: page.screen ? page.screen.groupObjects : []
                             delegate: ZEQPickerList {
                                 id: groupPicker
@@ -182,7 +183,6 @@ Rectangle {
                                     property: "selectedIndex"
                                     value: groupPicker.modelData.selectedIndex
                                 }
-                                Component.onCompleted: modelData.control = groupPicker
                             }
                         }
                     }
@@ -318,5 +318,14 @@ Rectangle {
         }
     }
 
-    Component.onCompleted: if (screen) screen.setControls(calculate, show)
+    // A missing exam type points at the panel's button, a missing group pick at its picker.
+    function calloutOrigin(field: int, index: int): Item {
+        switch (field) {
+        case ScreenCalculate.SystemPick: return calculate
+        case ScreenCalculate.GroupPick: return groupPickers.itemAt(index)
+        case ScreenCalculate.HistorySystemPick:
+        case ScreenCalculate.HistoryPick: return show
+        }
+        return null
+    }
 }

@@ -49,12 +49,17 @@ bool Screen::checkForm(std::initializer_list<FormCheck> checks)
     for (const FormCheck &check : checks) {
         if (!check.failed)
             continue;
-        Main::showCallout(check.text, check.control);
+        showCallout(check.field, check.text);
         if (check.then)
             check.then();
         return false;
     }
     return true;
+}
+
+void Screen::showCallout(int field, const QString &text, int index)
+{
+    Main::showCallout({m_id, field, index, text});
 }
 
 bool Screen::send(ZEQRequest request, Accepted accepted, RequestOptions options)

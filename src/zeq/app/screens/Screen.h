@@ -34,11 +34,12 @@ public:
     // How a held request shows and where its refusal goes.
     using RequestOptions = HeldRequest::Options;
 
-    // One guard of a form: when `failed`, its callout text shows at its control and `then` runs.
+    // One guard of a form: when `failed`, the callout names the field (an enumerator of the screen's
+    // Field enum) with its text, and `then` runs. The view places the callout at the field's control.
     struct FormCheck {
         bool failed;
+        int field;
         QString text;
-        QObject *control = nullptr;
         std::function<void()> then = {};
     };
 
@@ -77,8 +78,10 @@ protected:
 
     // The connection alert when there is no network; true when online.
     [[nodiscard]] static bool networkGuard();
-    // The first failed check shows its callout at its control; true when every check passes.
-    [[nodiscard]] static bool checkForm(std::initializer_list<FormCheck> checks);
+    // The first failed check shows its callout; true when every check passes.
+    [[nodiscard]] bool checkForm(std::initializer_list<FormCheck> checks);
+    // A callout of this screen about `field` (at its row `index` when the field repeats).
+    void showCallout(int field, const QString &text, int index = -1);
 
     // Sends a request held by the screen (a new one drops the old): the network guard, the loading
     // indicator, then the general error alert on a failure, the refusal alert (or options.refused)

@@ -30,7 +30,7 @@ struct ScreenFixture {
     QStringList events;
     QStringList alerts;
     QStringList callouts;
-    QList<QObject *> calloutOrigins;
+    QList<Callout> calloutsShown;
     QList<QUrl> opened;
 
     void setUp(const QJsonObject &extra = {})
@@ -56,7 +56,7 @@ struct ScreenFixture {
         events.clear();
         alerts.clear();
         callouts.clear();
-        calloutOrigins.clear();
+        calloutsShown.clear();
         opened.clear();
         platform::ExternalBrowser::setHandler([this](const QUrl &url) { opened.append(url); });
         Main::create();
@@ -68,9 +68,18 @@ struct ScreenFixture {
         QObject::connect(m, &Overlays::calloutChanged, m, [this, m] {
             if (m->calloutVisible()) {
                 callouts.append(m->calloutMessage());
-                calloutOrigins.append(m->calloutOrigin());
+                calloutsShown.append(m->callout());
             }
         });
+    }
+
+    // The fields the callouts shown named, in order.
+    [[nodiscard]] QList<int> calloutFields() const
+    {
+        QList<int> out;
+        for (const Callout &c : calloutsShown)
+            out.append(c.field);
+        return out;
     }
 
     void tearDown()

@@ -136,6 +136,33 @@ private slots:
         QVERIFY(!ZEQWebview::hasListener(ZEQEvent::BACK, nav()->screen(ScreenId::SCREEN_LOGIN)));
     }
 
+    // A callout belongs to its screen: the home's own, shown as it comes in, stays; once another
+    // screen is on top, pushed or back, it closes by itself and raises nothing.
+    void aCalloutClosesWhenItsScreenIsLeft()
+    {
+        f.saveLogin("ayse@example.com", QString(64, 'a'));
+        platform::Reachability::setForced(false);
+        Main::instance()->setFirstScreen();
+        const Overlays *overlays = Overlays::instance();
+        QVERIFY(overlays->calloutVisible());
+        QCOMPARE(overlays->calloutScreen(), QString("SCREEN_INTRO"));
+        platform::Reachability::setForced(true);
+        QList<bool> status;
+        const int listener = Main::addEventListener(Main::NATIVE_STAGE_STATUS,
+                                                    [&status](const QVariant &v) { status << v.toBool(); });
+        screen<ScreenIntro>(ScreenId::SCREEN_INTRO)->bottomAction(); // signed out: the login screen
+        QCOMPARE(nav()->stack().last(), ScreenId::SCREEN_LOGIN);
+        QVERIFY(!overlays->calloutVisible());
+        QVERIFY(status.isEmpty());
+        screen<ScreenLogin>(ScreenId::SCREEN_LOGIN)->login(); // nothing typed
+        QVERIFY(overlays->calloutVisible());
+        QVERIFY(Main::instance()->handleBackKey());
+        QCOMPARE(nav()->stack(), QList<ScreenId>{ScreenId::SCREEN_INTRO});
+        QVERIFY(!overlays->calloutVisible());
+        QCOMPARE(status, (QList<bool>{false, true}));
+        Main::removeEventListener(Main::NATIVE_STAGE_STATUS, listener);
+    }
+
     void testScreenIsMadeForEachUse()
     {
         QList<QVariant> given;

@@ -54,30 +54,34 @@ private slots:
     {
         QTest::addColumn<QStringList>("fields"); // name, mail, phone, password, again
         QTest::addColumn<QString>("callout");
-        QTest::newRow("name first") << QStringList{"", "nomail", "", "", ""} << Texts::SIGN_CALLOUT_EMPTY;
-        QTest::newRow("mail empty") << QStringList{"Ada", "", "5", "p", "p"} << Texts::SIGN_CALLOUT_EMPTY;
+        QTest::addColumn<ScreenSign::Field>("field");
+        QTest::newRow("name first") << QStringList{"", "nomail", "", "", ""} << Texts::SIGN_CALLOUT_EMPTY
+                                    << ScreenSign::Name;
+        QTest::newRow("mail empty") << QStringList{"Ada", "", "5", "p", "p"} << Texts::SIGN_CALLOUT_EMPTY
+                                    << ScreenSign::Mail;
         QTest::newRow("mail without @")
-            << QStringList{"Ada", "ada.x", "", "", ""} << Texts::SIGN_CALLOUT_MAIL;
-        QTest::newRow("phone empty") << QStringList{"Ada", "a@x", "", "p", "p"} << Texts::SIGN_CALLOUT_EMPTY;
+            << QStringList{"Ada", "ada.x", "", "", ""} << Texts::SIGN_CALLOUT_MAIL << ScreenSign::Mail;
+        QTest::newRow("phone empty") << QStringList{"Ada", "a@x", "", "p", "p"} << Texts::SIGN_CALLOUT_EMPTY
+                                     << ScreenSign::Phone;
         QTest::newRow("password empty")
-            << QStringList{"Ada", "a@x", "5", "", "p"} << Texts::SIGN_CALLOUT_EMPTY;
-        QTest::newRow("repetition empty")
-            << QStringList{"Ada", "a@x", "5", "p", ""} << Texts::SIGN_CALLOUT_EMPTY;
-        QTest::newRow("differ") << QStringList{"Ada", "a@x", "5", "p", "q"} << Texts::SIGN_CALLOUT_PASSWORD;
-        QTest::newRow("blank is not trimmed")
-            << QStringList{" ", "@", "5", "p ", "p"} << Texts::SIGN_CALLOUT_PASSWORD;
+            << QStringList{"Ada", "a@x", "5", "", "p"} << Texts::SIGN_CALLOUT_EMPTY << ScreenSign::Password;
+        QTest::newRow("repetition empty") << QStringList{"Ada", "a@x", "5", "p", ""}
+                                          << Texts::SIGN_CALLOUT_EMPTY << ScreenSign::PasswordAgain;
+        QTest::newRow("differ") << QStringList{"Ada", "a@x", "5", "p", "q"} << Texts::SIGN_CALLOUT_PASSWORD
+                                << ScreenSign::PasswordAgain;
+        QTest::newRow("blank is not trimmed") << QStringList{" ", "@", "5", "p ", "p"}
+                                              << Texts::SIGN_CALLOUT_PASSWORD << ScreenSign::PasswordAgain;
     }
     void signChecksInOrder()
     {
         QFETCH(QStringList, fields);
         QFETCH(QString, callout);
+        QFETCH(ScreenSign::Field, field);
         ScreenSign screen;
-        QObject button;
-        screen.setCreateButton(&button);
         screen.setFields(fields[0], fields[1], fields[2], fields[3], fields[4]);
         screen.create();
         QCOMPARE(f.callouts, QStringList{callout});
-        QCOMPARE(f.calloutOrigins.first(), &button);
+        QVERIFY(f.calloutsShown.first() == (Callout{ScreenId::SCREEN_SIGN, field, -1, callout}));
         QCOMPARE(f.server->requestCount(), 0);
         if (callout == Texts::SIGN_CALLOUT_PASSWORD) {
             QVERIFY(screen.passwordAgain().isEmpty());
@@ -174,24 +178,27 @@ private slots:
     {
         QTest::addColumn<QStringList>("fields"); // name, phone, password, again
         QTest::addColumn<QString>("callout");
-        QTest::newRow("name") << QStringList{"", "", "", ""} << Texts::SIGN_CALLOUT_EMPTY;
-        QTest::newRow("phone") << QStringList{"Can", "", "a", "a"} << Texts::SIGN_CALLOUT_EMPTY;
+        QTest::addColumn<ScreenEdit::Field>("field");
+        QTest::newRow("name") << QStringList{"", "", "", ""} << Texts::SIGN_CALLOUT_EMPTY << ScreenEdit::Name;
+        QTest::newRow("phone") << QStringList{"Can", "", "a", "a"} << Texts::SIGN_CALLOUT_EMPTY
+                               << ScreenEdit::Phone;
         QTest::newRow("only the name changed still needs the passwords")
-            << QStringList{"Can", "5", "", ""} << Texts::SIGN_CALLOUT_EMPTY;
-        QTest::newRow("repetition") << QStringList{"Can", "5", "a", ""} << Texts::SIGN_CALLOUT_EMPTY;
-        QTest::newRow("differ") << QStringList{"Can", "5", "a", "b"} << Texts::SIGN_CALLOUT_PASSWORD;
+            << QStringList{"Can", "5", "", ""} << Texts::SIGN_CALLOUT_EMPTY << ScreenEdit::Password;
+        QTest::newRow("repetition") << QStringList{"Can", "5", "a", ""} << Texts::SIGN_CALLOUT_EMPTY
+                                    << ScreenEdit::PasswordAgain;
+        QTest::newRow("differ") << QStringList{"Can", "5", "a", "b"} << Texts::SIGN_CALLOUT_PASSWORD
+                                << ScreenEdit::PasswordAgain;
     }
     void editChecksInOrder()
     {
         QFETCH(QStringList, fields);
         QFETCH(QString, callout);
+        QFETCH(ScreenEdit::Field, field);
         ScreenEdit screen;
-        QObject button;
-        screen.setUpdateButton(&button);
         screen.setFields(fields[0], fields[1], fields[2], fields[3]);
         screen.update();
         QCOMPARE(f.callouts, QStringList{callout});
-        QCOMPARE(f.calloutOrigins.first(), &button);
+        QVERIFY(f.calloutsShown.first() == (Callout{ScreenId::SCREEN_EDIT, field, -1, callout}));
         QCOMPARE(f.server->requestCount(), 0);
         if (callout == Texts::SIGN_CALLOUT_PASSWORD)
             QVERIFY(screen.passwordAgain().isEmpty());

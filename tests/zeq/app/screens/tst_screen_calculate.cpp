@@ -54,8 +54,6 @@ class TstScreenCalculate : public QObject {
     Q_OBJECT
     ScreenFixture f;
     std::unique_ptr<ScreenCalculate> screen;
-    QObject calculateButton, showButton;
-    QList<std::shared_ptr<QObject>> groupControls;
 
     QString process(int request) const
     {
@@ -83,12 +81,6 @@ class TstScreenCalculate : public QObject {
         screen->chooseSystem(index);
         QTRY_VERIFY(!screen->busy());
         QCOMPARE(f.server->requestCount(), before + 1);
-        // Stand-ins for the pickers the view makes.
-        groupControls.clear();
-        for (ScoreGroup *g : screen->groups()) {
-            groupControls.append(std::make_shared<QObject>());
-            g->setControl(groupControls.last().get());
-        }
     }
 
 private slots:
@@ -98,13 +90,11 @@ private slots:
         User::id = "7";
         User::token = "tok-1";
         screen = std::make_unique<ScreenCalculate>();
-        screen->setControls(&calculateButton, &showButton);
         f.watch(screen.get(), {ZEQEvent::COMPLETE});
     }
     void cleanup()
     {
         screen.reset();
-        groupControls.clear();
         f.tearDown();
     }
 
@@ -219,7 +209,7 @@ private slots:
         QTest::addColumn<QJsonObject>("groups"); // null: no type picked
         QTest::addColumn<QList<int>>("picks");
         QTest::addColumn<QString>("callout"); // empty: nothing at all happens
-        QTest::addColumn<int>("at");          // -1: the button, else the group
+        QTest::addColumn<int>("at");          // -1: the exam type, else the group's row
         const QJsonObject withDisabled =
             groupsReply({group(1, "A", true, 1), group(2, "B", false, 1, "Bu dönem katılmıyor."),
                          group(3, "C", true, 1)});
@@ -262,8 +252,12 @@ private slots:
         const int before = f.server->requestCount();
         screen->calculate();
         QCOMPARE(f.callouts, callout.isEmpty() ? QStringList{} : QStringList{callout});
-        if (!callout.isEmpty())
-            QCOMPARE(f.calloutOrigins.first(), at < 0 ? &calculateButton : groupControls.at(at).get());
+        if (!callout.isEmpty()) {
+            const Callout shown = f.calloutsShown.first();
+            QCOMPARE(shown.screen, ScreenId::SCREEN_CALCULATE);
+            QCOMPARE(shown.field, int(at < 0 ? ScreenCalculate::SystemPick : ScreenCalculate::GroupPick));
+            QCOMPARE(shown.index, at);
+        }
         QCOMPARE(f.server->requestCount(), before);
         QVERIFY(!screen->busy());
         QVERIFY(f.alerts.isEmpty());
@@ -463,10 +457,10 @@ private slots:
         enter();
         screen->openHistory();
         QCOMPARE(screen->panel(), ScreenCalculate::History);
-        // Callouts at the button, in order.
+        // The callouts in order: the exam type, then the row.
         screen->showPoint();
         QCOMPARE(f.callouts, QStringList{Texts::CALCULATE_ALERT});
-        QCOMPARE(f.calloutOrigins.last(), &showButton);
+        QCOMPARE(f.calloutFields(), QList<int>{ScreenCalculate::HistorySystemPick});
         const QJsonArray rows{
             QJsonObject{{"id", 31}, {"name", "Hesaplama: 1 Ocak"}, {"cover", f.server->url("/covers/a.png")}},
             QJsonObject{{"id", "32"}, {"name", "Hesaplama: 2 Ocak"}, {"cover", "javascript:alert(1)"}},
@@ -482,7 +476,7 @@ private slots:
         QVERIFY(screen->history()->get(2).value("cover").toUrl().isEmpty());
         screen->showPoint();
         QCOMPARE(f.callouts.last(), Texts::CALCULATE_ALERT_EMPTY_LIST);
-        QCOMPARE(f.calloutOrigins.last(), &showButton);
+        QCOMPARE(f.calloutFields().last(), int(ScreenCalculate::HistoryPick));
         screen->chooseHistory(1);
         f.server->enqueue(ScreenFixture::reply(SCORE));
         const int before = f.server->requestCount();

@@ -157,11 +157,10 @@ private slots:
         f.saveLogin("ayse@example.com", passwordDigest("gizli"));
         platform::Reachability::setForced(false);
         ScreenIntro screen;
-        QObject button;
-        screen.setBottomButton(&button);
         screen.transitionInStart();
         QCOMPARE(f.callouts, QStringList{Texts::INTRO_CALLOUT_CONNECTION});
-        QCOMPARE(f.calloutOrigins.first(), &button);
+        QVERIFY(f.calloutsShown.first() == (Callout{ScreenId::SCREEN_INTRO, ScreenIntro::SavedLogin, -1,
+                                                    Texts::INTRO_CALLOUT_CONNECTION}));
         QVERIFY(f.alerts.isEmpty());
         QVERIFY(!SOData::login().status);
         QCOMPARE(f.server->requestCount(), 0);

@@ -28,17 +28,19 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("alert");
         QTest::addColumn<QString>("callout");
+        QTest::addColumn<QList<int>>("fields");
         QTest::newRow("offline, all empty") << false << ""
-                                            << "" << Texts::ALERT_CONNECTION << "";
+                                            << "" << Texts::ALERT_CONNECTION << "" << QList<int>{};
         QTest::newRow("mail empty") << true << ""
                                     << "p"
-                                    << "" << Texts::SIGN_CALLOUT_EMPTY;
+                                    << "" << Texts::SIGN_CALLOUT_EMPTY << QList<int>{ScreenLogin::Mail};
         QTest::newRow("mail without @") << true << "ayse.example.com"
                                         << ""
-                                        << "" << Texts::SIGN_CALLOUT_MAIL;
-        QTest::newRow("password empty") << true << "a@b"
-                                        << ""
-                                        << "" << Texts::SIGN_CALLOUT_EMPTY;
+                                        << "" << Texts::SIGN_CALLOUT_MAIL << QList<int>{ScreenLogin::Mail};
+        QTest::newRow("password empty")
+            << true << "a@b"
+            << ""
+            << "" << Texts::SIGN_CALLOUT_EMPTY << QList<int>{ScreenLogin::Password};
     }
     void loginChecksInOrder()
     {
@@ -47,17 +49,17 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QString, alert);
         QFETCH(QString, callout);
+        QFETCH(QList<int>, fields);
         platform::Reachability::setForced(online);
         ScreenLogin screen;
-        QObject button;
-        screen.setLoginButton(&button);
         screen.setMail(mail);
         screen.setPassword(password);
         screen.login();
         QCOMPARE(f.alerts, alert.isEmpty() ? QStringList{} : QStringList{alert});
         QCOMPARE(f.callouts, callout.isEmpty() ? QStringList{} : QStringList{callout});
+        QCOMPARE(f.calloutFields(), fields);
         if (!callout.isEmpty())
-            QCOMPARE(f.calloutOrigins.first(), &button);
+            QCOMPARE(f.calloutsShown.first().screen, ScreenId::SCREEN_LOGIN);
         QCOMPARE(f.server->requestCount(), 0);
     }
 
@@ -142,14 +144,13 @@ private slots:
         ScreenLogin screen;
         screen.forgotPassword();
         auto *panel = qobject_cast<PanelReset *>(screen.resetPanel());
-        QObject send;
-        panel->setSendButton(&send);
         panel->setMail(mail);
         panel->send();
         QCOMPARE(f.alerts, alert.isEmpty() ? QStringList{} : QStringList{alert});
         QCOMPARE(f.callouts, callout.isEmpty() ? QStringList{} : QStringList{callout});
-        if (!callout.isEmpty())
-            QCOMPARE(f.calloutOrigins.first(), &send);
+        // The login screen's reset mail, which the panel's view places; the panel says it belongs there.
+        QCOMPARE(f.calloutFields(), callout.isEmpty() ? QList<int>{} : QList<int>{ScreenLogin::ResetMail});
+        QCOMPARE(panel->screenId(), screen.screenId());
         QCOMPARE(f.server->requestCount(), 0);
     }
 

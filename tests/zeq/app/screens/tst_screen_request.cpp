@@ -159,12 +159,12 @@ private slots:
     void formChecksStopAtTheFirstFailure()
     {
         RequestScreen screen;
-        QObject a, b;
         int ran = 0;
-        QVERIFY(screen.check({{false, "x", &a}, {false, "y", &b}}));
-        QVERIFY(!screen.check({{false, "x", &a}, {true, "y", &b, [&ran] { ++ran; }}, {true, "z", &a}}));
-        QCOMPARE(f.callouts, QStringList{"y"});
-        QCOMPARE(f.calloutOrigins, QList<QObject *>{&b});
+        QVERIFY(screen.check({{false, 0, "x"}, {false, 1, "y"}}));
+        QVERIFY(!screen.check({{false, 0, "x"}, {true, 1, "y", [&ran] { ++ran; }}, {true, 2, "z"}}));
+        // The failed check's field and text, on the screen that checked.
+        QCOMPARE(f.calloutsShown.size(), 1);
+        QVERIFY(f.calloutsShown.first() == (Callout{ScreenId::SCREEN_EDIT, 1, -1, "y"}));
         QCOMPARE(ran, 1);
     }
 
