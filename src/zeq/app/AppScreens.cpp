@@ -12,7 +12,7 @@
 #include "app/account/ScreenSign.h"
 #include "app/results/ScreenSolution.h"
 #include "app/exam/ScreenTest.h"
-#include "app/screens/ScreenWebview.h"
+#include "app/web/ScreenWebview.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -21,6 +21,7 @@ Q_IMPORT_QML_PLUGIN(Zeq_AccountPlugin)
 Q_IMPORT_QML_PLUGIN(Zeq_ExamPlugin)
 Q_IMPORT_QML_PLUGIN(Zeq_ResultsPlugin)
 Q_IMPORT_QML_PLUGIN(Zeq_LessonsPlugin)
+Q_IMPORT_QML_PLUGIN(Zeq_WebPlugin)
 
 namespace zeq {
 
@@ -95,7 +96,7 @@ QList<ScreenWiring> appScreens()
          cover, pop},
         {S::SCREEN_CALCULATE, makeScreen<ScreenCalculate>, view("Zeq/Results", "ScreenCalculate.qml"), {}, {},
          cover, pop},
-        {S::SCREEN_WEBVIEW, makeScreen<ScreenWebview>, view("Zeq", "app/screens/ScreenWebview.qml"), {}, {},
+        {S::SCREEN_WEBVIEW, makeScreen<ScreenWebview>, view("Zeq/Web", "ScreenWebview.qml"), {}, {},
          cover, pop},
     };
 }

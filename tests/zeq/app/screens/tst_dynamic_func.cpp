@@ -1,5 +1,5 @@
 // The page-command parser: names, argument tokens, lists, records, booleans, and hostile text.
-#include "DynamicFunc.h"
+#include "app/web/DynamicFunc.h"
 
 #include <QDir>
 #include <QFile>

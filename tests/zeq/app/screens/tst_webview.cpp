@@ -8,7 +8,7 @@
 #include "app/consts/Texts.h"
 #include "app/consts/ZEQEvent.h"
 #include "app/account/ScreenIntro.h"
-#include "app/screens/ScreenWebview.h"
+#include "app/web/ScreenWebview.h"
 #include "app/screens/WebViewBackend.h"
 #include "app/screens/WebViewHost.h"
 #include "app/screens/ZEQWebview.h"

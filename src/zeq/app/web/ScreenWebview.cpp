@@ -1,6 +1,6 @@
 #include "ScreenWebview.h"
 
-#include "ZEQWebview.h"
+#include "app/screens/ZEQWebview.h"
 #include "app/Main.h"
 #include "app/consts/Server.h"
 #include "app/consts/Texts.h"

@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls
 import Zeq
 import Zeq.Kit
+import Zeq.Web
 
 Item {
     id: page

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DynamicFunc.h"
-#include "Screen.h"
+#include "app/screens/Screen.h"
 
 #include <QRectF>
 
