@@ -5,10 +5,10 @@
 // UI thread during each (goal: none over 16 ms, one frame; the script is read off the UI thread).
 
 #include "BenchMain.h"
-#include "JynVelmorVideoPlayer.h"
+#include "app/lessons/JynVelmorVideoPlayer.h"
 #include "LessonScript.h"
 #include "NativeOverlayLayer.h"
-#include "PanelVelmorVideo.h"
+#include "app/lessons/PanelVelmorVideo.h"
 #include "ScriptedServer.h"
 #include "ServerThread.h"
 #include "SilentMp3.h"

@@ -22,6 +22,7 @@ Q_IMPORT_QML_PLUGIN(Zeq_ExamPlugin)
 Q_IMPORT_QML_PLUGIN(Zeq_ResultsPlugin)
 Q_IMPORT_QML_PLUGIN(Zeq_LessonsPlugin)
 Q_IMPORT_QML_PLUGIN(Zeq_WebPlugin)
+Q_IMPORT_QML_PLUGIN(Zeq_MediaPlugin)
 
 namespace zeq {
 

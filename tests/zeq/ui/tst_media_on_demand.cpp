@@ -1,7 +1,7 @@
 // Qt Multimedia (and GStreamer under it) is mapped only once something plays: not by zeqapp at its home
 // screen, not by an image advertisement, and then by the first drawn lesson's mp3. Read from the
 // processes' /proc/<pid>/maps.
-#include "JynVelmorVideoPlayer.h"
+#include "app/lessons/JynVelmorVideoPlayer.h"
 #include "LessonScript.h"
 #include "ScriptedServer.h"
 #include "SilentMp3.h"

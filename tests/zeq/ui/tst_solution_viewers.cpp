@@ -5,7 +5,7 @@
 #include "AviWriter.h"
 #include "JynImageLoader.h"
 #include "JynSWF.h"
-#include "JynVelmorVideoPlayer.h"
+#include "app/lessons/JynVelmorVideoPlayer.h"
 #include "LessonScript.h"
 #include "MovieView.h"
 #include "NativeVideoPlayer.h"

@@ -2,7 +2,7 @@
 
 #include "JynImageLoader.h"
 #include "JynSWF.h"
-#include "JynVelmorVideoPlayer.h"
+#include "app/lessons/JynVelmorVideoPlayer.h"
 #include "NativeVideoPlayer.h"
 
 namespace zeq {

@@ -1,8 +1,8 @@
 #include "NativeVideoPlayer.h"
 
-#include "OverlayView.h"
+#include "app/controls/OverlayView.h"
 #include "app/Main.h"
-#include "consts/Texts.h"
+#include "app/consts/Texts.h"
 #include "net/SafeUrl.h"
 #include "tools/Logger.h"
 
@@ -13,7 +13,7 @@ namespace zeq {
 
 namespace {
 constexpr const char *kLog = "NativeVideoPlayer";
-const QUrl kView(QStringLiteral("qrc:/Zeq/app/controls/media/NativeVideoPlayer.qml"));
+const QUrl kView(QStringLiteral("qrc:/Zeq/Media/NativeVideoPlayer.qml"));
 } // namespace
 
 NativeVideoPlayer::NativeVideoPlayer(QObject *parent) : SolutionViewer(parent) {}

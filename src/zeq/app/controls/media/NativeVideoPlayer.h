@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OverlayView.h"
+#include "app/controls/OverlayView.h"
 #include "app/controls/SolutionViewer.h"
 
 #include <QPointer>

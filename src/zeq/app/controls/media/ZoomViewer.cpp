@@ -2,9 +2,9 @@
 
 #include "Movie.h"
 #include "MovieView.h"
-#include "OverlayView.h"
+#include "app/controls/OverlayView.h"
 #include "app/Main.h"
-#include "consts/Texts.h"
+#include "app/consts/Texts.h"
 #include "net/DownloadQueue.h"
 #include "tools/Logger.h"
 
@@ -14,7 +14,7 @@ using platform::DownloadKind;
 using platform::DownloadQueue;
 
 namespace {
-const QUrl kView(QStringLiteral("qrc:/Zeq/app/controls/media/ZoomViewer.qml"));
+const QUrl kView(QStringLiteral("qrc:/Zeq/Media/ZoomViewer.qml"));
 const QString kItem = QStringLiteral("content");
 } // namespace
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MovieView.h"
-#include "OverlayView.h"
+#include "app/controls/OverlayView.h"
 #include "PanelSWF.h"
 #include "app/controls/SolutionViewer.h"
 #include "net/DownloadQueue.h"

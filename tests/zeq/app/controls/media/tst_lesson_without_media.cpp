@@ -1,7 +1,7 @@
 // A drawn lesson when the media plugin does not load: its mp3 counts as one that does not play, so the
 // lesson fails like a broken download (one failure, the general error alert), at once, not at the
 // player's load timeout.
-#include "JynVelmorVideoPlayer.h"
+#include "app/lessons/JynVelmorVideoPlayer.h"
 #include "LessonScript.h"
 #include "Overlays.h"
 #include "ScriptedServer.h"

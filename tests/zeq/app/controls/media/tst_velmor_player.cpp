@@ -1,10 +1,10 @@
 // The drawn-lesson player against a package served over loopback HTTP: the one download and its
 // failures (each ends in one failure report and the general error alert, never an empty player), the seek
 // rules, pause and resume, the end of the audio, and an mp3 that really plays offscreen.
-#include "JynVelmorVideoPlayer.h"
+#include "app/lessons/JynVelmorVideoPlayer.h"
 #include "LessonScript.h"
 #include "Overlays.h"
-#include "PanelVelmorVideo.h"
+#include "app/lessons/PanelVelmorVideo.h"
 #include "ScriptedServer.h"
 #include "SilentMp3.h"
 #include "ViewSWF.h"

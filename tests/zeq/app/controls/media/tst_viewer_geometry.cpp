@@ -1,7 +1,7 @@
 // The arithmetic of the viewers: the fit of a movie into its area, the magnification by the fingers,
 // and the drawn lesson's time label.
 #include "PanelSWF.h"
-#include "PanelVelmorVideo.h"
+#include "app/lessons/PanelVelmorVideo.h"
 #include "ZoomTransform.h"
 
 #include <QTest>

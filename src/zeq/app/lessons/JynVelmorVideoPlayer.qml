@@ -3,6 +3,7 @@
 import QtQuick
 import Zeq
 import Zeq.Kit
+import Zeq.Lessons
 
 Item {
     id: view

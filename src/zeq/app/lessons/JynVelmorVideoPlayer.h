@@ -1,8 +1,8 @@
 #pragma once
 
-#include "LessonScript.h"
-#include "MovieEntry.h"
-#include "OverlayView.h"
+#include "app/replay/LessonScript.h"
+#include "app/replay/MovieEntry.h"
+#include "app/controls/OverlayView.h"
 #include "PanelVelmorVideo.h"
 #include "app/controls/SolutionViewer.h"
 #include "net/DownloadQueue.h"

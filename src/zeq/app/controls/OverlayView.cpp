@@ -1,7 +1,7 @@
 #include "OverlayView.h"
 
-#include "NativeOverlayLayer.h"
-#include "Overlays.h"
+#include "app/NativeOverlayLayer.h"
+#include "app/Overlays.h"
 #include "tools/Logger.h"
 
 #include <QQmlComponent>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "LessonPlayback.h"
-#include "LessonScript.h"
-#include "MovieEntry.h"
+#include "app/replay/LessonPlayback.h"
+#include "app/replay/LessonScript.h"
+#include "app/replay/MovieEntry.h"
 #include "ScaledPaintedItem.h"
-#include "ViewSWF.h"
+#include "app/replay/ViewSWF.h"
 #include "media/AudioTrack.h"
 
 #include <QList>

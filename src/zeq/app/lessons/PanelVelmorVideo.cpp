@@ -1,6 +1,6 @@
 #include "PanelVelmorVideo.h"
 
-#include "ViewSWF.h"
+#include "app/replay/ViewSWF.h"
 #include "tools/Logger.h"
 #include "tools/NativeEvents.h"
 

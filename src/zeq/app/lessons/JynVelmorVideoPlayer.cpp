@@ -1,13 +1,13 @@
 #include "JynVelmorVideoPlayer.h"
 
-#include "OverlayView.h"
+#include "app/controls/OverlayView.h"
 #include "PanelVelmorVideo.h"
 #include "app/Main.h"
-#include "consts/Server.h"
-#include "consts/Texts.h"
+#include "app/consts/Server.h"
+#include "app/consts/Texts.h"
 #include "net/DownloadQueue.h"
 #include "tools/Logger.h"
-#include "tools/User.h"
+#include "app/tools/User.h"
 
 #include <QJsonDocument>
 
@@ -18,7 +18,7 @@ using platform::DownloadQueue;
 
 namespace {
 constexpr const char *kLog = "JynVelmorVideoPlayer";
-const QUrl kView(QStringLiteral("qrc:/Zeq/app/controls/media/JynVelmorVideoPlayer.qml"));
+const QUrl kView(QStringLiteral("qrc:/Zeq/Lessons/JynVelmorVideoPlayer.qml"));
 const QString kXml = QStringLiteral("xml");
 const QString kMp3 = QStringLiteral("mp3");
 const QString kKey = QStringLiteral("xmlPassword");
