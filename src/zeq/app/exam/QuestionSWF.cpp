@@ -319,7 +319,7 @@ void QuestionSWF::onStageStatus(bool covered)
     setShown(!covered && nothingOnTop());
 }
 
-void QuestionSWF::setSwfVisiblity(bool allowed)
+void QuestionSWF::setSwfVisibility(bool allowed)
 {
     m_allowed = allowed;
     setShown(allowed && nothingOnTop());

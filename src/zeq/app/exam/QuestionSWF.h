@@ -46,7 +46,7 @@ public:
     Q_INVOKABLE void undo();
     // Fits the movie and the drawing surface to the area's current place on the stage.
     Q_INVOKABLE void resizeSWFContainer();
-    void setSwfVisiblity(bool allowed);
+    void setSwfVisibility(bool allowed);
     [[nodiscard]] bool allowed() const { return m_allowed; }
     // Takes everything off the overlay layer; the view shows nothing afterwards.
     void dispose();

@@ -154,7 +154,7 @@ void ScreenTest::transitionInStart()
     Screen::transitionInStart();
     if (m_view) {
         m_view->resizeSWFContainer();
-        m_view->setSwfVisiblity(true);
+        m_view->setSwfVisibility(true);
     }
 }
 
@@ -162,7 +162,7 @@ void ScreenTest::transitionOutStart()
 {
     Screen::transitionOutStart();
     if (m_view)
-        m_view->setSwfVisiblity(false);
+        m_view->setSwfVisibility(false);
 }
 
 void ScreenTest::transitionInComplete()

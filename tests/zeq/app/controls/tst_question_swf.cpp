@@ -259,16 +259,16 @@ private slots:
         Overlays::instance()->closeAlertByButton();
         QVERIFY(m_view->shown());
         // Not allowed (the screen is leaving): hidden whatever closes.
-        m_view->setSwfVisiblity(false);
+        m_view->setSwfVisibility(false);
         QVERIFY(!m_view->shown());
         Main::checkNativeStage(false);
         QVERIFY(!m_view->shown());
-        m_view->setSwfVisiblity(true);
+        m_view->setSwfVisibility(true);
         QVERIFY(m_view->shown());
         // Allowed again while the list is open: stays hidden until it closes.
         screen.toggleList();
-        m_view->setSwfVisiblity(false);
-        m_view->setSwfVisiblity(true);
+        m_view->setSwfVisibility(false);
+        m_view->setSwfVisibility(true);
         QVERIFY(!m_view->shown());
         screen.closeList();
         QVERIFY(m_view->shown());
