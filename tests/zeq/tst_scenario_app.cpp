@@ -1,4 +1,6 @@
 // zeqapp --scenario end to end: the app driven against the demo publisher server on 127.0.0.1.
+#include "AppScenarioRun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -56,13 +58,10 @@ private:
     QProcess m_process;
 };
 
-struct AppRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 } // namespace
+
+using zeq::test::AppRun;
+using zeq::test::runAppScenario;
 
 class TstScenarioApp : public QObject {
     Q_OBJECT
@@ -71,29 +70,10 @@ class TstScenarioApp : public QObject {
     std::unique_ptr<DemoServer> m_server;
     QString m_appDir;
 
+    // Screenshots land beside the other UI tests' pictures, as artefacts.
     AppRun runApp(const QString &scenarioFile, const QString &program = QStringLiteral(ZEQAPP_PATH))
     {
-        QTemporaryDir data;
-        QProcess app;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("ZEQ_APP_DIR"), m_appDir);
-        env.insert(QStringLiteral("ZEQ_DATA_DIR"), data.path());
-        app.setProcessEnvironment(env);
-        // Screenshots land beside the other UI tests' pictures, as artefacts.
-        const QString shots = QStringLiteral(ZEQ_SCENARIO_SHOTS);
-        QDir().mkpath(shots);
-        app.setWorkingDirectory(shots);
-        app.start(program, {QStringLiteral("--scenario"), scenarioFile});
-        AppRun run;
-        if (!app.waitForFinished(120000)) {
-            app.kill();
-            app.waitForFinished();
-        }
-        run.exitCode = app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
-        run.out = QString::fromUtf8(app.readAllStandardOutput()).trimmed();
-        run.err = QString::fromUtf8(app.readAllStandardError());
-        return run;
+        return runAppScenario(program, m_appDir, scenarioFile, QStringLiteral(ZEQ_SCENARIO_SHOTS));
     }
 
     // The first column of every row of a query on the server's database (read while the server runs).

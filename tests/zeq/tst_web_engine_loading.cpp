@@ -2,6 +2,7 @@
 // server's publisher.json (web exams on) lists what it has mapped at exit. At home no library of the
 // web engine, its web channel or Qt WebView is mapped; after a web exam page they are. The web exam
 // also runs on zeqapp-linked, where the plugin is part of the executable.
+#include "AppScenarioRun.h"
 #include "TestServer.h"
 
 #include <QDir>
@@ -13,15 +14,10 @@
 #include <QTest>
 
 using zeq::server::test::TestServer;
+using zeq::test::AppRun;
+using zeq::test::runAppScenario;
 
 namespace {
-
-struct AppRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-    QStringList libraries; // the "mapped-library" lines
-};
 
 // The file names of the mapped libraries that belong to the web engine or Qt WebView.
 QStringList webLibraries(const QStringList &libraries)
@@ -44,33 +40,8 @@ class TstWebEngineLoading : public QObject {
 
     AppRun run(const QString &program, const QString &scenarioFile)
     {
-        QTemporaryDir data;
-        QProcess app;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("ZEQ_APP_DIR"), m_appDir);
-        env.insert(QStringLiteral("ZEQ_DATA_DIR"), data.path());
-        app.setProcessEnvironment(env);
-        const QString shots = QStringLiteral(ZEQ_SCENARIO_SHOTS);
-        QDir().mkpath(shots);
-        app.setWorkingDirectory(shots);
-        app.start(program,
-                  {QStringLiteral("--scenario"), scenarioFile, QStringLiteral("--print-mapped-libraries")});
-        if (!app.waitForFinished(120000)) {
-            app.kill();
-            app.waitForFinished();
-        }
-        AppRun result;
-        result.exitCode = app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
-        result.err = QString::fromUtf8(app.readAllStandardError());
-        for (const QString &line : QString::fromUtf8(app.readAllStandardOutput()).split(u'\n')) {
-            if (line.startsWith(QLatin1String("mapped-library ")))
-                result.libraries << line.section(u' ', 1);
-            else if (!line.isEmpty())
-                result.out += line + u'\n';
-        }
-        result.out = result.out.trimmed();
-        return result;
+        return runAppScenario(program, m_appDir, scenarioFile, QStringLiteral(ZEQ_SCENARIO_SHOTS),
+                              {QStringLiteral("--print-mapped-libraries")});
     }
 
     // The scenario runner walks every item of the window, the web engine's own among them; those are
