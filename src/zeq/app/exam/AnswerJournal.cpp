@@ -54,9 +54,28 @@ AnswerJournal::~AnswerJournal()
     flush();
 }
 
+QString AnswerJournal::keyOf(const Entry &e)
+{
+    return e.user + QChar(0x1f) + e.exam + QChar(0x1f) + e.question;
+}
+
+void AnswerJournal::reindex()
+{
+    m_index.clear();
+    for (qsizetype i = 0; i < m_entries.size(); ++i)
+        m_index.insert(keyOf(m_entries.at(i)), i);
+}
+
+AnswerJournal::Entry *AnswerJournal::slotOf(const Entry &e)
+{
+    const auto at = m_index.constFind(keyOf(e));
+    return at == m_index.constEnd() ? nullptr : &m_entries[*at];
+}
+
 void AnswerJournal::load()
 {
     m_entries.clear();
+    m_index.clear();
     m_sheets.clear();
     QFile file(m_path);
     if (!file.exists())
@@ -85,8 +104,13 @@ void AnswerJournal::load()
         }
         const Entry entry{user.toString(), exam.toString(), question.toString(), answer.toString(),
                           text(o, "confirmed").toBool()};
-        // A repeated question keeps its last line, as a put would have.
-        m_entries.removeIf([&](const Entry &e) { return e.sameQuestion(entry); });
+        // A repeated question keeps its last answer in its first place, as a put would have.
+        const auto at = m_index.constFind(keyOf(entry));
+        if (at != m_index.constEnd()) {
+            m_entries[*at] = entry;
+            continue;
+        }
+        m_index.insert(keyOf(entry), m_entries.size());
         m_entries.append(entry);
     }
     for (const QJsonValue &item : doc.object().value(kSheets).toArray()) {
@@ -108,55 +132,53 @@ void AnswerJournal::load()
 std::optional<AnswerJournal::Entry> AnswerJournal::find(const QString &user, const QString &exam,
                                                         const QString &question) const
 {
-    for (const Entry &e : m_entries) {
-        if (e.user == user && e.exam == exam && e.question == question)
-            return e;
-    }
-    return std::nullopt;
+    const auto at = m_index.constFind(keyOf(Entry{user, exam, question, {}}));
+    if (at == m_index.constEnd())
+        return std::nullopt;
+    return m_entries.at(*at);
 }
 
 void AnswerJournal::put(const Entry &entry)
 {
     Entry fresh = entry;
     fresh.confirmed = false;
-    for (Entry &e : m_entries) {
-        if (e.sameQuestion(fresh)) {
-            if (e == fresh)
-                return;
-            e = fresh;
-            changed();
+    if (Entry *e = slotOf(fresh)) {
+        if (*e == fresh)
             return;
-        }
+        *e = fresh;
+        changed();
+        return;
     }
+    m_index.insert(keyOf(fresh), m_entries.size());
     m_entries.append(fresh);
     changed();
 }
 
 void AnswerJournal::markConfirmed(const Entry &entry)
 {
-    for (Entry &e : m_entries) {
-        // Only that answer: a newer one for the same question stays unconfirmed until it is confirmed in turn.
-        if (e.sameQuestion(entry) && e.answer == entry.answer && !e.confirmed) {
-            e.confirmed = true;
-            changed();
-        }
+    // Only that answer: a newer one for the same question stays unconfirmed until it is confirmed in turn.
+    Entry *e = slotOf(entry);
+    if (e && e->answer == entry.answer && !e->confirmed) {
+        e->confirmed = true;
+        changed();
     }
 }
 
 void AnswerJournal::markUnconfirmed(const Entry &entry)
 {
-    for (Entry &e : m_entries) {
-        if (e.sameQuestion(entry) && e.answer == entry.answer && e.confirmed) {
-            e.confirmed = false;
-            changed();
-        }
+    Entry *e = slotOf(entry);
+    if (e && e->answer == entry.answer && e->confirmed) {
+        e->confirmed = false;
+        changed();
     }
 }
 
 void AnswerJournal::removeExam(const QString &user, const QString &exam)
 {
-    if (m_entries.removeIf([&](const Entry &e) { return e.user == user && e.exam == exam; }) > 0)
+    if (m_entries.removeIf([&](const Entry &e) { return e.user == user && e.exam == exam; }) > 0) {
+        reindex();
         changed();
+    }
 }
 
 void AnswerJournal::putSheet(const Sheet &sheet)

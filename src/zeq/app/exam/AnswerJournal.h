@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -62,11 +63,15 @@ public:
     static constexpr qint64 kMaxFileSize = 1 << 20;
 
 private:
+    [[nodiscard]] static QString keyOf(const Entry &e);
+    void reindex();
+    [[nodiscard]] Entry *slotOf(const Entry &e);
     void changed();
     [[nodiscard]] static QByteArray serialize(const QList<Entry> &entries, const QList<Sheet> &sheets);
 
     QString m_path;
     QList<Entry> m_entries;
+    QHash<QString, qsizetype> m_index; // user, exam and question to position in m_entries
     QList<Sheet> m_sheets;
     std::unique_ptr<QTimer> m_writeTimer;
     struct Writer;
