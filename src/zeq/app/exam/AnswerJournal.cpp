@@ -47,7 +47,7 @@ struct AnswerJournal::Writer {
     Writer() { pool.setMaxThreadCount(1); }
 };
 
-AnswerJournal::AnswerJournal(QString path) : m_path(std::move(path)), m_writer(std::make_shared<Writer>()) {}
+AnswerJournal::AnswerJournal(QString path) : m_path(std::move(path)), m_writer(std::make_unique<Writer>()) {}
 
 AnswerJournal::~AnswerJournal()
 {
@@ -229,7 +229,8 @@ void AnswerJournal::changed()
             const QList<Entry> entries = m_entries;
             const QList<Sheet> sheets = m_sheets;
             const QString path = m_path;
-            std::shared_ptr<Writer> writer = m_writer;
+            // The journal waits for its writer before it goes, so the task may hold it plainly.
+            Writer *writer = m_writer.get();
             writer->pool.start([entries, sheets, path, writer] {
                 const bool ok = writeFile(path, serialize(entries, sheets));
                 QMutexLocker locker(&writer->lock);

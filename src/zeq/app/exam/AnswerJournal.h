@@ -75,7 +75,7 @@ private:
     QList<Sheet> m_sheets;
     std::unique_ptr<QTimer> m_writeTimer;
     struct Writer;
-    std::shared_ptr<Writer> m_writer;
+    std::unique_ptr<Writer> m_writer;
 };
 
 } // namespace zeq
