@@ -9,6 +9,58 @@ namespace zeq::server {
 namespace {
 
 const QString kWrongLogin = QStringLiteral("Mail adresi veya şifre hatalı.");
+const QString kTooManyLogins =
+    QStringLiteral("Çok sayıda hatalı giriş denemesi yapıldı. Lütfen 15 dakika sonra tekrar deneyin.");
+
+// Wrong passwords for one mail: this many within the window lock the mail for the lock time, whatever the
+// password; a good login clears the count.
+constexpr int kFailuresBeforeLock = 5;
+constexpr qint64 kFailureWindowSecs = 15 * 60;
+constexpr qint64 kLockSecs = 15 * 60;
+
+bool loginLocked(ApiContext &ctx, const QString &mail)
+{
+    auto stmt = ctx.db.prepare("SELECT locked_until FROM login_failures WHERE mail = ?");
+    stmt.bind(1, mail);
+    if (!stmt.next() || stmt.isNull(0))
+        return false;
+    return ctx.now < fromStored(stmt.textAt(0));
+}
+
+void recordLoginFailure(ApiContext &ctx, const QString &mail)
+{
+    Transaction tx(ctx.db);
+    // Old rows go, so mails tried once long ago do not pile up.
+    ctx.db.prepare("DELETE FROM login_failures WHERE first_at < ? AND (locked_until IS NULL OR locked_until < ?)")
+        .bindAll(toStored(ctx.now.addSecs(-kFailureWindowSecs)), toStored(ctx.now))
+        .run();
+    int failures = 0;
+    {
+        auto stmt = ctx.db.prepare("SELECT failures FROM login_failures WHERE mail = ?");
+        stmt.bind(1, mail);
+        if (stmt.next())
+            failures = stmt.intAt(0);
+    }
+    ++failures;
+    if (failures >= kFailuresBeforeLock) {
+        // Locked; once the lock is over the count starts again.
+        ctx.db
+            .prepare("INSERT INTO login_failures (mail, failures, first_at, locked_until) VALUES (?, 0, ?, ?) "
+                     "ON CONFLICT(mail) DO UPDATE SET failures = 0, first_at = excluded.first_at, "
+                     "locked_until = excluded.locked_until")
+            .bindAll(mail, toStored(ctx.now), toStored(ctx.now.addSecs(kLockSecs)))
+            .run();
+    } else if (failures == 1) {
+        ctx.db
+            .prepare("INSERT INTO login_failures (mail, failures, first_at) VALUES (?, 1, ?) "
+                     "ON CONFLICT(mail) DO UPDATE SET failures = 1, first_at = excluded.first_at")
+            .bindAll(mail, toStored(ctx.now))
+            .run();
+    } else {
+        ctx.db.prepare("UPDATE login_failures SET failures = ? WHERE mail = ?").bindAll(failures, mail).run();
+    }
+    tx.commit();
+}
 
 QString requireMail(const ApiContext &ctx)
 {
@@ -49,8 +101,14 @@ QJsonObject userLogin(ApiContext &ctx)
 {
     const QString mail = ctx.form.text("mail").trimmed();
     const QString digest = ctx.form.text("password");
+    if (loginLocked(ctx, mail))
+        throw ApiError(kTooManyLogins);
+    const auto wrong = [&] {
+        recordLoginFailure(ctx, mail);
+        return ApiError(kWrongLogin);
+    };
     if (!isPasswordDigest(digest))
-        throw ApiError(kWrongLogin);
+        throw wrong();
     std::int64_t id = 0;
     QString name;
     QString phone;
@@ -59,16 +117,19 @@ QJsonObject userLogin(ApiContext &ctx)
         auto stmt = ctx.db.prepare(
             "SELECT id, name, phone, pw_salt, pw_hash, pw_iterations FROM users WHERE mail = ?");
         stmt.bind(1, mail);
-        if (!stmt.next())
-            throw ApiError(kWrongLogin);
-        id = stmt.int64At(0);
-        name = stmt.textAt(1);
-        phone = stmt.textAt(2);
-        stored = {stmt.blobAt(3), stmt.blobAt(4), stmt.intAt(5)};
+        if (stmt.next()) {
+            id = stmt.int64At(0);
+            name = stmt.textAt(1);
+            phone = stmt.textAt(2);
+            stored = {stmt.blobAt(3), stmt.blobAt(4), stmt.intAt(5)};
+        }
     }
+    if (id == 0)
+        throw wrong();
     if (!PasswordHasher::verify(digest, stored))
-        throw ApiError(kWrongLogin);
+        throw wrong();
     Transaction tx(ctx.db);
+    ctx.db.prepare("DELETE FROM login_failures WHERE mail = ?").bindAll(mail).run();
     const QString token = sessions::issue(ctx.db, id, ctx.now);
     tx.commit();
     return {{QStringLiteral("id"), static_cast<qint64>(id)},

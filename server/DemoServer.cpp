@@ -186,9 +186,12 @@ void DemoServer::handleOperation(const httplib::Request &req, httplib::Response 
     } catch (const ApiError &e) {
         reply = refusal(e.message());
     } catch (const std::exception &e) {
-        // The cause goes to the server's log only; the user gets a plain retry message.
+        // The cause goes to the server's log only. An internal error (a locked database, a failed write) is
+        // HTTP 500, never a refusal: a client must be able to tell "try again" from "no".
         std::fprintf(stderr, "[DemoServer] %s failed: %s\n", operation.c_str(), e.what());
-        reply = refusal(texts::serverError);
+        res.status = 500;
+        res.set_content(texts::serverError.toStdString(), "text/plain; charset=utf-8");
+        return;
     }
     sendJson(res, reply);
 }
@@ -279,7 +282,7 @@ void DemoServer::installRoutes()
     });
     m_http->set_exception_handler([](const httplib::Request &, httplib::Response &res, std::exception_ptr) {
         res.status = 500;
-        sendJson(res, refusal(texts::serverError));
+        res.set_content(texts::serverError.toStdString(), "text/plain; charset=utf-8");
     });
 }
 

@@ -253,17 +253,34 @@ std::map<std::int64_t, QString> parseSheet(ApiContext &ctx, const ExamRow &exam)
     return answers;
 }
 
+// A finished attempt whose stored answers are exactly these (unanswered questions store nothing).
+bool sameSheetStored(Connection &db, const ExamRow &exam, std::int64_t userId,
+                     const std::map<std::int64_t, QString> &answers)
+{
+    if (!loadAttempt(db, userId, exam.id).finished)
+        return false;
+    std::map<std::int64_t, QString> stored;
+    auto stmt = db.prepare("SELECT question_id, answer FROM answers WHERE user_id = ? AND exam_id = ?");
+    stmt.bindAll(userId, exam.id);
+    while (stmt.next())
+        stored.emplace(stmt.int64At(0), stmt.textAt(1));
+    return stored == answers;
+}
+
 QJsonObject examSaveAnswer(ApiContext &ctx)
 {
     const std::int64_t userId = ctx.authenticate();
     const ExamRow exam = requireExam(ctx, "examID");
     const auto answers = parseSheet(ctx, exam);
     Transaction tx(ctx.db);
-    // A second sheet sent at the same moment finds the attempt closed and is refused.
-    requireRunningAttempt(ctx, tx, exam, userId);
-    finishAttempt(ctx.db, exam, userId, answers, ctx.now);
-    rankExam(ctx.db, exam.id);
-    tx.commit();
+    // The same sheet again (its reply was lost on the way) is taken as the first was; a different second
+    // sheet, also one sent at the same moment, finds the attempt closed and is refused.
+    if (!sameSheetStored(ctx.db, exam, userId, answers)) {
+        requireRunningAttempt(ctx, tx, exam, userId);
+        finishAttempt(ctx.db, exam, userId, answers, ctx.now);
+        rankExam(ctx.db, exam.id);
+        tx.commit();
+    }
     QString message = QStringLiteral("Cevaplarınız kaydedildi.");
     if (exam.resultType == 2)
         message += QStringLiteral(" Sonucunuzu Sonuçlar bölümünde görebilirsiniz.");

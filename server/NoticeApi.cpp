@@ -54,7 +54,22 @@ QJsonObject viewLog(ApiContext &ctx)
 {
     const std::int64_t contentId = ctx.form.integer("id", 1);
     const QString os = ctx.form.text("os", true).left(100);
+    // The log carries no user, so a day's rows are bounded per content and in all: a client repeating the
+    // request fills no disk. Views past the bound are answered as usual and not written.
+    constexpr int kRowsPerContentAndDay = 200;
+    constexpr int kRowsPerDay = 20000;
+    const QDateTime now = ctx.now.toUTC();
+    const QString dayStart = toStored(QDateTime(now.date(), QTime(0, 0), Qt::UTC));
     Transaction tx(ctx.db);
+    auto count = [&](const char *sql, auto... values) {
+        auto stmt = ctx.db.prepare(sql);
+        stmt.bindAll(values...);
+        return stmt.next() ? stmt.int64At(0) : 0;
+    };
+    if (count("SELECT count(*) FROM view_log WHERE viewed_at >= ? AND content_id = ?", dayStart, contentId) >=
+            kRowsPerContentAndDay ||
+        count("SELECT count(*) FROM view_log WHERE viewed_at >= ?", dayStart) >= kRowsPerDay)
+        return {};
     ctx.db.prepare("INSERT INTO view_log (content_id, os, viewed_at) VALUES (?, ?, ?)")
         .bindAll(contentId, os, toStored(ctx.now))
         .run();

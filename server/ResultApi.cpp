@@ -152,8 +152,10 @@ QJsonObject examQuestionsAnswers(ApiContext &ctx)
         QJsonObject question{
             {QStringLiteral("id"), static_cast<qint64>(stmt.int64At(0))},
             {QStringLiteral("server_name"), ctx.mediaUrl(stmt.textAt(1))},
-            {QStringLiteral("answer"), stmt.textAt(2)},
             {QStringLiteral("selectedAnswerIndex"), stmt.isNull(3) ? QString() : stmt.textAt(3)}};
+        // The key leaves only when the exam shows it.
+        if (exam.showAnswer)
+            question[QStringLiteral("answer")] = stmt.textAt(2);
         if (stmt.intAt(4) != 0)
             question[QStringLiteral("subject")] = 1;
         if (stmt.intAt(5) != 0)

@@ -161,9 +161,19 @@ bool createSchema(Connection &db)
             db.prepare("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'settings'");
         exists = stmt.next() && stmt.int64At(0) > 0;
     }
-    if (exists)
+    // Added after the first schema: made in databases of older builds too.
+    const auto addLater = [&db] {
+        db.exec("CREATE TABLE IF NOT EXISTS login_failures ("
+                "mail TEXT PRIMARY KEY COLLATE NOCASE, failures INTEGER NOT NULL, first_at TEXT NOT NULL, "
+                "locked_until TEXT);"
+                "CREATE INDEX IF NOT EXISTS view_log_by_day ON view_log (viewed_at, content_id);");
+    };
+    if (exists) {
+        addLater();
         return false;
+    }
     db.exec(kSchema);
+    addLater();
     return true;
 }
 

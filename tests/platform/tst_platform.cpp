@@ -4,6 +4,7 @@
 #include "net/Reachability.h"
 #include "store/SecureStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -72,6 +73,30 @@ private slots:
         AppPaths::setDataDir(dir.path() + "/sub");
         QVERIFY(AppPaths::dataDirOverridden());
         QVERIFY(QFileInfo(AppPaths::dataDir()).isDir());
+        AppPaths::setDataDir({});
+    }
+
+    void dataFolderIsTheOwnersAlone_data()
+    {
+        QTest::addColumn<bool>("existsOpen");
+        QTest::newRow("made by the app") << false;
+        QTest::newRow("left open by an earlier version") << true;
+    }
+    void dataFolderIsTheOwnersAlone()
+    {
+        QFETCH(bool, existsOpen);
+        QTemporaryDir dir;
+        const QString data = dir.path() + "/data";
+        if (existsOpen) {
+            QVERIFY(QDir().mkpath(data));
+            QVERIFY(QFile::setPermissions(data, QFile::Permissions(0x7755)));
+        }
+        AppPaths::setDataDir(data);
+        QCOMPARE(QFileInfo(AppPaths::dataDir()).permissions() &
+                     (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                      QFile::WriteOther | QFile::ExeOther),
+                 QFile::Permissions());
+        QVERIFY(QFileInfo(data).permissions().testFlag(QFile::ExeOwner));
         AppPaths::setDataDir({});
     }
 

@@ -31,6 +31,7 @@ private slots:
     void passwordsAreStoredOnlyAsSlowHashes();
     void tokensExpireAndExpiredRowsAreRemoved();
     void passwordChangeRevokesOtherTokens();
+    void repeatedWrongLoginsLockTheMail();
 
 private:
     [[nodiscard]] static QString status(const QJsonObject &reply)
@@ -379,6 +380,44 @@ void TestServerAccounts::passwordChangeRevokesOtherTokens()
     QVERIFY(works(phone));
     QVERIFY(!works(tablet));
     QVERIFY(!m_server->login(QStringLiteral("oturum@ornek.com"), QStringLiteral("yeni")).token.isEmpty());
+}
+
+void TestServerAccounts::repeatedWrongLoginsLockTheMail()
+{
+    std::atomic<qint64> shiftSecs{0};
+    const TestServer server(1000, [&shiftSecs](zeq::server::ServerOptions &options) {
+        options.clock = [&shiftSecs] { return QDateTime::currentDateTimeUtc().addSecs(shiftSecs.load()); };
+    });
+    const QString locked = QStringLiteral("Çok sayıda hatalı giriş denemesi yapıldı. Lütfen 15 dakika sonra tekrar deneyin.");
+    const auto login = [&](const QString &mail, const QString &typed) {
+        return server.api(QStringLiteral("user_login"), {{QStringLiteral("mail"), mail},
+                                                         {QStringLiteral("password"), TestServer::digest(typed)}});
+    };
+    const QString wrongMessage = QStringLiteral("Mail adresi veya şifre hatalı.");
+    // A good login clears the count: four failures, a success, four more do not lock.
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(login(QStringLiteral("demo@ornek.com"), QStringLiteral("yanlis")).value(QStringLiteral("error_message")).toString(), wrongMessage);
+    QVERIFY(login(QStringLiteral("demo@ornek.com"), QStringLiteral("demo1234")).value(QStringLiteral("status")).toBool());
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(login(QStringLiteral("demo@ornek.com"), QStringLiteral("yanlis")).value(QStringLiteral("error_message")).toString(), wrongMessage);
+    // The fifth in a row locks the mail, also against the right password and in another spelling.
+    QCOMPARE(login(QStringLiteral("demo@ornek.com"), QStringLiteral("yanlis")).value(QStringLiteral("error_message")).toString(), wrongMessage);
+    for (const QString &mail : {QStringLiteral("demo@ornek.com"), QStringLiteral(" DEMO@ornek.com ")}) {
+        const QJsonObject reply = login(mail, "demo1234");
+        QCOMPARE(reply.value(QStringLiteral("status")).toBool(), false);
+        QCOMPARE(reply.value(QStringLiteral("error_message")).toString(), locked);
+        QVERIFY(!reply.contains(QStringLiteral("token")));
+    }
+    // Another mail is not affected; an unknown mail is counted like a known one.
+    QVERIFY(!server.login(QStringLiteral("ogrenci@ornek.com"), QStringLiteral("ogrenci1234")).token.isEmpty());
+    for (int i = 0; i < 5; ++i)
+        login(QStringLiteral("yok@ornek.com"), QStringLiteral("x"));
+    QCOMPARE(login(QStringLiteral("yok@ornek.com"), QStringLiteral("x")).value(QStringLiteral("error_message")).toString(), locked);
+    // After the lock the mail logs in again.
+    shiftSecs = 16 * 60;
+    QVERIFY(login(QStringLiteral("demo@ornek.com"), QStringLiteral("demo1234")).value(QStringLiteral("status")).toBool());
+    QCOMPARE(server.scalar(QStringLiteral("SELECT count(*) FROM login_failures WHERE mail = 'demo@ornek.com'")),
+             QStringLiteral("0"));
 }
 
 QTEST_MAIN(TestServerAccounts)

@@ -40,6 +40,9 @@ private slots:
     void malformedSheetWritesNothing_data();
     void malformedSheetWritesNothing();
     void secondSheetIsRefused();
+    void sameSheetAgainIsTaken_data();
+    void sameSheetAgainIsTaken();
+    void internalErrorIsHttp500();
     void expiredAttemptIsClosedFromTemporaryAnswers();
     void resultsFollowResultType();
     void reviewShowsAnswersAndSolutions();
@@ -428,13 +431,74 @@ void TestServerExams::malformedSheetWritesNothing()
 void TestServerExams::secondSheetIsRefused()
 {
     const Session s = freshUser();
+    const auto key = answerKey(11);
     QVERIFY(join(s, 11).value(QStringLiteral("status")).toBool());
     QVERIFY(sheet(s, 11, QStringLiteral("[]")).value(QStringLiteral("status")).toBool());
-    const QJsonObject again = sheet(s, 11, QStringLiteral("[]"));
+    const QJsonObject again =
+        sheet(s, 11, json(QJsonArray{QJsonObject{{QStringLiteral("question_id"), key.at(0).first.toInt()},
+                                                 {QStringLiteral("answer"), key.at(0).second}}}));
     QCOMPARE(again.value(QStringLiteral("status")).toBool(), false);
     QCOMPARE(again.value(QStringLiteral("error_message")).toString(),
              QStringLiteral("Bu sınava daha önce katıldınız."));
     QCOMPARE(join(s, 11).value(QStringLiteral("status")).toBool(), false);
+}
+
+void TestServerExams::sameSheetAgainIsTaken_data()
+{
+    QTest::addColumn<bool>("empty");
+    QTest::newRow("with answers") << false;
+    QTest::newRow("all empty") << true;
+}
+
+void TestServerExams::sameSheetAgainIsTaken()
+{
+    // The reply to a stored sheet was lost and the sheet comes again: it is taken as the first was.
+    QFETCH(bool, empty);
+    const Session s = freshUser();
+    const auto key = answerKey(11);
+    QJsonArray answers;
+    for (int i = 0; i < key.size(); ++i)
+        answers.append(QJsonObject{{QStringLiteral("question_id"), key.at(i).first.toInt()},
+                                   {QStringLiteral("answer"), empty || i % 2 ? QString() : key.at(i).second}});
+    QVERIFY(join(s, 11).value(QStringLiteral("status")).toBool());
+    const QJsonObject first = sheet(s, 11, json(answers));
+    QVERIFY(first.value(QStringLiteral("status")).toBool());
+    const QString finishedAt = m_server->scalar(
+        QStringLiteral("SELECT finished_at FROM attempts WHERE user_id = %1 AND exam_id = 11").arg(s.id));
+    // Its members in another order and the ids as texts are still the same sheet.
+    QJsonArray reordered;
+    for (qsizetype i = answers.size() - 1; i >= 0; --i) {
+        const QJsonObject a = answers.at(i).toObject();
+        reordered.append(QJsonObject{{QStringLiteral("answer"), a.value(QStringLiteral("answer"))},
+                                     {QStringLiteral("question_id"),
+                                      QString::number(a.value(QStringLiteral("question_id")).toInt())}});
+    }
+    for (const QJsonArray &again : {answers, reordered}) {
+        const QJsonObject reply = sheet(s, 11, json(again));
+        QVERIFY(reply.value(QStringLiteral("status")).toBool());
+        QCOMPARE(reply.value(QStringLiteral("success_message")), first.value(QStringLiteral("success_message")));
+    }
+    // Nothing was written again.
+    QCOMPARE(m_server->scalar(
+                 QStringLiteral("SELECT finished_at FROM attempts WHERE user_id = %1 AND exam_id = 11").arg(s.id)),
+             finishedAt);
+}
+
+void TestServerExams::internalErrorIsHttp500()
+{
+    // A server whose exam table is gone fails inside: the client hears "try again", not "no".
+    const TestServer broken;
+    const Session s = broken.newUser(QStringLiteral("hata@ornek.com"));
+    broken.exec(QStringLiteral("ALTER TABLE exams RENAME TO exams_gone"));
+    const RawReply reply = broken.post(
+        "/api.php?ver=1&os=android&process=exam_save_temp_answer",
+        TestServer::encode({{QStringLiteral("id"), s.id},
+                            {QStringLiteral("token"), s.token},
+                            {QStringLiteral("exam_id"), QStringLiteral("11")},
+                            {QStringLiteral("question_id"), QStringLiteral("1")},
+                            {QStringLiteral("answer"), QStringLiteral("A")}}));
+    QCOMPARE(reply.status, 500);
+    QVERIFY(reply.body.find("\"status\"") == std::string::npos);
 }
 
 void TestServerExams::expiredAttemptIsClosedFromTemporaryAnswers()
@@ -549,12 +613,16 @@ void TestServerExams::reviewShowsAnswersAndSolutions()
                             QStringLiteral("video"), QStringLiteral("youtube"), QStringLiteral("browser")}));
     QVERIFY(withSubject > 0 && withSubject < questions.size());
     QVERIFY(withoutSolution > 0);
-    // The exam announced without answers marks nothing as correct.
-    QCOMPARE(call(QStringLiteral("exam_get_questions_answers"), demo,
-                  {{QStringLiteral("examID"), QStringLiteral("7")}})
-                 .value(QStringLiteral("show_answer"))
-                 .toBool(),
-             false);
+    // The exam announced without answers marks nothing as correct, and its key does not leave the server.
+    const QJsonObject hidden = call(QStringLiteral("exam_get_questions_answers"), demo,
+                                    {{QStringLiteral("examID"), QStringLiteral("7")}});
+    QCOMPARE(hidden.value(QStringLiteral("show_answer")).toBool(), false);
+    const QJsonArray hiddenQuestions = hidden.value(QStringLiteral("questions")).toArray();
+    QVERIFY(!hiddenQuestions.isEmpty());
+    for (const QJsonValue &q : hiddenQuestions) {
+        QVERIFY(!q.toObject().contains(QStringLiteral("answer")));
+        QVERIFY(q.toObject().contains(QStringLiteral("selectedAnswerIndex")));
+    }
 }
 
 void TestServerExams::rankingAndTopList()

@@ -319,6 +319,26 @@ void TestServerLessons::viewLogIsRecorded()
     QCOMPARE(m_server->scalar(QStringLiteral("SELECT count(*) FROM view_log")).toInt(), before.toInt() + 1);
     QCOMPARE(m_server->scalar(QStringLiteral("SELECT os FROM view_log ORDER BY id DESC LIMIT 1")),
              QStringLiteral("Mobil/Android 14"));
+
+    // A day's rows of one content are bounded: a client repeating the request stores no more, though every
+    // request is answered as before.
+    const auto rows = [&] {
+        return m_server->scalar(QStringLiteral("SELECT count(*) FROM view_log WHERE content_id = 101")).toInt();
+    };
+    for (int i = 0; i < 230; ++i)
+        QVERIFY(m_server
+                    ->api(QStringLiteral("log"),
+                          {{QStringLiteral("id"), QStringLiteral("101")}, {QStringLiteral("os"), QStringLiteral("x")}},
+                          false)
+                    .value(QStringLiteral("status"))
+                    .toBool());
+    QCOMPARE(rows(), 200);
+    // Another content still logs.
+    const int others = m_server->scalar(QStringLiteral("SELECT count(*) FROM view_log")).toInt();
+    QVERIFY(m_server->api(QStringLiteral("log"), {{QStringLiteral("id"), QStringLiteral("102")}}, false)
+                .value(QStringLiteral("status"))
+                .toBool());
+    QCOMPARE(m_server->scalar(QStringLiteral("SELECT count(*) FROM view_log")).toInt(), others + 1);
 }
 
 void TestServerLessons::unknownActionIsRefused()

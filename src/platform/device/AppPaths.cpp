@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 namespace zeq::platform {
@@ -44,6 +45,12 @@ QString AppPaths::dataDir()
         dir = QDir::home().filePath(QStringLiteral(".zeq"));
     dir = QDir(dir).absolutePath();
     QDir().mkpath(dir);
+    // The stores hold the saved login and unsent answers: the folder is the owner's alone, so no store
+    // needs a mode of its own.
+    constexpr QFile::Permissions ownerOnly =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    if (QFile::permissions(dir) != ownerOnly)
+        QFile::setPermissions(dir, ownerOnly);
     return dir;
 }
 

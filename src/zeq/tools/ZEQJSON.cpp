@@ -12,11 +12,48 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <algorithm>
+#include <cstring>
+
 namespace zeq {
 
 namespace {
 int g_transferTimeout = 30000;
+
+// A request body that can be read once and not rewound: with upload buffering off, the network layer has no
+// copy to send a second time, so a lost connection ends the request as failed.
+class OneShotBody : public QIODevice {
+public:
+    OneShotBody(QByteArray data, QObject *parent) : QIODevice(parent), m_data(std::move(data))
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_data.size() - m_pos + QIODevice::bytesAvailable(); }
+    bool atEnd() const override { return m_pos >= m_data.size() && QIODevice::bytesAvailable() == 0; }
+
+protected:
+    qint64 readData(char *out, qint64 max) override
+    {
+        const qint64 n = std::min<qint64>(max, m_data.size() - m_pos);
+        std::memcpy(out, m_data.constData() + m_pos, size_t(n));
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_pos = 0;
+};
 constexpr qsizetype kMaxLoggedReply = 4000;
+
+// Reply members that name or reach a person, or open a session: never written to the log.
+bool personalKey(const QString &key)
+{
+    return key == QLatin1String("token") || key == QLatin1String("name") || key == QLatin1String("phone") ||
+           key == QLatin1String("mail");
+}
 
 QJsonValue withoutTokens(const QJsonValue &value)
 {
@@ -24,7 +61,7 @@ QJsonValue withoutTokens(const QJsonValue &value)
         QJsonObject out;
         const QJsonObject in = value.toObject();
         for (auto it = in.begin(); it != in.end(); ++it) {
-            if (it.key() != QLatin1String("token"))
+            if (!personalKey(it.key()))
                 out.insert(it.key(), withoutTokens(it.value()));
         }
         return out;
@@ -100,11 +137,11 @@ QString ZEQJSON::redactForLog(const QByteArray &body)
                                      ? QJsonDocument(clean.toArray()).toJson(QJsonDocument::Compact)
                                      : QJsonDocument(clean.toObject()).toJson(QJsonDocument::Compact));
     } else {
-        // Not JSON (an error page, a cut-off reply): still never let a token through.
-        static const QRegularExpression token(
-            QStringLiteral(R"("token"\s*:\s*("(?:[^"\\]|\\.)*"?|[^,}\]]*))"));
+        // Not JSON (an error page, a cut-off reply): still never let a token or a personal field through.
+        static const QRegularExpression personal(
+            QStringLiteral(R"re("(token|name|phone|mail)"\s*:\s*("(?:[^"\\]|\\.)*"?|[^,}\]]*))re"));
         text = QString::fromUtf8(body);
-        text.replace(token, QStringLiteral("\"token\":\"\""));
+        text.replace(personal, QStringLiteral("\"\\1\":\"\""));
     }
     if (text.size() > kMaxLoggedReply)
         text = text.left(kMaxLoggedReply) + QStringLiteral("…");
@@ -125,7 +162,16 @@ void ZEQJSON::start()
         req.setUrl(url);
         req.setHeader(QNetworkRequest::ContentTypeHeader,
                       QStringLiteral("application/x-www-form-urlencoded"));
-        reply = network().post(req, encodeForm(m_request.data));
+        const QByteArray body = encodeForm(m_request.data);
+        if (m_request.oneShot) {
+            req.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+            req.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+            auto *device = new OneShotBody(body, this);
+            m_body = device;
+            reply = network().post(req, device);
+        } else {
+            reply = network().post(req, body);
+        }
     } else {
         if (!m_request.data.isEmpty()) {
             // Every endpoint address already carries a query, so the fields join it with "&".
@@ -188,6 +234,9 @@ void ZEQJSON::releaseReply()
             reply->abort();
         reply->deleteLater();
     }
+    if (m_body)
+        m_body->deleteLater();
+    m_body = nullptr;
 }
 
 void ZEQJSON::dispose()

@@ -19,6 +19,9 @@ struct ZEQRequest {
     QString url;
     QString method = QStringLiteral("GET");
     FormFields data;
+    // Sent at most once: a connection lost after the body left fails the request instead of letting the
+    // network layer send it again (for messages whose caller decides about repeats, such as the answer sheet).
+    bool oneShot = false;
 };
 
 // Sends one HTTP request, parses the reply as JSON and raises exactly one of complete / ioError
@@ -47,7 +50,8 @@ public:
 
     // application/x-www-form-urlencoded, UTF-8; every byte outside the unreserved set is escaped.
     [[nodiscard]] static QByteArray encodeForm(const FormFields &fields);
-    // The reply text for the log: every "token" value left out, also inside nested objects and arrays.
+    // The reply text for the log: every "token", "name", "phone" and "mail" member left out, also inside
+    // nested objects and arrays.
     [[nodiscard]] static QString redactForLog(const QByteArray &body);
 
 signals:
@@ -63,6 +67,7 @@ private:
     bool m_disposeAfter = false;
     int m_status = NotStarted;
     QPointer<QNetworkReply> m_reply;
+    QPointer<class QIODevice> m_body;
 };
 
 } // namespace zeq

@@ -162,7 +162,10 @@ private slots:
         QCOMPARE(sent.field("id"), QString("7"));
         QCOMPARE(sent.field("token"), QString("t3"));
         QCOMPARE(sent.field("answer"), QString("C"));
-        QTRY_COMPARE(AnswerOutbox::instance().journal().entries().size(), 1); // user 9's answer waits
+        // User 9's answer waits; user 7's is confirmed and kept until the exam's sheet is accepted.
+        QTRY_COMPARE(AnswerOutbox::instance().unconfirmed("5").size(), 0);
+        QCOMPARE(AnswerOutbox::instance().journal().entries().size(), 2);
+        QVERIFY(!AnswerOutbox::instance().journal().find("9", "5", "11")->confirmed);
         QCOMPARE(m_server->requestCount(), 2);
     }
 

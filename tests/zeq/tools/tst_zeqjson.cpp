@@ -169,6 +169,34 @@ private slots:
         QCOMPARE(got.rawQuery, QByteArray("process=user_create"));
     }
 
+    void oneShotRequestIsNeverSentTwice_data()
+    {
+        QTest::addColumn<ScriptedServer::Reply>("reply");
+        QTest::addColumn<bool>("completes");
+        QTest::newRow("taken") << ScriptedServer::json(R"({"status":true})") << true;
+        QTest::newRow("connection lost after the body arrived") << ScriptedServer::drop() << false;
+    }
+    void oneShotRequestIsNeverSentTwice()
+    {
+        QFETCH(ScriptedServer::Reply, reply);
+        QFETCH(bool, completes);
+        ScriptedServer server;
+        server.setDefault(reply);
+        ZEQRequest r{server.url("/api.php?process=exam_save_answer"), "POST", {{"answerJSON", "[]"}}};
+        r.oneShot = true;
+        ZEQJSON request(r);
+        QSignalSpy done(&request, &ZEQJSON::complete);
+        QSignalSpy failed(&request, &ZEQJSON::ioError);
+        request.start();
+        QTRY_COMPARE(done.count() + failed.count(), 1);
+        QCOMPARE(done.count(), completes ? 1 : 0);
+        QCOMPARE(server.requestCount(), 1);
+        QCOMPARE(server.requests().first().field("answerJSON"), QString("[]"));
+        // Nothing comes later either.
+        QTest::qWait(300);
+        QCOMPARE(server.requestCount(), 1);
+    }
+
     void logLinesHoldNoSecrets()
     {
         ScriptedServer server;
@@ -190,6 +218,33 @@ private slots:
         // The caller still gets the token.
         QCOMPARE(done.first().first().value<QJsonValue>().toObject().value("token").toString(),
                  QString("SECRET1"));
+    }
+
+    void personalFieldsLeaveNoTrace_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("login reply") << QByteArray("{\"status\":true,\"id\":5,\"token\":\"tk-77\",\"name\":\"Ayşe Yılmaz\","
+                                                   "\"phone\":\"5321234567\",\"mail\":\"ayse@example.com\","
+                                                   "\"date\":\"2026-01-02\"}")
+                                     << QString("\"date\":\"2026-01-02\"");
+        QTest::newRow("nested in a list")
+            << QByteArray("{\"status\":true,\"list\":[{\"user\":{\"name\":\"Ayşe Yılmaz\",\"phone\":\"5321234567\"},"
+                          "\"n\":3}]}")
+            << QString("\"n\":3");
+        QTest::newRow("cut off, not JSON")
+            << QByteArray("{\"status\":true,\"name\":\"Ayşe Yılmaz\",\"phone\":5321234567,"
+                          "\"mail\":\"ayse@example.com\",\"tok")
+            << QString("\"status\":true");
+    }
+    void personalFieldsLeaveNoTrace()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, kept);
+        const QString line = ZEQJSON::redactForLog(body);
+        for (const char *secret : {"Ayşe", "5321234567", "ayse@example.com", "tk-77"})
+            QVERIFY2(!line.contains(QString::fromUtf8(secret)), qPrintable(line));
+        QVERIFY2(line.contains(kept), qPrintable(line));
     }
 
     void redactsTokensInTextThatIsNotJson()

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 
+#include <deque>
 #include <map>
 #include <memory>
 
@@ -17,9 +18,12 @@ namespace zeq {
 
 class ZEQJSON;
 
-// The app's outbox of temporary answers: sends at most one per question at a time, a newer choice
-// replacing an unsent older one, retries failures while the exam runs, and keeps what the server has
-// not confirmed in a journal so it is sent at the next sign-in of the same user. Silent to the user.
+// The app's outbox of temporary answers and answer sheets: sends at most one answer per question at a time,
+// a newer choice replacing an unsent older one, and only a few requests at once; retries failures while the
+// exam runs. The journal keeps every question's newest answer until the exam's sheet is accepted, so what
+// the server has not confirmed goes at the next sign-in of the same user and a rejoined exam shows it again.
+// A sheet sent at time up is journaled too and sent until the server takes it or refuses it with a
+// message. Silent to the user.
 class AnswerOutbox : public QObject {
     Q_OBJECT
 public:
@@ -43,8 +47,13 @@ public:
     void endExam(const QString &examId);
     // An answer change of the signed-in user; "" takes the answer back. The exam counts as running.
     void saveTempAnswer(const QString &examId, const QString &questionId, const QString &answer);
-    // Time up: the answer sheet sent once in the background; an accepted one clears the exam's answers.
+    // Time up: the answer sheet sent in the background, again after each failure (pauses from one second,
+    // doubling), also after a restart, until the server takes it (the exam's answers are then cleared) or
+    // refuses it with an `error_message`.
     void sendAnswerSheet(const QString &examId, const QString &answerJson);
+    // A rejoined exam: the server's saved answers (question id to answer text) against the journal's.
+    // Returns the journal's answers the server does not hold, which the screen shows; they are sent again.
+    QHash<QString, QString> reconcile(const QString &examId, const QHash<QString, QString> &serverAnswers);
     // The server accepted the exam's answer sheet: its temporary answers are no longer needed.
     void answerSheetAccepted(const QString &examId);
     // After a sign-in: sends the journal's answers of the signed-in user.
@@ -57,6 +66,10 @@ public:
     [[nodiscard]] const AnswerJournal &journal() const { return m_journal; }
     // Questions with an answer in flight, waiting or waiting for a retry.
     [[nodiscard]] int busyCount() const { return int(m_slots.size()); }
+    // Answer sheets not yet taken or refused.
+    [[nodiscard]] int pendingSheets() const { return int(m_sheetSlots.size()); }
+    // Requests of temporary answers in flight at once, at most.
+    static constexpr int kMaxInFlight = 4;
 
 signals:
     // For observers and tests; the user sees nothing of these.
@@ -64,6 +77,7 @@ signals:
     void refused(const QString &examId, const QString &questionId, const QString &answer);
     void failed(const QString &examId, const QString &questionId, const QString &answer);
     void sheetFinished(const QString &examId, bool accepted);
+    void sheetFailed(const QString &examId);
 
 private:
     using Entry = AnswerJournal::Entry;
@@ -74,12 +88,17 @@ private:
         QPointer<ZEQJSON> request;
         QTimer *retry = nullptr;
         int pauseMs = 0;
+        bool queued = false; // in m_ready
     };
 
     [[nodiscard]] static QString keyOf(const Entry &e);
-    void enqueue(const Entry &entry);
-    void kick(const QString &key);
+    void enqueue(const Entry &entry, bool urgent = false);
+    void kick(const QString &key, bool urgent = false);
+    void dropRequest(Slot &slot);
     void onReply(const QString &key, bool ok, bool refused);
+    void startNext();
+    void kickSheet(const QString &key);
+    void onSheetReply(const QString &key, bool ok, const QString &refusal);
     void forget(const QString &key);
     void clearExam(const QString &user, const QString &examId);
     [[nodiscard]] bool signedInAs(const QString &user) const;
@@ -87,7 +106,15 @@ private:
     AnswerJournal m_journal;
     std::map<QString, Slot> m_slots;
     QSet<QString> m_running; // user + exam of the exams now on screen
-    QList<QPointer<ZEQJSON>> m_sheets;
+    std::deque<QString> m_ready; // questions whose answer waits for a free request
+    int m_inFlight = 0;
+    struct SheetSlot {
+        AnswerJournal::Sheet sheet;
+        QPointer<ZEQJSON> request;
+        QTimer *retry = nullptr;
+        int pauseMs = 0;
+    };
+    std::map<QString, SheetSlot> m_sheetSlots; // user + exam
     int m_firstPauseMs = 1000;
     int m_longestPauseMs = 30000;
 };

@@ -30,6 +30,23 @@ ScreenTest::ScreenTest(const TestData &data, QObject *parent, JynTimer::Clock cl
     // The records come with their answers already resolved against the options.
     m_tools->setAccentColor(QColor::fromRgb(Server::COLOR));
     connect(m_timer, &JynTimer::change, this, &ScreenTest::updateRemaining);
+    if (!review())
+        showJournaledAnswers();
+}
+
+void ScreenTest::showJournaledAnswers()
+{
+    // A rejoined exam: answers this device gave that never reached the server are shown again; the outbox
+    // sends them once the exam runs.
+    QHash<QString, QString> onServer;
+    for (const QuestionRecord &q : std::as_const(m_data.questions))
+        onServer.insert(q.idText(), m_data.chosenText(q));
+    const QHash<QString, QString> journaled = AnswerOutbox::instance().reconcile(m_examId, onServer);
+    for (QuestionRecord &q : m_data.questions) {
+        const auto it = journaled.constFind(q.idText());
+        if (it != journaled.constEnd())
+            q.selectedAnswerIndex = it->isEmpty() ? -1 : int(m_data.options.indexOf(*it));
+    }
 }
 
 ScreenTest::~ScreenTest()
@@ -314,6 +331,8 @@ void ScreenTest::sendSheet()
                         {QStringLiteral("token"), User::token},
                         {QStringLiteral("examID"), m_examId},
                         {QStringLiteral("answerJSON"), m_data.answerSheet()}}};
+    // A lost reply must not turn into a second sheet the network layer sends on its own.
+    request.oneShot = true;
     RequestOptions options;
     options.refused = [this](const QJsonObject &reply) { onSheetRefused(reply); };
     options.failed = [this] { onSheetFailed(); };

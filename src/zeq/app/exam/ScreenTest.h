@@ -134,6 +134,7 @@ private:
     void onSheetRefused(const QJsonObject &reply);
     void onSheetFailed();
     void timeUp();
+    void showJournaledAnswers();
     // Closes once the stage stands in its default orientation: `then` runs first, then release, then "close".
     void closeAfterTurn(std::function<void()> then);
     // hideLoading: the indicator goes too (false only while the app itself is being torn down).

@@ -63,11 +63,34 @@ class TstAnswerOutbox : public QObject {
         f.write(bytes);
     }
 
+    // The answers on disk that the server has not confirmed (written a moment after each change).
     [[nodiscard]] QList<AnswerJournal::Entry> onDisk() const
+    {
+        QList<AnswerJournal::Entry> out;
+        for (const AnswerJournal::Entry &e : allOnDisk())
+            if (!e.confirmed)
+                out << e;
+        return out;
+    }
+    [[nodiscard]] QList<AnswerJournal::Entry> allOnDisk() const
     {
         AnswerJournal j(journalPath());
         j.load();
         return j.entries();
+    }
+    [[nodiscard]] QList<AnswerJournal::Sheet> sheetsOnDisk() const
+    {
+        AnswerJournal j(journalPath());
+        j.load();
+        return j.sheets();
+    }
+    [[nodiscard]] QList<ScriptedServer::Request> sheetsReceived() const
+    {
+        QList<ScriptedServer::Request> out;
+        for (const auto &r : m_server->requests())
+            if (r.query.queryItemValue("process") == "exam_save_answer")
+                out << r;
+        return out;
     }
 
 private slots:
@@ -124,7 +147,7 @@ private slots:
                 {"id", "7"}, {"token", kToken}, {"exam_id", "5"}, {"question_id", "11"}, {"answer", "B"}}));
         QVERIFY(m_server->requests().at(1).hasField("answer"));
         QCOMPARE(m_server->requests().at(1).field("answer"), QString());
-        QVERIFY(onDisk().isEmpty());
+        QTRY_VERIFY(onDisk().isEmpty());
         QCOMPARE(outbox->busyCount(), 0);
     }
 
@@ -149,7 +172,7 @@ private slots:
         QCOMPARE(confirmedOnArrival.at(1), 0);  // q12 went out while q11 "A" was still in flight
         QVERIFY(confirmedOnArrival.at(2) >= 1); // q11 "C" only after "A" came back
         QCOMPARE(confirmed.at(0).at(2).toString(), QString("D"));
-        QVERIFY(onDisk().isEmpty());
+        QTRY_VERIFY(onDisk().isEmpty());
     }
 
     void journalHoldsTheNewestUnconfirmedChoice()
@@ -159,11 +182,11 @@ private slots:
         outbox->saveTempAnswer("5", "11", "A");
         QVERIFY(m_server->waitForRequests(1));
         outbox->saveTempAnswer("5", "11", "B");
-        QCOMPARE(onDisk(), (QList<AnswerJournal::Entry>{{"7", "5", "11", "B"}}));
+        QTRY_COMPARE(onDisk(), (QList<AnswerJournal::Entry>{{"7", "5", "11", "B"}}));
         QCOMPARE(outbox->unconfirmed("5").value("11"), QString("B"));
         QSignalSpy confirmed(outbox.get(), &AnswerOutbox::confirmed);
         QTRY_COMPARE(confirmed.count(), 2);
-        QVERIFY(onDisk().isEmpty());
+        QTRY_VERIFY(onDisk().isEmpty());
     }
 
     void retriesAfterAFailure_data()
@@ -191,7 +214,7 @@ private slots:
         const QStringList sent = answersFor("11");
         QVERIFY(sent.size() >= 2);
         QCOMPARE(sent, QStringList(sent.size(), "E"));
-        QVERIFY(onDisk().isEmpty());
+        QTRY_VERIFY(onDisk().isEmpty());
         QCOMPARE(outbox->busyCount(), 0);
     }
 
@@ -209,24 +232,27 @@ private slots:
         QTRY_COMPARE(confirmed.count(), 1);
         QCOMPARE(answersFor("11"), (QStringList{"A", "B"}));
         QCOMPARE(confirmed.at(0).at(2).toString(), QString("B"));
-        QVERIFY(onDisk().isEmpty());
+        QTRY_VERIFY(onDisk().isEmpty());
     }
 
-    void refusalDropsTheAnswer()
+    void refusalKeepsTheAnswerForTheSheet()
     {
         auto outbox = makeOutbox();
         QSignalSpy refused(outbox.get(), &AnswerOutbox::refused);
         QSignalSpy confirmed(outbox.get(), &AnswerOutbox::confirmed);
         outbox->beginExam("5");
-        m_server->enqueue(ScriptedServer::refusal("Sınav süreniz doldu."));
+        // A passing refusal, as a server with a locked database gave.
+        m_server->enqueue(ScriptedServer::refusal("Sunucuda bir hata oluştu. Lütfen tekrar deneyin."));
         outbox->saveTempAnswer("5", "11", kRareAnswer);
         QTRY_COMPARE(refused.count(), 1);
-        QVERIFY(onDisk().isEmpty());
-        // Not sent again: the next answer is the only other request the server sees.
+        // Not sent again now: the next answer is the only other request the server sees.
         outbox->saveTempAnswer("5", "12", "A");
         QTRY_COMPARE(confirmed.count(), 1);
         QCOMPARE(m_server->requestCount(), 2);
         QCOMPARE(outbox->busyCount(), 0);
+        // Kept: it goes with the sheet, and after a restart a rejoined exam shows it and sends it again.
+        QTRY_COMPARE(onDisk(), (QList<AnswerJournal::Entry>{{"7", "5", "11", kRareAnswer}}));
+        QCOMPARE(outbox->unconfirmed("5").value("11"), kRareAnswer);
 
         bool logged = false;
         for (const QString &line : std::as_const(m_log)) {
@@ -252,14 +278,14 @@ private slots:
         QTRY_COMPARE(failed.count(), 1);
         QCOMPARE(outbox->busyCount(), 0);
         QCOMPARE(m_server->requestCount(), 1);
-        QCOMPARE(onDisk(), (QList<AnswerJournal::Entry>{{"7", "5", "11", "C"}}));
+        QTRY_COMPARE(onDisk(), (QList<AnswerJournal::Entry>{{"7", "5", "11", "C"}}));
 
         // Running again (the exam rejoined), what the journal holds goes out.
         QSignalSpy confirmed(outbox.get(), &AnswerOutbox::confirmed);
         outbox->beginExam("5");
         QTRY_COMPARE(confirmed.count(), 1);
         QCOMPARE(m_server->requestCount(), 2);
-        QVERIFY(onDisk().isEmpty());
+        QTRY_VERIFY(onDisk().isEmpty());
     }
 
     void failuresAfterARestartWaitForTheExam()
@@ -296,7 +322,8 @@ private slots:
         // An entry of another user stays for that user.
         AnswerJournal other(journalPath());
         other.load();
-        QVERIFY(other.put({"8", "5", "11", "E"}));
+        other.put({"8", "5", "11", "E"});
+        QVERIFY(other.flush());
 
         m_server->setDefault(ScriptedServer::json(R"({"status":true})"));
         const int before = m_server->requestCount();
@@ -309,7 +336,7 @@ private slots:
             QCOMPARE(m_server->requests().at(i).field("id"), QString("7"));
             QCOMPARE(m_server->requests().at(i).field("token"), kToken);
         }
-        QCOMPARE(onDisk(), (QList<AnswerJournal::Entry>{{"8", "5", "11", "E"}}));
+        QTRY_COMPARE(onDisk(), (QList<AnswerJournal::Entry>{{"8", "5", "11", "E"}}));
     }
 
     void resumeWaitsForASignIn()
@@ -333,7 +360,6 @@ private slots:
         QTest::newRow("accepted") << ScriptedServer::json(R"({"status":true,"success_message":"ok"})")
                                   << true;
         QTest::newRow("refused") << ScriptedServer::refusal("Bu sınava daha önce katıldınız.") << false;
-        QTest::newRow("HTTP 500") << httpError(500) << false;
     }
     void answerSheetInTheBackground()
     {
@@ -356,19 +382,205 @@ private slots:
         outbox->sendAnswerSheet("5", sheet);
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(finished.at(0).at(1).toBool(), accepted);
-        QCOMPARE(m_server->requestCount(), 2); // sent once, never again
+        QCOMPARE(m_server->requestCount(), 2); // taken or refused: sent once, never again
         const auto &r = m_server->requests().at(1);
         QCOMPARE(r.query.queryItemValue("process"), QString("exam_save_answer"));
         QCOMPARE(r.form, (QList<QPair<QString, QString>>{
                              {"id", "7"}, {"token", kToken}, {"examID", "5"}, {"answerJSON", sheet}}));
         QCOMPARE(outbox->busyCount(), 0); // no retries after time up
+        QCOMPARE(outbox->pendingSheets(), 0);
+        QTRY_VERIFY(sheetsOnDisk().isEmpty());
         const QList<AnswerJournal::Entry> exam6{{"7", "6", "21", "B"}};
         if (accepted)
-            QCOMPARE(onDisk(), exam6);
+            QTRY_COMPARE(onDisk(), exam6);
         else
-            QCOMPARE(onDisk().size(), 2);
+            QCOMPARE(onDisk().size(), 2); // a refused sheet leaves the answers as they were
         for (const QString &line : std::as_const(m_log))
             QVERIFY2(!line.contains(kToken) && !line.contains("answerJSON"), qPrintable(line));
+    }
+
+    void sheetSentUntilTakenOrRefused_data()
+    {
+        QTest::addColumn<QList<ScriptedServer::Reply>>("replies");
+        QTest::addColumn<bool>("accepted");
+        const auto ok = ScriptedServer::json(R"({"status":true,"success_message":"ok"})");
+        QTest::newRow("two HTTP 500, then taken") << QList{httpError(500), httpError(500), ok} << true;
+        QTest::newRow("connection lost, then taken") << QList{ScriptedServer::drop(), ok} << true;
+        QTest::newRow("error page, then taken") << QList{ScriptedServer::text("<html>bakım</html>"), ok} << true;
+        QTest::newRow("status false without a message, then taken")
+            << QList{ScriptedServer::json(R"({"status":false})"), ok} << true;
+        QTest::newRow("HTTP 500, then refused with a message")
+            << QList{httpError(500), ScriptedServer::refusal("Sınav süreniz doldu.")} << false;
+    }
+    void sheetSentUntilTakenOrRefused()
+    {
+        QFETCH(QList<ScriptedServer::Reply>, replies);
+        QFETCH(bool, accepted);
+        writeJournal(R"({"entries":[{"user":"7","exam":"5","question":"11","answer":"A"}]})");
+        auto outbox = makeOutbox();
+        for (const auto &r : replies)
+            m_server->enqueue(r);
+        QSignalSpy finished(outbox.get(), &AnswerOutbox::sheetFinished);
+        QSignalSpy failed(outbox.get(), &AnswerOutbox::sheetFailed);
+        const QString sheet = R"([{"question_id":11,"answer":"A"}])";
+        outbox->sendAnswerSheet("5", sheet);
+        QCOMPARE(outbox->pendingSheets(), 1);
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(1).toBool(), accepted);
+        QCOMPARE(failed.count(), replies.size() - 1);
+        // One request per attempt: the network layer resends nothing on its own.
+        QCOMPARE(sheetsReceived().size(), replies.size());
+        for (const auto &r : sheetsReceived())
+            QCOMPARE(r.field("answerJSON"), sheet);
+        QCOMPARE(outbox->pendingSheets(), 0);
+        QTRY_VERIFY(sheetsOnDisk().isEmpty());
+        QTRY_COMPARE(allOnDisk().size(), accepted ? 0 : 1);
+        QTest::qWait(100);
+        QCOMPARE(sheetsReceived().size(), replies.size());
+    }
+
+    void sheetSurvivesAKill()
+    {
+        const QString sheet = R"([{"question_id":11,"answer":"B"}])";
+        {
+            auto killed = makeOutbox();
+            m_server->enqueue(ScriptedServer::json(R"({"status":true})", 3000));
+            killed->sendAnswerSheet("5", sheet);
+            QVERIFY(m_server->waitForRequests(1));
+            // The app dies here, before the reply.
+        }
+        QCOMPARE(sheetsOnDisk(), (QList<AnswerJournal::Sheet>{{"7", "5", sheet}}));
+        QFile journal(journalPath());
+        QVERIFY(journal.open(QIODevice::ReadOnly));
+        QVERIFY(!journal.readAll().contains(kToken.toUtf8()));
+
+        auto next = makeOutbox();
+        QSignalSpy finished(next.get(), &AnswerOutbox::sheetFinished);
+        User::token.clear();
+        next->resume(); // nobody signed in: nothing goes
+        QCOMPARE(next->pendingSheets(), 0);
+        User::token = kToken;
+        next->resume();
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(finished.at(0).at(1).toBool());
+        QCOMPARE(sheetsReceived().size(), 2);
+        QCOMPARE(sheetsReceived().last().field("answerJSON"), sheet);
+        QTRY_VERIFY(sheetsOnDisk().isEmpty());
+    }
+
+    // Every temporary answer and the first two sheets fail with HTTP 500 through the time up: the sheet sent
+    // at time up still brings every answer to the server.
+    void outageOverTheTimeUp()
+    {
+        Server::EXAM_SAVE_TEMP_ANSWER = m_server->url("/temp?process=exam_save_temp_answer");
+        Server::EXAM_SAVE_ANSWER = m_server->url("/sheet?process=exam_save_answer");
+        m_server->route("/temp", httpError(500));
+        // The sheets take the queue: two failures, then the default reply takes the third.
+        m_server->enqueue(httpError(500));
+        m_server->enqueue(httpError(500));
+        m_server->setDefault(ScriptedServer::json(R"({"status":true,"success_message":"ok"})"));
+        auto outbox = makeOutbox();
+        QSignalSpy failed(outbox.get(), &AnswerOutbox::failed);
+        QSignalSpy sheetFailed(outbox.get(), &AnswerOutbox::sheetFailed);
+        QSignalSpy finished(outbox.get(), &AnswerOutbox::sheetFinished);
+        outbox->beginExam("5");
+        outbox->saveTempAnswer("5", "11", "A");
+        outbox->saveTempAnswer("5", "12", "C");
+        outbox->saveTempAnswer("5", "12", "D");
+        outbox->saveTempAnswer("5", "13", "E");
+        QTRY_VERIFY(failed.count() >= 6);
+        const QString sheet = R"([{"question_id":11,"answer":"A"},{"question_id":12,"answer":"D"},)"
+                              R"({"question_id":13,"answer":"E"},{"question_id":14,"answer":""}])";
+        outbox->sendAnswerSheet("5", sheet); // time up
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(sheetFailed.count(), 2);
+        QVERIFY(finished.at(0).at(1).toBool());
+        QCOMPARE(sheetsReceived().size(), 3);
+        QCOMPARE(sheetsReceived().last().field("answerJSON"), sheet);
+        // Nothing of the exam is left to send.
+        QCOMPARE(outbox->busyCount(), 0);
+        QTRY_VERIFY(allOnDisk().isEmpty());
+        QTRY_VERIFY(sheetsOnDisk().isEmpty());
+    }
+
+    void confirmedAnswersStayUntilTheSheetIsAccepted()
+    {
+        auto outbox = makeOutbox();
+        QSignalSpy confirmed(outbox.get(), &AnswerOutbox::confirmed);
+        outbox->saveTempAnswer("5", "11", "A");
+        QTRY_COMPARE(confirmed.count(), 1);
+        QTRY_COMPARE(allOnDisk(), (QList<AnswerJournal::Entry>{{"7", "5", "11", "A", true}}));
+        QVERIFY(outbox->unconfirmed("5").isEmpty());
+        // A confirmed answer is not sent again at the next sign-in.
+        outbox->resume();
+        QCOMPARE(outbox->busyCount(), 0);
+        outbox->answerSheetAccepted("5");
+        QTRY_VERIFY(allOnDisk().isEmpty());
+    }
+
+    void rejoinShowsWhatTheServerLacks_data()
+    {
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<QString>("onServer");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("unconfirmed, server has none") << false << "" << true;
+        QTest::newRow("unconfirmed, server has an older one") << false << "B" << true;
+        QTest::newRow("confirmed, server lost it") << true << "" << true;
+        QTest::newRow("confirmed, server has the same") << true << "C" << false;
+        QTest::newRow("confirmed, changed elsewhere since") << true << "B" << false;
+        QTest::newRow("unconfirmed, server has the same") << false << "C" << false;
+    }
+    void rejoinShowsWhatTheServerLacks()
+    {
+        QFETCH(bool, confirmed);
+        QFETCH(QString, onServer);
+        QFETCH(bool, shown);
+        writeJournal(QByteArray(R"({"entries":[{"user":"7","exam":"5","question":"11","answer":"C","confirmed":)") +
+                     (confirmed ? "true" : "false") + "}]}");
+        auto outbox = makeOutbox();
+        const QHash<QString, QString> journaled = outbox->reconcile("5", {{"11", onServer}, {"12", "A"}});
+        const QHash<QString, QString> expected =
+            shown ? QHash<QString, QString>{{"11", "C"}} : QHash<QString, QString>{};
+        QCOMPARE(journaled, expected);
+        QSignalSpy sent(outbox.get(), &AnswerOutbox::confirmed);
+        outbox->beginExam("5");
+        if (shown) {
+            QTRY_COMPARE(sent.count(), 1);
+            QCOMPARE(answersFor("11"), QStringList{"C"});
+        } else {
+            QTest::qWait(50);
+            QCOMPARE(m_server->requestCount(), 0);
+        }
+    }
+
+    void resumedJournalGoesAFewAtATime()
+    {
+        QByteArray bytes = R"({"entries":[)";
+        const int count = 40;
+        for (int i = 0; i < count; ++i)
+            bytes += QByteArray(i ? "," : "") + "{\"user\":\"7\",\"exam\":\"5\",\"question\":\"" +
+                     QByteArray::number(100 + i) + "\",\"answer\":\"A\"}";
+        writeJournal(bytes + "]}");
+        m_server->setDefault(ScriptedServer::json(R"({"status":true})", 20));
+        auto outbox = makeOutbox();
+        QSignalSpy confirmed(outbox.get(), &AnswerOutbox::confirmed);
+        int most = 0;
+        connect(m_server.get(), &ScriptedServer::requestReceived, this,
+                [&] { most = std::max(most, m_server->requestCount() - int(confirmed.count())); });
+        outbox->resume();
+        QCOMPARE(outbox->busyCount(), count);
+        // A choice made meanwhile goes ahead of the backlog.
+        outbox->beginExam("6");
+        outbox->saveTempAnswer("6", "1", "B");
+        QTRY_COMPARE(confirmed.count(), count + 1);
+        QVERIFY2(most <= AnswerOutbox::kMaxInFlight, qPrintable(QString::number(most)));
+        int livePosition = -1;
+        for (int i = 0; i < m_server->requestCount(); ++i)
+            if (m_server->requests().at(i).field("exam_id") == "6")
+                livePosition = i;
+        QVERIFY2(livePosition >= 0 && livePosition <= AnswerOutbox::kMaxInFlight, qPrintable(QString::number(livePosition)));
+        QCOMPARE(outbox->busyCount(), 0);
+        QTRY_VERIFY(onDisk().isEmpty());
     }
 
     void acceptedSheetStopsEverythingOfTheExam()
@@ -386,7 +598,7 @@ private slots:
         QTRY_COMPARE(confirmed.count(), 1); // exam 6 goes on
         QCOMPARE(confirmed.at(0).at(0).toString(), QString("6"));
         QCOMPARE(answersFor("11"), QStringList{"A"}); // the waiting "B" was not sent
-        QVERIFY(onDisk().isEmpty());
+        QTRY_VERIFY(onDisk().isEmpty());
     }
 
     void corruptJournalIsIgnored_data()
@@ -419,6 +631,8 @@ private slots:
         QTRY_COMPARE(confirmed.count(), kept + 1);
         QCOMPARE(m_server->requestCount(), kept + 1);
         // The journal was replaced by a sound one.
+        QVERIFY(outbox->journal().path() == journalPath());
+        outbox.reset();
         QFile f(journalPath());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(QJsonDocument::fromJson(f.readAll()).object().value("entries").isArray());

@@ -1,6 +1,7 @@
 // The test screen's logic against the scripted server on 127.0.0.1: answers and take-back through the
 // outbox, navigation, the question list and its count, the finish and its sheet, time up on an injected
-// clock (also with a sheet in flight and with the confirmation open), review marking and the review bar,
+// clock (also with a sheet in flight, with the confirmation open and through an outage), a rejoin showing what
+// the server lacks, review marking and the review bar,
 // and a screen that closes exactly once.
 #include "ScreenFixture.h"
 #include "app/consts/Texts.h"
@@ -330,6 +331,74 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(requestsOf("exam_save_answer").size(), 1);
         QCOMPARE(f.alerts, QStringList{Texts::TEST_TIME_IS_UP});
+    }
+
+    // Every temporary answer and the first two sheets fail with HTTP 500 over a half-minute exam's time up:
+    // the answers still reach the server, with the third sheet.
+    void outageOverTheTimeUp()
+    {
+        AnswerOutbox::instance().setRetryPauses(200, 400);
+        f.server->setDefault(ScriptedServer::text("<html>", 500));
+        auto s = make(examJson(3, true, 0.5));
+        s->tapAnswer(1);
+        s->next();
+        s->tapAnswer(2);
+        s->tapAnswer(4);
+        QTRY_VERIFY(requestsOf("exam_save_temp_answer").size() >= 3);
+        advance(s.get(), 30.5);
+        QCOMPARE(f.events, QStringList{ZEQEvent::CLOSE});
+        QCOMPARE(f.alerts, QStringList{Texts::TEST_TIME_IS_UP});
+        s.reset();
+        QTRY_COMPARE(requestsOf("exam_save_answer").size(), 2);
+        f.server->setDefault(ScreenFixture::reply({{"status", true}, {"success_message", "Kaydedildi."}}));
+        QSignalSpy finished(&AnswerOutbox::instance(), &AnswerOutbox::sheetFinished);
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(finished.at(0).at(1).toBool());
+        const auto sheets = requestsOf("exam_save_answer");
+        QCOMPARE(sheets.size(), 3);
+        for (const auto &sheet : sheets)
+            QCOMPARE(sheet.field("answerJSON"),
+                     QString(R"([{"answer":"B","question_id":100},{"answer":"E","question_id":101},)"
+                             R"({"answer":"","question_id":102}])"));
+        // Nothing is left for a later sign-in.
+        QVERIFY(AnswerOutbox::instance().journal().entries().isEmpty());
+        QCOMPARE(AnswerOutbox::instance().pendingSheets(), 0);
+        QVERIFY(f.alerts == QStringList{Texts::TEST_TIME_IS_UP});
+    }
+
+    void rejoinShowsAndResendsWhatTheServerLacks()
+    {
+        // An earlier run: the second question's answer was refused (a busy server), the first one's taken.
+        auto &outbox = AnswerOutbox::instance();
+        QSignalSpy refused(&outbox, &AnswerOutbox::refused);
+        QSignalSpy confirmed(&outbox, &AnswerOutbox::confirmed);
+        f.server->enqueue(ScreenFixture::reply({{"status", false}, {"error_message", "Sunucuda bir hata oluştu."}}));
+        outbox.saveTempAnswer("42", "101", "D");
+        QTRY_COMPARE(refused.count(), 1);
+        outbox.saveTempAnswer("42", "100", "A");
+        QTRY_COMPARE(confirmed.count(), 1);
+        outbox.endExam("42");
+        const int before = f.server->requestCount();
+        // The server brings back an answer of its own for the first question only.
+        QJsonObject json = examJson(2);
+        QJsonArray qs = json.value("questions").toArray();
+        QJsonObject first = qs.at(0).toObject();
+        first.insert("selectedAnswerIndex", "A");
+        qs.replace(0, first);
+        json.insert("questions", qs);
+        auto s = make(json);
+        QCOMPARE(s->selectedIndex(), 0);
+        s->next();
+        QCOMPARE(s->selectedIndex(), 3); // shown again
+        QTRY_COMPARE(f.server->requestCount(), before + 1);
+        QCOMPARE(f.server->requests().last().field("question_id"), QString("101"));
+        QCOMPARE(f.server->requests().last().field("answer"), QString("D"));
+        s->askFinish();
+        s->answerFinish(true);
+        QTRY_COMPARE(requestsOf("exam_save_answer").size(), 1);
+        QCOMPARE(requestsOf("exam_save_answer")[0].field("answerJSON"),
+                 QString(R"([{"answer":"A","question_id":100},{"answer":"D","question_id":101}])"));
+        QTRY_VERIFY(outbox.journal().entries().isEmpty());
     }
 
     void timeUpWithTheSheetInFlightLetsTheReplyDecide()
