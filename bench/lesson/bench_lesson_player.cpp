@@ -1,8 +1,10 @@
-// A drawn lesson of 20,000 commands through the real player in an offscreen window: the package (lesson
-// file, a ten-minute mp3, the key and a board movie) served by a loopback HTTP server on its own thread.
-// Reports the time from the tap (load) to the first frame drawn with the lesson, the time of a seek to
-// its end until that picture is on screen, and the longest gap between two ticks of a 1 ms timer on the
-// UI thread during each (goal: none over 16 ms, one frame; the script is read off the UI thread).
+// A drawn lesson of 2,000, 20,000 or 100,000 commands through the real player in an offscreen window: the
+// package (lesson file, a ten-minute mp3, the key and a board movie) served by a loopback HTTP server on its
+// own thread. Reports the time from the tap (load) to the first frame drawn with the lesson (also per
+// command: it should stay flat across the sizes), the time of a seek to its end until that picture is on
+// screen, the longest gap between two ticks of a 1 ms timer on the UI thread during each (goal: none over
+// 16 ms, one frame) and the process's peak resident memory (goal: 200 MB at 20k, 400 MB at 100k). The peak
+// is the process's: run one size per process (--benchmark_filter=/20000) to read it for that size.
 
 #include "BenchMain.h"
 #include "app/lessons/JynVelmorVideoPlayer.h"
@@ -38,17 +40,16 @@ using zeq::test::ScriptedServer;
 
 namespace {
 
-constexpr int kCommands = 20000;
 constexpr double kSeconds = 600;
 
 // Lines of 12 to 40 points, with circles, rectangles, erasers and a few deletions and re-adds among them.
-QString lessonScript()
+QString lessonScript(int commands)
 {
     QRandomGenerator rng(7);
     QString text = QStringLiteral("<lesson><info platform=\"air\">1024|768|1|0|0|0</info>");
-    text.reserve(kCommands * 400);
-    for (int i = 0; i < kCommands; ++i) {
-        const int t1 = int(i * (kSeconds - 1) * 1000 / kCommands);
+    text.reserve(commands * 400);
+    for (int i = 0; i < commands; ++i) {
+        const int t1 = int(i * (kSeconds - 1) * 1000 / commands);
         const int kind = int(rng.bounded(20));
         const int x = int(rng.bounded(900)), y = int(rng.bounded(650));
         const QString head = QStringLiteral("<obj t1=\"%1\" t2=\"%2\" name=\"s%3\" color=\"%4\" thc=\"%5\" ")
@@ -98,11 +99,12 @@ bool waitForFrame(QQuickWindow &window, const std::function<bool()> &done, int t
     return ok;
 }
 
-void BM_DrawnLesson20000(benchmark::State &state)
+void BM_DrawnLesson(benchmark::State &state)
 {
+    const int commands = int(state.range(0));
     qint64 served = 0;
-    ServerThread server([&served](ScriptedServer &http) {
-        const QByteArray lesson = LessonScriptReader::scramble(lessonScript(), 17, 40).toUtf8();
+    ServerThread server([&served, commands](ScriptedServer &http) {
+        const QByteArray lesson = LessonScriptReader::scramble(lessonScript(commands), 17, 40).toUtf8();
         const QByteArray mp3 = server::silentMp3(kSeconds);
         const QByteArray board =
             server::SwfMedia::lessonBoard(QStringLiteral("Ders"), QStringLiteral("grid"));
@@ -179,15 +181,17 @@ void BM_DrawnLesson20000(benchmark::State &state)
         seekStall = std::max(seekStall, meter.stopMs());
         state.counters["shapes_after_seek"] = double(panel->canvas()->shapes(ViewSWF::Layer::Drawing).size());
     }
-    state.counters["commands"] = kCommands;
+    state.counters["commands"] = commands;
     state.counters["served_MB"] = double(served) / (1 << 20);
     state.counters["tap_to_first_frame_ms"] = tapMs;
+    state.counters["tap_to_first_frame_us_per_command"] = tapMs * 1000 / commands;
     state.counters["tap_longest_ui_stall_ms"] = tapStall;
     state.counters["seek_to_end_ms"] = seekMs;
     state.counters["seek_longest_ui_stall_ms"] = seekStall;
+    state.counters["peak_rss_MB"] = double(zeq::bench::peakRssKb()) / 1024;
     state.counters["failures"] = failures;
 }
-BENCHMARK(BM_DrawnLesson20000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_DrawnLesson)->Arg(2000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 
