@@ -131,7 +131,7 @@ void BM_DrawnLesson(benchmark::State &state)
     window.show();
     Server::SERVER_XML_PASSWORD = server.base() + QStringLiteral("crypt");
 
-    double tapMs = 0, tapStall = 0, seekMs = 0, seekStall = 0;
+    double tapMs = 0, tapStall = 0, seekMs = 0, seekStall = 0, tapPeakMb = 0;
     int failures = 0;
     for (auto _ : state) {
         StallMeter meter;
@@ -165,6 +165,8 @@ void BM_DrawnLesson(benchmark::State &state)
             state.SkipWithError("the lesson did not show");
             return;
         }
+        if (tapPeakMb == 0) // the first run: no seek before it
+            tapPeakMb = double(zeq::bench::peakRssKb()) / 1024;
         PanelVelmorVideo *panel = player.panel();
         // A seek goes to the start while the audio's length is unknown.
         waitForFrame(window, [&] { return panel->duration() > 0; });
@@ -179,7 +181,7 @@ void BM_DrawnLesson(benchmark::State &state)
         waitForFrame(window, [&] { return !panel->canvas()->isRepainting(); });
         seekMs = clock.nsecsElapsed() / 1e6;
         seekStall = std::max(seekStall, meter.stopMs());
-        state.counters["shapes_after_seek"] = double(panel->canvas()->shapes(ViewSWF::Layer::Drawing).size());
+        state.counters["shapes_after_seek"] = double(panel->canvas()->shapeCount(ViewSWF::Layer::Drawing));
     }
     state.counters["commands"] = commands;
     state.counters["served_MB"] = double(served) / (1 << 20);
@@ -188,6 +190,7 @@ void BM_DrawnLesson(benchmark::State &state)
     state.counters["tap_longest_ui_stall_ms"] = tapStall;
     state.counters["seek_to_end_ms"] = seekMs;
     state.counters["seek_longest_ui_stall_ms"] = seekStall;
+    state.counters["peak_rss_at_first_frame_MB"] = tapPeakMb;
     state.counters["peak_rss_MB"] = double(zeq::bench::peakRssKb()) / 1024;
     state.counters["failures"] = failures;
 }
