@@ -131,7 +131,7 @@ void BM_DrawnLesson(benchmark::State &state)
     window.show();
     Server::SERVER_XML_PASSWORD = server.base() + QStringLiteral("crypt");
 
-    double tapMs = 0, tapStall = 0, seekMs = 0, seekStall = 0, tapPeakMb = 0;
+    double tapMs = 0, tapStall = 0, seekMs = 0, seekStall = 0, tapPeakMb = 0, seekPeakMb = 0;
     int failures = 0;
     for (auto _ : state) {
         StallMeter meter;
@@ -181,6 +181,8 @@ void BM_DrawnLesson(benchmark::State &state)
         waitForFrame(window, [&] { return !panel->canvas()->isRepainting(); });
         seekMs = clock.nsecsElapsed() / 1e6;
         seekStall = std::max(seekStall, meter.stopMs());
+        if (seekPeakMb == 0)
+            seekPeakMb = double(zeq::bench::peakRssKb()) / 1024;
         state.counters["shapes_after_seek"] = double(panel->canvas()->shapeCount(ViewSWF::Layer::Drawing));
     }
     state.counters["commands"] = commands;
@@ -191,6 +193,7 @@ void BM_DrawnLesson(benchmark::State &state)
     state.counters["seek_to_end_ms"] = seekMs;
     state.counters["seek_longest_ui_stall_ms"] = seekStall;
     state.counters["peak_rss_at_first_frame_MB"] = tapPeakMb;
+    state.counters["peak_rss_after_first_seek_MB"] = seekPeakMb;
     state.counters["peak_rss_MB"] = double(zeq::bench::peakRssKb()) / 1024;
     state.counters["failures"] = failures;
 }

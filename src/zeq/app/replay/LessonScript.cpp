@@ -195,6 +195,23 @@ std::optional<DrawCommand> readCommand(QXmlStreamReader &xml)
     return c;
 }
 
+// The script from its Base64 text, the key's two characters already taken out.
+std::optional<QString> decodeScript(const QByteArray &ascii, QString *error)
+{
+    const auto decoded = QByteArray::fromBase64Encoding(ascii, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) {
+        setError(error, QStringLiteral("the lesson text is not Base64 (wrong key?)"));
+        return std::nullopt;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString script = utf8.decode(*decoded);
+    if (utf8.hasError()) {
+        setError(error, QStringLiteral("the unscrambled lesson is not UTF-8 text (wrong key?)"));
+        return std::nullopt;
+    }
+    return script;
+}
+
 } // namespace
 
 std::optional<QString> LessonScriptReader::unscramble(const QString &lessonText, qsizetype p1, qsizetype p2,
@@ -222,18 +239,7 @@ std::optional<QString> LessonScriptReader::unscramble(const QString &lessonText,
         setError(error, QStringLiteral("the lesson text is not Base64"));
         return std::nullopt;
     }
-    const auto decoded = QByteArray::fromBase64Encoding(ascii, QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded) {
-        setError(error, QStringLiteral("the lesson text is not Base64 (wrong key?)"));
-        return std::nullopt;
-    }
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString script = utf8.decode(*decoded);
-    if (utf8.hasError()) {
-        setError(error, QStringLiteral("the unscrambled lesson is not UTF-8 text (wrong key?)"));
-        return std::nullopt;
-    }
-    return script;
+    return decodeScript(ascii, error);
 }
 
 std::optional<QString> LessonScriptReader::unscramble(const QByteArray &lessonFile,
@@ -257,6 +263,28 @@ std::optional<QString> LessonScriptReader::unscramble(const QByteArray &lessonFi
         setError(error, QStringLiteral("crypt_key is not two positions separated by |"));
         return std::nullopt;
     }
+    if (std::all_of(lessonFile.cbegin(), lessonFile.cend(), [](char c) { return uchar(c) < 0x80; })) {
+        // A file of ASCII, as a Base64 one is: its characters are its bytes, so the key's two are taken
+        // out of the bytes themselves, without a UTF-16 copy of the whole file and two more of it.
+        QByteArray text = lessonFile.trimmed();
+        if (p1 >= text.size()) {
+            setError(error,
+                     QStringLiteral("first removal position %1 lies beyond the lesson text of %2 characters")
+                         .arg(p1)
+                         .arg(text.size()));
+            return std::nullopt;
+        }
+        text.remove(p1, 1);
+        if (p2 >= text.size()) {
+            setError(error,
+                     QStringLiteral("second removal position %1 lies beyond the shortened text of %2 characters")
+                         .arg(p2)
+                         .arg(text.size()));
+            return std::nullopt;
+        }
+        text.remove(p2, 1);
+        return decodeScript(text, error);
+    }
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8.decode(lessonFile);
     if (utf8.hasError()) {
@@ -266,9 +294,8 @@ std::optional<QString> LessonScriptReader::unscramble(const QByteArray &lessonFi
     return unscramble(text, p1, p2, error);
 }
 
-std::optional<LessonScript> LessonScriptReader::parse(const QString &scriptText, QString *error)
+std::optional<LessonScript> LessonScriptReader::parse(QString text, QString *error)
 {
-    QString text = scriptText;
     text.replace(u',', u'.');
     QXmlStreamReader xml(text);
     LessonScript script;
@@ -328,7 +355,7 @@ std::optional<LessonScript> LessonScriptReader::read(const QByteArray &lessonFil
     const auto text = unscramble(lessonFile, keyReply, error);
     if (!text)
         return std::nullopt;
-    return parse(*text, error);
+    return parse(std::move(*text), error);
 }
 
 QFuture<LessonReadResult> LessonScriptReader::readInBackground(QByteArray lessonFile, QByteArray keyReply)
