@@ -42,42 +42,53 @@ namespace {
 
 constexpr double kSeconds = 600;
 
-// Lines of 12 to 40 points, with circles, rectangles, erasers and a few deletions and re-adds among them.
-QString lessonScript(int commands)
+// Lines of 12 to 40 points, with circles, rectangles, erasers and a few deletions and re-adds among them;
+// written as bytes, so that making a long lesson does not itself raise the process's peak far above what
+// the player takes.
+QByteArray lessonScript(int commands)
 {
     QRandomGenerator rng(7);
-    QString text = QStringLiteral("<lesson><info platform=\"air\">1024|768|1|0|0|0</info>");
-    text.reserve(commands * 400);
+    const auto n = [](qint64 v) { return QByteArray::number(v); };
+    QByteArray text = "<lesson><info platform=\"air\">1024|768|1|0|0|0</info>";
+    text.reserve(qsizetype(commands) * 220);
     for (int i = 0; i < commands; ++i) {
         const int t1 = int(i * (kSeconds - 1) * 1000 / commands);
         const int kind = int(rng.bounded(20));
         const int x = int(rng.bounded(900)), y = int(rng.bounded(650));
-        const QString head = QStringLiteral("<obj t1=\"%1\" t2=\"%2\" name=\"s%3\" color=\"%4\" thc=\"%5\" ")
-                                 .arg(t1)
-                                 .arg(kind < 14 ? 20 : 0)
-                                 .arg(i)
-                                 .arg(rng.bounded(0xFFFFFF))
-                                 .arg(2 + rng.bounded(6));
+        const int duration = kind < 14 ? 20 : 0;
+        const quint32 color = rng.bounded(0xFFFFFF);
+        const quint32 thickness = 2 + rng.bounded(6);
+        text += "<obj t1=\"" + n(t1) + "\" t2=\"" + n(duration) + "\" name=\"s" + n(i) + "\" color=\"" + n(color) +
+                "\" thc=\"" + n(thickness) + "\" ";
         if (kind < 14 || kind == 17) {
-            text += head + (kind == 17 ? "act=\"eraser\">" : "act=\"line\">");
+            text += kind == 17 ? "act=\"eraser\">" : "act=\"line\">";
             const int points = 12 + int(rng.bounded(29));
             for (int p = 0; p < points; ++p)
-                text += QStringLiteral("<po>%1,5|%2</po>").arg(x + p * 3).arg(y + int(rng.bounded(40)));
-            text += QStringLiteral("</obj>");
+                text += "<po>" + n(x + p * 3) + ",5|" + n(y + int(rng.bounded(40))) + "</po>";
+            text += "</obj>";
         } else if (kind < 16) {
-            text += head + QStringLiteral("act=\"circle\"><rect>%1|%2|60|40</rect></obj>").arg(x).arg(y);
+            text += "act=\"circle\"><rect>" + n(x) + "|" + n(y) + "|60|40</rect></obj>";
         } else if (kind == 16) {
-            text += head + QStringLiteral("act=\"rectangle\" fill=\"true\">");
+            text += "act=\"rectangle\" fill=\"true\">";
             for (const QPoint p : {QPoint(0, 0), QPoint(50, 0), QPoint(50, 30), QPoint(0, 30), QPoint(0, 0)})
-                text += QStringLiteral("<po>%1|%2</po>").arg(x + p.x()).arg(y + p.y());
-            text += QStringLiteral("</obj>");
+                text += "<po>" + n(x + p.x()) + "|" + n(y + p.y()) + "</po>";
+            text += "</obj>";
         } else if (kind == 18 && i > 10) {
-            text += head + QStringLiteral("act=\"delete\"><id>s%1</id></obj>").arg(i - 5);
+            text += "act=\"delete\"><id>s" + n(i - 5) + "</id></obj>";
         } else {
-            text += head + QStringLiteral("act=\"add\"><id>s%1</id></obj>").arg(std::max(0, i - 7));
+            text += "act=\"add\"><id>s" + n(std::max(0, i - 7)) + "</id></obj>";
         }
     }
-    return text + QStringLiteral("</lesson>");
+    return text + "</lesson>";
+}
+
+// The lesson file as LessonScriptReader::scramble() makes it with the key 17|40, from bytes.
+QByteArray scrambledLesson(int commands)
+{
+    QByteArray text = lessonScript(commands).toBase64();
+    text.insert(std::min<qsizetype>(40, text.size()), '*');
+    text.insert(std::min<qsizetype>(17, text.size()), '*');
+    return text;
 }
 
 // Waits until `done` holds after a frame of the window has been shown.
@@ -104,7 +115,7 @@ void BM_DrawnLesson(benchmark::State &state)
     const int commands = int(state.range(0));
     qint64 served = 0;
     ServerThread server([&served, commands](ScriptedServer &http) {
-        const QByteArray lesson = LessonScriptReader::scramble(lessonScript(commands), 17, 40).toUtf8();
+        const QByteArray lesson = scrambledLesson(commands);
         const QByteArray mp3 = server::silentMp3(kSeconds);
         const QByteArray board =
             server::SwfMedia::lessonBoard(QStringLiteral("Ders"), QStringLiteral("grid"));
@@ -198,6 +209,29 @@ void BM_DrawnLesson(benchmark::State &state)
     state.counters["failures"] = failures;
 }
 BENCHMARK(BM_DrawnLesson)->Arg(2000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The script reader alone on the same lesson file: time per command and the peak memory above the process
+// before it (run it in a process of its own for that figure).
+void BM_ReadLessonScript(benchmark::State &state)
+{
+    const int commands = int(state.range(0));
+    QByteArray lesson = scrambledLesson(commands);
+    const QByteArray key = R"({"crypt_key":"17|40"})";
+    const long before = zeq::bench::peakRssKb();
+    size_t read = 0;
+    for (auto _ : state) {
+        const auto script = LessonScriptReader::read(lesson, key);
+        read = script ? script->commands.size() : 0;
+    }
+    if (read == 0)
+        state.SkipWithError("the script did not read");
+    state.counters["commands_read"] = double(read);
+    state.counters["s_per_million_commands"] =
+        benchmark::Counter(double(read) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["peak_rss_growth_MB"] = double(zeq::bench::peakRssKb() - before) / 1024;
+    state.counters["file_MB"] = double(lesson.size()) / (1 << 20);
+}
+BENCHMARK(BM_ReadLessonScript)->Arg(2000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
