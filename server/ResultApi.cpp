@@ -84,7 +84,7 @@ QJsonObject examResultData(ApiContext &ctx)
                                "a.joined_at, a.finished_at IS NOT NULL FROM exams e "
                                "JOIN attempts a ON a.exam_id = e.id AND a.user_id = ? "
                                "WHERE (? = -1 OR e.branch_id = ?) AND (? = -1 OR e.type_id = ?) "
-                               "ORDER BY a.joined_at DESC, e.id LIMIT ? OFFSET ?");
+                               "ORDER BY a.joined_at DESC, a.exam_id LIMIT ? OFFSET ?");
     stmt.bindAll(userId, branch, branch, type, type, static_cast<std::int64_t>(kPageSize), offset);
     QJsonArray exams;
     while (stmt.next()) {

@@ -151,6 +151,15 @@ CREATE TABLE view_log (
     viewed_at TEXT NOT NULL);
 )SQL";
 
+// The orders the lists page in, so a page walks an index to its LIMIT instead of sorting every row, and a
+// user's open attempts, looked for on every results page.
+// Made on every open: a database file from before them gets them too.
+constexpr const char *kPagingIndexes = R"SQL(
+CREATE INDEX IF NOT EXISTS exams_in_list_order ON exams(sort, id);
+CREATE INDEX IF NOT EXISTS attempts_by_user_joined ON attempts(user_id, joined_at DESC, exam_id);
+CREATE INDEX IF NOT EXISTS open_attempts_by_user ON attempts(user_id) WHERE finished_at IS NULL;
+)SQL";
+
 } // namespace
 
 bool createSchema(Connection &db)
@@ -167,14 +176,12 @@ bool createSchema(Connection &db)
                 "mail TEXT PRIMARY KEY COLLATE NOCASE, failures INTEGER NOT NULL, first_at TEXT NOT NULL, "
                 "locked_until TEXT);"
                 "CREATE INDEX IF NOT EXISTS view_log_by_day ON view_log (viewed_at, content_id);");
+        db.exec(kPagingIndexes);
     };
-    if (exists) {
-        addLater();
-        return false;
-    }
-    db.exec(kSchema);
+    if (!exists)
+        db.exec(kSchema);
     addLater();
-    return true;
+    return !exists;
 }
 
 } // namespace zeq::server

@@ -1,8 +1,10 @@
-// A drawn lesson of 20,000 commands through the real player in an offscreen window: the package (lesson
-// file, a ten-minute mp3, the key and a board movie) served by a loopback HTTP server on its own thread.
-// Reports the time from the tap (load) to the first frame drawn with the lesson, the time of a seek to
-// its end until that picture is on screen, and the longest gap between two ticks of a 1 ms timer on the
-// UI thread during each (goal: none over 16 ms, one frame; the script is read off the UI thread).
+// A drawn lesson of 2,000, 20,000 or 100,000 commands through the real player in an offscreen window: the
+// package (lesson file, a ten-minute mp3, the key and a board movie) served by a loopback HTTP server on its
+// own thread. Reports the time from the tap (load) to the first frame drawn with the lesson (also per
+// command: it should stay flat across the sizes), the time of a seek to its end until that picture is on
+// screen, the longest gap between two ticks of a 1 ms timer on the UI thread during each (goal: none over
+// 16 ms, one frame) and the process's peak resident memory (goal: 200 MB at 20k, 400 MB at 100k). The peak
+// is the process's: run one size per process (--benchmark_filter=/20000) to read it for that size.
 
 #include "BenchMain.h"
 #include "app/lessons/JynVelmorVideoPlayer.h"
@@ -38,45 +40,55 @@ using zeq::test::ScriptedServer;
 
 namespace {
 
-constexpr int kCommands = 20000;
 constexpr double kSeconds = 600;
 
-// Lines of 12 to 40 points, with circles, rectangles, erasers and a few deletions and re-adds among them.
-QString lessonScript()
+// Lines of 12 to 40 points, with circles, rectangles, erasers and a few deletions and re-adds among them;
+// written as bytes, so that making a long lesson does not itself raise the process's peak far above what
+// the player takes.
+QByteArray lessonScript(int commands)
 {
     QRandomGenerator rng(7);
-    QString text = QStringLiteral("<lesson><info platform=\"air\">1024|768|1|0|0|0</info>");
-    text.reserve(kCommands * 400);
-    for (int i = 0; i < kCommands; ++i) {
-        const int t1 = int(i * (kSeconds - 1) * 1000 / kCommands);
+    const auto n = [](qint64 v) { return QByteArray::number(v); };
+    QByteArray text = "<lesson><info platform=\"air\">1024|768|1|0|0|0</info>";
+    text.reserve(qsizetype(commands) * 220);
+    for (int i = 0; i < commands; ++i) {
+        const int t1 = int(i * (kSeconds - 1) * 1000 / commands);
         const int kind = int(rng.bounded(20));
         const int x = int(rng.bounded(900)), y = int(rng.bounded(650));
-        const QString head = QStringLiteral("<obj t1=\"%1\" t2=\"%2\" name=\"s%3\" color=\"%4\" thc=\"%5\" ")
-                                 .arg(t1)
-                                 .arg(kind < 14 ? 20 : 0)
-                                 .arg(i)
-                                 .arg(rng.bounded(0xFFFFFF))
-                                 .arg(2 + rng.bounded(6));
+        const int duration = kind < 14 ? 20 : 0;
+        const quint32 color = rng.bounded(0xFFFFFF);
+        const quint32 thickness = 2 + rng.bounded(6);
+        text += "<obj t1=\"" + n(t1) + "\" t2=\"" + n(duration) + "\" name=\"s" + n(i) + "\" color=\"" + n(color) +
+                "\" thc=\"" + n(thickness) + "\" ";
         if (kind < 14 || kind == 17) {
-            text += head + (kind == 17 ? "act=\"eraser\">" : "act=\"line\">");
+            text += kind == 17 ? "act=\"eraser\">" : "act=\"line\">";
             const int points = 12 + int(rng.bounded(29));
             for (int p = 0; p < points; ++p)
-                text += QStringLiteral("<po>%1,5|%2</po>").arg(x + p * 3).arg(y + int(rng.bounded(40)));
-            text += QStringLiteral("</obj>");
+                text += "<po>" + n(x + p * 3) + ",5|" + n(y + int(rng.bounded(40))) + "</po>";
+            text += "</obj>";
         } else if (kind < 16) {
-            text += head + QStringLiteral("act=\"circle\"><rect>%1|%2|60|40</rect></obj>").arg(x).arg(y);
+            text += "act=\"circle\"><rect>" + n(x) + "|" + n(y) + "|60|40</rect></obj>";
         } else if (kind == 16) {
-            text += head + QStringLiteral("act=\"rectangle\" fill=\"true\">");
+            text += "act=\"rectangle\" fill=\"true\">";
             for (const QPoint p : {QPoint(0, 0), QPoint(50, 0), QPoint(50, 30), QPoint(0, 30), QPoint(0, 0)})
-                text += QStringLiteral("<po>%1|%2</po>").arg(x + p.x()).arg(y + p.y());
-            text += QStringLiteral("</obj>");
+                text += "<po>" + n(x + p.x()) + "|" + n(y + p.y()) + "</po>";
+            text += "</obj>";
         } else if (kind == 18 && i > 10) {
-            text += head + QStringLiteral("act=\"delete\"><id>s%1</id></obj>").arg(i - 5);
+            text += "act=\"delete\"><id>s" + n(i - 5) + "</id></obj>";
         } else {
-            text += head + QStringLiteral("act=\"add\"><id>s%1</id></obj>").arg(std::max(0, i - 7));
+            text += "act=\"add\"><id>s" + n(std::max(0, i - 7)) + "</id></obj>";
         }
     }
-    return text + QStringLiteral("</lesson>");
+    return text + "</lesson>";
+}
+
+// The lesson file as LessonScriptReader::scramble() makes it with the key 17|40, from bytes.
+QByteArray scrambledLesson(int commands)
+{
+    QByteArray text = lessonScript(commands).toBase64();
+    text.insert(std::min<qsizetype>(40, text.size()), '*');
+    text.insert(std::min<qsizetype>(17, text.size()), '*');
+    return text;
 }
 
 // Waits until `done` holds after a frame of the window has been shown.
@@ -98,11 +110,12 @@ bool waitForFrame(QQuickWindow &window, const std::function<bool()> &done, int t
     return ok;
 }
 
-void BM_DrawnLesson20000(benchmark::State &state)
+void BM_DrawnLesson(benchmark::State &state)
 {
+    const int commands = int(state.range(0));
     qint64 served = 0;
-    ServerThread server([&served](ScriptedServer &http) {
-        const QByteArray lesson = LessonScriptReader::scramble(lessonScript(), 17, 40).toUtf8();
+    ServerThread server([&served, commands](ScriptedServer &http) {
+        const QByteArray lesson = scrambledLesson(commands);
         const QByteArray mp3 = server::silentMp3(kSeconds);
         const QByteArray board =
             server::SwfMedia::lessonBoard(QStringLiteral("Ders"), QStringLiteral("grid"));
@@ -129,7 +142,7 @@ void BM_DrawnLesson20000(benchmark::State &state)
     window.show();
     Server::SERVER_XML_PASSWORD = server.base() + QStringLiteral("crypt");
 
-    double tapMs = 0, tapStall = 0, seekMs = 0, seekStall = 0;
+    double tapMs = 0, tapStall = 0, seekMs = 0, seekStall = 0, tapPeakMb = 0, seekPeakMb = 0;
     int failures = 0;
     for (auto _ : state) {
         StallMeter meter;
@@ -163,6 +176,8 @@ void BM_DrawnLesson20000(benchmark::State &state)
             state.SkipWithError("the lesson did not show");
             return;
         }
+        if (tapPeakMb == 0) // the first run: no seek before it
+            tapPeakMb = double(zeq::bench::peakRssKb()) / 1024;
         PanelVelmorVideo *panel = player.panel();
         // A seek goes to the start while the audio's length is unknown.
         waitForFrame(window, [&] { return panel->duration() > 0; });
@@ -177,17 +192,46 @@ void BM_DrawnLesson20000(benchmark::State &state)
         waitForFrame(window, [&] { return !panel->canvas()->isRepainting(); });
         seekMs = clock.nsecsElapsed() / 1e6;
         seekStall = std::max(seekStall, meter.stopMs());
-        state.counters["shapes_after_seek"] = double(panel->canvas()->shapes(ViewSWF::Layer::Drawing).size());
+        if (seekPeakMb == 0)
+            seekPeakMb = double(zeq::bench::peakRssKb()) / 1024;
+        state.counters["shapes_after_seek"] = double(panel->canvas()->shapeCount(ViewSWF::Layer::Drawing));
     }
-    state.counters["commands"] = kCommands;
+    state.counters["commands"] = commands;
     state.counters["served_MB"] = double(served) / (1 << 20);
     state.counters["tap_to_first_frame_ms"] = tapMs;
+    state.counters["tap_to_first_frame_us_per_command"] = tapMs * 1000 / commands;
     state.counters["tap_longest_ui_stall_ms"] = tapStall;
     state.counters["seek_to_end_ms"] = seekMs;
     state.counters["seek_longest_ui_stall_ms"] = seekStall;
+    state.counters["peak_rss_at_first_frame_MB"] = tapPeakMb;
+    state.counters["peak_rss_after_first_seek_MB"] = seekPeakMb;
+    state.counters["peak_rss_MB"] = double(zeq::bench::peakRssKb()) / 1024;
     state.counters["failures"] = failures;
 }
-BENCHMARK(BM_DrawnLesson20000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_DrawnLesson)->Arg(2000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The script reader alone on the same lesson file: time per command and the peak memory above the process
+// before it (run it in a process of its own for that figure).
+void BM_ReadLessonScript(benchmark::State &state)
+{
+    const int commands = int(state.range(0));
+    QByteArray lesson = scrambledLesson(commands);
+    const QByteArray key = R"({"crypt_key":"17|40"})";
+    const long before = zeq::bench::peakRssKb();
+    size_t read = 0;
+    for (auto _ : state) {
+        const auto script = LessonScriptReader::read(lesson, key);
+        read = script ? script->commands.size() : 0;
+    }
+    if (read == 0)
+        state.SkipWithError("the script did not read");
+    state.counters["commands_read"] = double(read);
+    state.counters["s_per_million_commands"] =
+        benchmark::Counter(double(read) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["peak_rss_growth_MB"] = double(zeq::bench::peakRssKb() - before) / 1024;
+    state.counters["file_MB"] = double(lesson.size()) / (1 << 20);
+}
+BENCHMARK(BM_ReadLessonScript)->Arg(2000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

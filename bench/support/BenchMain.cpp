@@ -1,5 +1,7 @@
 #include "BenchMain.h"
 
+#include "system/AllocatorArenas.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -18,6 +20,9 @@ QStringList &quietTexts()
 
 int runBenchmarks(int argc, char **argv, const QStringList &quiet, const std::function<void()> &before)
 {
+    // As the app starts; ZEQ_BENCH_ALL_ARENAS keeps the allocator's own default, to compare.
+    if (!qEnvironmentVariableIsSet("ZEQ_BENCH_ALL_ARENAS"))
+        platform::limitAllocatorArenas();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     quietTexts() = quiet;

@@ -4,6 +4,7 @@
 #include "app/controls/media/MediaViewers.h"
 #include "app/screens/ZEQWebview.h"
 #include "plugins/FeaturePlugins.h"
+#include "system/AllocatorArenas.h"
 #include "system/ProcessStart.h"
 #include "tools/Logger.h"
 
@@ -168,6 +169,7 @@ int main(int argc, char *argv[])
 {
     // Before anything can sleep: the first-frame report counts from the process's start.
     zeq::platform::ProcessStart::record();
+    zeq::platform::limitAllocatorArenas();
     // What the web engine needs before the GUI application exists; the engine itself loads later.
     zeq::ZEQWebview::prepareProcess();
     // The app's Controls style, named through the environment: a launch then needs no link to the

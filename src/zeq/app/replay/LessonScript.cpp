@@ -195,6 +195,107 @@ std::optional<DrawCommand> readCommand(QXmlStreamReader &xml)
     return c;
 }
 
+// The script from its Base64 text, the key's two characters already taken out.
+std::optional<QString> decodeScript(const QByteArray &ascii, QString *error)
+{
+    const auto decoded = QByteArray::fromBase64Encoding(ascii, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) {
+        setError(error, QStringLiteral("the lesson text is not Base64 (wrong key?)"));
+        return std::nullopt;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString script = utf8.decode(*decoded);
+    if (utf8.hasError()) {
+        setError(error, QStringLiteral("the unscrambled lesson is not UTF-8 text (wrong key?)"));
+        return std::nullopt;
+    }
+    return script;
+}
+
+// The same kept as UTF-8 bytes, checked a slice at a time: no UTF-16 copy of a long script.
+std::optional<QByteArray> decodeScriptBytes(const QByteArray &ascii, QString *error)
+{
+    auto result = QByteArray::fromBase64Encoding(ascii, QByteArray::AbortOnBase64DecodingErrors);
+    if (!result) {
+        setError(error, QStringLiteral("the lesson text is not Base64 (wrong key?)"));
+        return std::nullopt;
+    }
+    QByteArray decoded = std::move(result.decoded);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    constexpr qsizetype slice = 1 << 16;
+    for (qsizetype at = 0; at < decoded.size() && !utf8.hasError(); at += slice)
+        static_cast<void>(QString(utf8.decode(QByteArrayView(decoded).sliced(at, std::min(slice, decoded.size() - at)))));
+    if (utf8.hasError()) {
+        setError(error, QStringLiteral("the unscrambled lesson is not UTF-8 text (wrong key?)"));
+        return std::nullopt;
+    }
+    return decoded;
+}
+
+// The removal positions of a key reply.
+std::optional<std::pair<qsizetype, qsizetype>> readKey(const QByteArray &keyReply, QString *error)
+{
+    QJsonParseError jsonError;
+    const QJsonDocument doc = QJsonDocument::fromJson(keyReply, &jsonError);
+    if (!doc.isObject()) {
+        setError(error, QStringLiteral("the key reply is not a JSON object"));
+        return std::nullopt;
+    }
+    const QJsonValue key = doc.object().value(QStringLiteral("crypt_key"));
+    if (!key.isString()) {
+        setError(error, QStringLiteral("the key reply has no crypt_key text"));
+        return std::nullopt;
+    }
+    const QStringList parts = key.toString().split(u'|');
+    qsizetype p1 = 0;
+    qsizetype p2 = 0;
+    if (parts.size() != 2 || !parsePosition(parts[0], p1) || !parsePosition(parts[1], p2)) {
+        setError(error, QStringLiteral("crypt_key is not two positions separated by |"));
+        return std::nullopt;
+    }
+    return std::pair{p1, p2};
+}
+
+bool isAscii(const QByteArray &bytes)
+{
+    return std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; });
+}
+
+// An ASCII file, as a Base64 one is, has its characters as its bytes: the key's two are taken out of the
+// bytes themselves, without a UTF-16 copy of the whole file and two more of it.
+std::optional<QByteArray> removeKeyCharacters(const QByteArray &lessonFile, qsizetype p1, qsizetype p2,
+                                              QString *error)
+{
+    QByteArray text = lessonFile.trimmed();
+    if (p1 >= text.size()) {
+        setError(error, QStringLiteral("first removal position %1 lies beyond the lesson text of %2 characters")
+                            .arg(p1)
+                            .arg(text.size()));
+        return std::nullopt;
+    }
+    text.remove(p1, 1);
+    if (p2 >= text.size()) {
+        setError(error,
+                 QStringLiteral("second removal position %1 lies beyond the shortened text of %2 characters")
+                     .arg(p2)
+                     .arg(text.size()));
+        return std::nullopt;
+    }
+    text.remove(p2, 1);
+    return text;
+}
+
+// Whether the script's XML declaration names an encoding: a text read as a QString ignores it, bytes
+// would follow it, so such a script is read as a QString.
+bool declaresEncoding(const QByteArray &script)
+{
+    const qsizetype start = script.indexOf("<?xml");
+    if (start < 0 || script.left(start).trimmed().size() > 3) // at most a byte order mark before it
+        return false;
+    const qsizetype end = script.indexOf("?>", start);
+    return end > start && QByteArrayView(script).sliced(start, end - start).contains("encoding");
+}
+
 } // namespace
 
 std::optional<QString> LessonScriptReader::unscramble(const QString &lessonText, qsizetype p1, qsizetype p2,
@@ -222,40 +323,18 @@ std::optional<QString> LessonScriptReader::unscramble(const QString &lessonText,
         setError(error, QStringLiteral("the lesson text is not Base64"));
         return std::nullopt;
     }
-    const auto decoded = QByteArray::fromBase64Encoding(ascii, QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded) {
-        setError(error, QStringLiteral("the lesson text is not Base64 (wrong key?)"));
-        return std::nullopt;
-    }
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString script = utf8.decode(*decoded);
-    if (utf8.hasError()) {
-        setError(error, QStringLiteral("the unscrambled lesson is not UTF-8 text (wrong key?)"));
-        return std::nullopt;
-    }
-    return script;
+    return decodeScript(ascii, error);
 }
 
 std::optional<QString> LessonScriptReader::unscramble(const QByteArray &lessonFile,
                                                       const QByteArray &keyReply, QString *error)
 {
-    QJsonParseError jsonError;
-    const QJsonDocument doc = QJsonDocument::fromJson(keyReply, &jsonError);
-    if (!doc.isObject()) {
-        setError(error, QStringLiteral("the key reply is not a JSON object"));
+    const auto key = readKey(keyReply, error);
+    if (!key)
         return std::nullopt;
-    }
-    const QJsonValue key = doc.object().value(QStringLiteral("crypt_key"));
-    if (!key.isString()) {
-        setError(error, QStringLiteral("the key reply has no crypt_key text"));
-        return std::nullopt;
-    }
-    const QStringList parts = key.toString().split(u'|');
-    qsizetype p1 = 0;
-    qsizetype p2 = 0;
-    if (parts.size() != 2 || !parsePosition(parts[0], p1) || !parsePosition(parts[1], p2)) {
-        setError(error, QStringLiteral("crypt_key is not two positions separated by |"));
-        return std::nullopt;
+    if (isAscii(lessonFile)) {
+        const auto text = removeKeyCharacters(lessonFile, key->first, key->second, error);
+        return text ? decodeScript(*text, error) : std::nullopt;
     }
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8.decode(lessonFile);
@@ -263,14 +342,13 @@ std::optional<QString> LessonScriptReader::unscramble(const QByteArray &lessonFi
         setError(error, QStringLiteral("the lesson file is not text"));
         return std::nullopt;
     }
-    return unscramble(text, p1, p2, error);
+    return unscramble(text, key->first, key->second, error);
 }
 
-std::optional<LessonScript> LessonScriptReader::parse(const QString &scriptText, QString *error)
+namespace {
+
+std::optional<LessonScript> parseXml(QXmlStreamReader &xml, QString *error)
 {
-    QString text = scriptText;
-    text.replace(u',', u'.');
-    QXmlStreamReader xml(text);
     LessonScript script;
     bool hasInfo = false;
     if (!xml.readNextStartElement()) {
@@ -322,13 +400,37 @@ std::optional<LessonScript> LessonScriptReader::parse(const QString &scriptText,
     return script;
 }
 
+} // namespace
+
+std::optional<LessonScript> LessonScriptReader::parse(QString text, QString *error)
+{
+    text.replace(u',', u'.');
+    QXmlStreamReader xml(text);
+    return parseXml(xml, error);
+}
+
 std::optional<LessonScript> LessonScriptReader::read(const QByteArray &lessonFile, const QByteArray &keyReply,
                                                      QString *error)
 {
-    const auto text = unscramble(lessonFile, keyReply, error);
+    if (!isAscii(lessonFile)) {
+        auto text = unscramble(lessonFile, keyReply, error);
+        return text ? parse(std::move(*text), error) : std::nullopt;
+    }
+    const auto key = readKey(keyReply, error);
+    if (!key)
+        return std::nullopt;
+    const auto text = removeKeyCharacters(lessonFile, key->first, key->second, error);
     if (!text)
         return std::nullopt;
-    return parse(*text, error);
+    auto script = decodeScriptBytes(*text, error);
+    if (!script)
+        return std::nullopt;
+    if (declaresEncoding(*script))
+        return parse(QStringDecoder(QStringDecoder::Utf8).decode(*script), error);
+    // Read straight from the UTF-8 bytes; a comma is one byte there and never part of another character.
+    script->replace(',', '.');
+    QXmlStreamReader xml(*script);
+    return parseXml(xml, error);
 }
 
 QFuture<LessonReadResult> LessonScriptReader::readInBackground(QByteArray lessonFile, QByteArray keyReply)

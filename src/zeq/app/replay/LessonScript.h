@@ -42,7 +42,7 @@ public:
     [[nodiscard]] static std::optional<QString> unscramble(const QString &lessonText, qsizetype p1,
                                                            qsizetype p2, QString *error = nullptr);
     // Parses a script text (decimal commas are read as points).
-    [[nodiscard]] static std::optional<LessonScript> parse(const QString &scriptText,
+    [[nodiscard]] static std::optional<LessonScript> parse(QString scriptText,
                                                            QString *error = nullptr);
     // unscramble() then parse().
     [[nodiscard]] static std::optional<LessonScript>

@@ -3,6 +3,7 @@
 #include "BandPainter.h"
 
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtMath>
 
@@ -36,17 +37,44 @@ void paintPage(QImage &image, qreal pixelScale, const movie::Movie *movie, QPoin
     paintMovieAt(p, movie, position, scale);
 }
 
-// Paints shapes [begin, end) into an image already holding what lies under them.
+// Makes the missing paths of shapes [begin, end), side by side when there are many.
+void restorePaths(const std::vector<ReplayShapePtr> &shapes, size_t begin, size_t end)
+{
+    std::vector<ReplayShape *> missing;
+    for (size_t i = begin; i < end; ++i)
+        if (shapes[i]->pathMissing())
+            missing.push_back(shapes[i].get());
+    if (missing.size() < ReplayScene::PARALLEL_PATHS_FROM)
+        std::for_each(missing.begin(), missing.end(), [](ReplayShape *shape) { shape->restorePath(); });
+    else
+        QtConcurrent::blockingMap(missing, [](ReplayShape *shape) { shape->restorePath(); });
+}
+
+// Paints shapes [begin, end) into an image already holding what lies under them, a slice at a time: a
+// slice's paths are made, painted, and those below the layer's topmost KEPT_PATHS dropped again, so a
+// long lesson holds only a slice's paths at once beside the kept ones.
 void paintShapes(QImage &image, qreal pixelScale, const std::vector<ReplayShapePtr> &shapes, size_t begin,
                  size_t end)
 {
-    BandPainter::paint(
-        image, pixelScale, begin, end,
-        [&shapes](size_t i) {
-            const qreal margin = shapes[i]->width / 2;
-            return shapes[i]->path.controlPointRect().adjusted(-margin, -margin, margin, margin);
-        },
-        [&shapes](size_t i, QPainter &p) { shapes[i]->paint(p); });
+    const size_t n = shapes.size();
+    const size_t keepFrom = n > ReplayLayerCache::KEPT_PATHS ? n - ReplayLayerCache::KEPT_PATHS : 0;
+    for (size_t from = begin; from < end; from += ReplayLayerCache::BAKE_SLICE) {
+        const size_t to = std::min(end, from + ReplayLayerCache::BAKE_SLICE);
+        restorePaths(shapes, from, to);
+        BandPainter::paint(
+            image, pixelScale, from, to,
+            [&shapes](size_t i) {
+                const qreal margin = shapes[i]->width / 2;
+                return shapes[i]->path.controlPointRect().adjusted(-margin, -margin, margin, margin);
+            },
+            [&shapes](size_t i, QPainter &p) { shapes[i]->paint(p); });
+        for (size_t i = from; i < std::min(to, keepFrom); ++i)
+            shapes[i]->dropPath();
+    }
+    // Shapes baked before that have now sunk below the kept ones.
+    const size_t sunkFrom = begin > ReplayLayerCache::KEPT_PATHS ? begin - ReplayLayerCache::KEPT_PATHS : 0;
+    for (size_t i = sunkFrom; i < std::min(begin, keepFrom); ++i)
+        shapes[i]->dropPath();
 }
 
 } // namespace
@@ -198,14 +226,13 @@ void ReplayLayerCache::startRepaint(qreal pixelScale)
     const QSize size = pixels(pixelScale);
     const QPointF position = m_scene.moviePosition();
     const qreal movieScale = m_scene.movieScale();
-    // The paths not made yet are made by the worker too; reading a shape's path waits for it meanwhile.
-    std::vector<ReplayScene::PendingPath> pending =
-        m_scene.takePending([this] { m_repaint.waitForFinished(); });
+    // The paths not made yet are made by the worker as it bakes them; reading a shape's path waits for it
+    // meanwhile.
+    static_cast<void>(m_scene.takePending([this] { m_repaint.waitForFinished(); }));
     m_repaintPending = true;
     m_repaint.setFuture(QtConcurrent::run(
         &m_repaintPool, [job, graphics = std::move(graphics), drawing = std::move(drawing), movie, size,
-                         position, movieScale, pending = std::move(pending)]() mutable {
-            ReplayScene::buildPaths(pending);
+                         position, movieScale]() mutable {
             job.under = QImage(size, QImage::Format_ARGB32_Premultiplied);
             paintPage(job.under, job.scale, movie.get(), position, movieScale);
             paintShapes(job.under, job.scale, graphics, 0, graphics.size());

@@ -18,6 +18,12 @@ namespace zeq {
 // zoom) may run on a worker thread while frames go on showing the last picture.
 class ReplayLayerCache {
 public:
+    // Shapes baked in one go, their paths made just before and dropped just after.
+    static constexpr size_t BAKE_SLICE = 1024;
+    // The topmost shapes of a layer keep their paths once baked (what an eraser or a removal most
+    // likely repaints); those below keep only their source.
+    static constexpr size_t KEPT_PATHS = 2048;
+
     explicit ReplayLayerCache(ReplayScene &scene);
     ~ReplayLayerCache();
     ReplayLayerCache(const ReplayLayerCache &) = delete;

@@ -91,33 +91,43 @@ void ReplayScene::setup(QList<MovieEntry> movies, const LessonInfo &info, bool m
     showInitialMovie();
 }
 
-void ReplayScene::buildPath(const PendingPath &pending)
+void ReplayScene::buildPath(ReplayShape &shape, const ReplayShape::Source &source)
 {
-    QPainterPath &path = pending.shape->path;
-    switch (pending.kind) {
-    case PendingPath::Kind::Polyline:
-    case PendingPath::Kind::Smoothed:
-        path.moveTo(pending.points.first());
-        lineThrough(path, pending.kind == PendingPath::Kind::Smoothed
-                              ? PathSmoothing::simplify(pending.points)
-                              : pending.points);
+    using Kind = ReplayShape::Source::Kind;
+    QPainterPath &path = shape.path;
+    switch (source.kind) {
+    case Kind::Polyline:
+    case Kind::Smoothed:
+        path.moveTo(source.points.first());
+        lineThrough(path, source.kind == Kind::Smoothed ? PathSmoothing::simplify(source.points) : source.points);
         break;
-    case PendingPath::Kind::Arrow:
-        drawArrow(*pending.shape, pending.points.at(0), pending.points.at(1), pending.size);
+    case Kind::Arrow:
+        drawArrow(shape, source.points.at(0), source.points.at(1), source.size);
         break;
-    case PendingPath::Kind::Ellipse:
-        path.addEllipse(pending.box);
+    case Kind::Ellipse:
+        path.addEllipse(source.box);
         break;
     }
+}
+
+void ReplayScene::buildPath(const PendingPath &pending)
+{
+    pending.shape->restorePath();
+}
+
+void ReplayScene::addPending(const ReplayShapePtr &shape, ReplayShape::Source source)
+{
+    shape->setSource(std::move(source));
+    m_pending.push_back({shape});
 }
 
 void ReplayScene::buildPaths(std::vector<PendingPath> &pending)
 {
     // Each path belongs to one shape only, so they can be made on several threads at once.
     if (pending.size() < PARALLEL_PATHS_FROM)
-        std::for_each(pending.begin(), pending.end(), &ReplayScene::buildPath);
+        std::for_each(pending.begin(), pending.end(), [](const PendingPath &p) { buildPath(p); });
     else
-        QtConcurrent::blockingMap(pending, &ReplayScene::buildPath);
+        QtConcurrent::blockingMap(pending, [](const PendingPath &p) { buildPath(p); });
     pending.clear();
 }
 
@@ -131,12 +141,20 @@ void ReplayScene::buildPaths() const
         buildPaths(m_pending);
 }
 
+namespace {
+void restoreDropped(const std::vector<ReplayShapePtr> &shapes)
+{
+    for (const ReplayShapePtr &shape : shapes)
+        shape->restorePath();
+}
+} // namespace
+
 std::vector<ReplayScene::PendingPath> ReplayScene::takePending(std::function<void()> wait)
 {
     std::vector<PendingPath> pending = std::move(m_pending);
     m_pending.clear();
-    if (!pending.empty())
-        m_waitPaths = std::move(wait);
+    // The worker also makes and drops the paths of the shapes it bakes: any path read waits for it.
+    m_waitPaths = std::move(wait);
     return pending;
 }
 
@@ -148,6 +166,7 @@ std::vector<ReplayShapePtr> &ReplayScene::layerShapes(Layer layer)
 const std::vector<ReplayShapePtr> &ReplayScene::shapes(Layer layer) const
 {
     buildPaths();
+    restoreDropped(rawShapes(layer));
     return rawShapes(layer);
 }
 
@@ -159,6 +178,8 @@ const std::vector<ReplayShapePtr> &ReplayScene::rawShapes(Layer layer) const
 ReplayShapePtr ReplayScene::currentShape() const
 {
     buildPaths();
+    if (m_shape)
+        m_shape->restorePath();
     return m_shape;
 }
 
@@ -244,10 +265,15 @@ void ReplayScene::addLine(DrawCommand &command, bool immediate)
             m_drawer = pen->at(progress, s->path);
             changed();
         });
-        timeline->setOnComplete([pen, s] {
+        const QList<QPointF> points = command.points;
+        timeline->setOnComplete([pen, s, points] {
             s->clear();
             s->path.moveTo(pen->points.first());
             lineThrough(s->path, pen->points);
+            // The same path as the line drawn at once: it can be dropped once baked and made again.
+            const QPointF a = pen->points.first(), b = points.first();
+            if (a.x() == b.x() && a.y() == b.y())
+                s->source = ReplayShape::Source{ReplayShape::Source::Kind::Smoothed, points, {}, 0};
         });
         startAnimation(std::move(timeline), Layer::Drawing);
         return;
@@ -258,7 +284,7 @@ void ReplayScene::addLine(DrawCommand &command, bool immediate)
         command.points.append({QPointF(p.x() - 1, p.y()), QPointF(p.x(), p.y() - 1),
                                QPointF(p.x() + 1, p.y()), QPointF(p.x(), p.y() + 1)});
     }
-    m_pending.push_back({shape, PendingPath::Kind::Smoothed, command.points, {}, 0});
+    addPending(shape, {ReplayShape::Source::Kind::Smoothed, command.points, {}, 0});
     // Smoothing keeps the last point where it is.
     m_drawer = command.points.constLast();
 }
@@ -344,7 +370,7 @@ void ReplayScene::addEraser(DrawCommand &command, bool immediate)
         startAnimation(std::move(timeline), Layer::Drawing);
         return;
     }
-    m_pending.push_back({shape, PendingPath::Kind::Polyline, command.points, {}, 0});
+    addPending(shape, {ReplayShape::Source::Kind::Polyline, command.points, {}, 0});
     m_drawer = command.points.constLast();
 }
 
@@ -386,7 +412,7 @@ void ReplayScene::addArrow(const DrawCommand &command, bool immediate)
         return;
     }
     m_drawer = e;
-    m_pending.push_back({shape, PendingPath::Kind::Arrow, {s, e}, {}, size});
+    addPending(shape, {ReplayShape::Source::Kind::Arrow, {s, e}, {}, size});
 }
 
 void ReplayScene::addFigure(const DrawCommand &command, bool immediate, qsizetype corners)
@@ -416,7 +442,7 @@ void ReplayScene::addFigure(const DrawCommand &command, bool immediate, qsizetyp
         startAnimation(std::move(timeline), layer);
         return;
     }
-    m_pending.push_back({shape, PendingPath::Kind::Polyline, points, {}, 0});
+    addPending(shape, {ReplayShape::Source::Kind::Polyline, points, {}, 0});
     m_drawer = points.last();
 }
 
@@ -440,7 +466,7 @@ void ReplayScene::addCircle(const DrawCommand &command, bool immediate)
         return;
     }
     m_circle = box.size();
-    m_pending.push_back({shape, PendingPath::Kind::Ellipse, {}, box, 0});
+    addPending(shape, {ReplayShape::Source::Kind::Ellipse, {}, box, 0});
 }
 
 void ReplayScene::removeShape(const QString &name)

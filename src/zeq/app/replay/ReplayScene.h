@@ -44,7 +44,7 @@ public:
 
     [[nodiscard]] const LessonInfo &info() const { return m_info; }
     [[nodiscard]] bool mobile() const { return m_mobile; }
-    // The shapes of a layer, bottom first, their paths complete.
+    // The shapes of a layer, bottom first, their paths complete (dropped ones made again).
     [[nodiscard]] const std::vector<ReplayShapePtr> &shapes(Layer layer) const;
     // The same with paths possibly still pending, for a painter that builds them itself.
     [[nodiscard]] const std::vector<ReplayShapePtr> &rawShapes(Layer layer) const;
@@ -63,20 +63,17 @@ public:
     // Changes whenever a layer must be painted anew (not when shapes are only added on top).
     [[nodiscard]] quint64 epoch(Layer layer) const { return m_epoch[layer == Layer::Graphics ? 0 : 1]; }
 
-    // A shape drawn at once whose path is still to be built from its command.
+    // A shape drawn at once whose path is still to be built from its source.
     struct PendingPath {
-        enum class Kind { Polyline, Smoothed, Arrow, Ellipse };
         ReplayShapePtr shape;
-        Kind kind = Kind::Polyline;
-        QList<QPointF> points; // the corners, the points to smooth, or the arrow's two ends
-        QRectF box;            // an ellipse's
-        qreal size = 0;        // an arrow's
     };
     // Builds every path still pending; waits for those handed to a worker.
     void buildPaths() const;
     // Hands the pending paths to a worker; `wait` blocks until the worker has built them.
     [[nodiscard]] std::vector<PendingPath> takePending(std::function<void()> wait);
     static void buildPaths(std::vector<PendingPath> &pending);
+    // Makes a shape's path from its source, as drawing it at once does.
+    static void buildPath(ReplayShape &shape, const ReplayShape::Source &source);
     // Whether cleared shapes are kept for a worker to free (takeDropped) instead of freed at once.
     void setKeepDropped(bool on) { m_keepDropped = on; }
     [[nodiscard]] std::vector<std::shared_ptr<std::vector<ReplayShapePtr>>> takeDropped();
@@ -113,6 +110,7 @@ private:
     void invalidate(Layer layer);
     void changed() const;
     static void buildPath(const PendingPath &pending);
+    void addPending(const ReplayShapePtr &shape, ReplayShape::Source source);
 
     QList<MovieEntry> m_movies;
     LessonInfo m_info;

@@ -1,10 +1,34 @@
 #include "ReplayShape.h"
 
+#include "ReplayScene.h"
 #include "StrokeRenderer.h"
 
 #include <QPainter>
 
 namespace zeq {
+
+void ReplayShape::restorePath()
+{
+    if (!m_missing)
+        return;
+    m_missing = false;
+    ReplayScene::buildPath(*this, *source);
+}
+
+void ReplayShape::dropPath()
+{
+    if (m_missing || !source)
+        return;
+    path = QPainterPath();
+    m_missing = true;
+}
+
+void ReplayShape::setSource(Source from)
+{
+    source = std::move(from);
+    path = QPainterPath();
+    m_missing = true;
+}
 
 void ReplayShape::paint(QPainter &painter) const
 {

@@ -56,6 +56,8 @@ public:
         return m_scene.shapes(layer);
     }
     [[nodiscard]] QPointF pen() const { return m_scene.pen(); }
+    // How many shapes a layer holds, their paths left as they are.
+    [[nodiscard]] size_t shapeCount(Layer layer) const { return m_scene.rawShapes(layer).size(); }
     [[nodiscard]] ReplayShapePtr currentShape() const { return m_scene.currentShape(); }
     [[nodiscard]] bool hasAnimation() const { return m_scene.hasAnimation(); }
     [[nodiscard]] bool isAnimationPaused() const { return m_scene.isAnimationPaused(); }

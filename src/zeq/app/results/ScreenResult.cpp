@@ -38,13 +38,15 @@ std::optional<QVariantList> ScreenResult::readFilterItems(const QJsonValue &valu
 
 void ScreenResult::rowsChanged()
 {
-    QStringList names;
-    names.reserve(m_rows.count());
-    for (const ResultRow &row : m_rows.records())
-        names.append(row.name);
-    if (names == m_searchNames)
+    // Rows only grow by pages or start again from none: a page adds its own names only, so paging to
+    // the end of a long list stays linear.
+    const auto &rows = m_rows.records();
+    if (rows.size() < m_searchNames.size())
+        m_searchNames.clear();
+    else if (rows.size() == m_searchNames.size())
         return;
-    m_searchNames = names;
+    for (qsizetype i = m_searchNames.size(); i < rows.size(); ++i)
+        m_searchNames.append(rows[i].name);
     emit searchNamesChanged();
 }
 

@@ -16,6 +16,8 @@ private slots:
     void badPackage_data();
     void badPackage();
     void readsUtf8Script();
+    void readGivesWhatParseGives_data();
+    void readGivesWhatParseGives();
     void decimalComma();
     void farPointsKeptNearStage_data();
     void farPointsKeptNearStage();
@@ -146,6 +148,36 @@ void TestLessonScript::readsUtf8Script()
     QVERIFY(lesson);
     QCOMPARE(lesson->commands.size(), size_t(1));
     QCOMPARE(lesson->commands[0].id, QStringLiteral("çizgi ğüşıöÇ"));
+}
+
+void TestLessonScript::readGivesWhatParseGives_data()
+{
+    // A package is read from its UTF-8 bytes; the script text parsed on its own must give the same.
+    QTest::addColumn<QString>("script");
+    const QString body = QStringLiteral("<ders><info>100,5|50|1</info><obj t1=\"0,5\" act=\"line\" "
+                                        "name=\"çizgi ğüşıöÇ\"><po>1,25|2</po><po>3|4,5</po></obj></ders>");
+    QTest::newRow("plain") << body;
+    QTest::newRow("byte order mark") << QChar(0xFEFF) + body;
+    QTest::newRow("UTF-8 declared") << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + body;
+    // A text ignores a declared encoding; bytes would follow it.
+    QTest::newRow("other encoding declared")
+        << QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-9\"?>") + body;
+}
+
+void TestLessonScript::readGivesWhatParseGives()
+{
+    QFETCH(QString, script);
+    const auto parsed = LessonScriptReader::parse(script);
+    const auto read = LessonScriptReader::read(LessonScriptReader::scramble(script, 5, 12).toUtf8(),
+                                               key(QStringLiteral("5|12")));
+    QVERIFY(parsed);
+    QVERIFY(read);
+    QCOMPARE(read->info, parsed->info);
+    QCOMPARE(read->commands.size(), size_t(1));
+    QCOMPARE(read->commands[0].id, QStringLiteral("çizgi ğüşıöÇ"));
+    QCOMPARE(read->commands[0].id, parsed->commands[0].id);
+    QCOMPARE(read->commands[0].points, parsed->commands[0].points);
+    QCOMPARE(read->commands[0].startTime, parsed->commands[0].startTime);
 }
 
 void TestLessonScript::decimalComma()

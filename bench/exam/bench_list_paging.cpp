@@ -1,0 +1,148 @@
+// The exam and results lists paged to their end from the demo server on loopback, with N more exams
+// (and, for the results list, an attempt at each) than the seed holds: the time from the first page asked
+// to the last page in. Paging costs the page, so 5,000 exams should take at most 10 × the time of 500.
+
+#include "BenchMain.h"
+#include "TestServer.h"
+#include "app/Main.h"
+#include "app/consts/Server.h"
+#include "app/exam/ScreenExam.h"
+#include "app/results/ScreenResult.h"
+#include "app/tools/User.h"
+#include "device/AppPaths.h"
+#include "net/Reachability.h"
+#include "tools/Logger.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+
+using namespace zeq;
+
+namespace {
+
+// The added exams' ids start here, well past the seed's.
+constexpr int kFirstAddedId = 100000;
+
+struct Demo {
+    QTemporaryDir data;
+    server::test::TestServer server;
+    server::test::Session session;
+    int added = -1;
+
+    Demo()
+    {
+        platform::AppPaths::setDataDir(data.path());
+        Logger::setSink([](const QString &) {}); // each reply is logged whole: not what is measured
+        session = server.login(QStringLiteral("ogrenci@ornek.com"), QStringLiteral("ogrenci1234"));
+        Server::setPublisher(
+            QJsonObject{{"BASE", QStringLiteral("http://127.0.0.1:%1/api.php").arg(server.port())},
+                        {"VERSION", "1.0.0"},
+                        {"COLOR", "0x325E81"},
+                        {"PUBLISHER", "Demo"},
+                        {"APP", "com.example.demo"},
+                        {"PREFIX", "demo"},
+                        {"INKREEL_APP_BUNDLE", "none"},
+                        {"BASE_INKREEL_VIDEO", "none"},
+                        {"BASE_WEBVIEW_EXAM", "none"}});
+        platform::Reachability::setForced(true);
+        User::id = session.id;
+        User::token = session.token;
+        Main::create();
+    }
+
+    // Makes the added exams exactly `count` copies of the first seeded one, each joined and finished by
+    // the student a minute apart.
+    void addExams(int count)
+    {
+        if (count == added)
+            return;
+        server.exec(QStringLiteral("DELETE FROM attempts WHERE exam_id >= %1").arg(kFirstAddedId));
+        server.exec(QStringLiteral("DELETE FROM exams WHERE id >= %1").arg(kFirstAddedId));
+        server.exec(QStringLiteral(
+            "INSERT INTO exams (id, name, sort, branch_id, type_id, infinite, infinite_description, start_at, "
+            "end_at, unlimited, unlimited_description, is_duration, duration, duration_description, result_type, "
+            "calc, announced, show_answer, is_rank, is_user_result, is_rating, options) "
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+            "SELECT %1 + n.i, 'Sayfa Denemesi ' || n.i, %1 + n.i, e.branch_id, e.type_id, e.infinite, "
+            "e.infinite_description, e.start_at, e.end_at, e.unlimited, e.unlimited_description, e.is_duration, "
+            "e.duration, e.duration_description, e.result_type, e.calc, e.announced, e.show_answer, e.is_rank, "
+            "e.is_user_result, e.is_rating, e.options FROM n, exams e WHERE e.id = (SELECT min(id) FROM exams)")
+                        .arg(kFirstAddedId)
+                        .arg(count));
+        server.exec(QStringLiteral("INSERT INTO attempts (user_id, exam_id, joined_at, finished_at, correct, "
+                                   "wrong, empty, net) SELECT %1, id, "
+                                   "strftime('%Y-%m-%dT%H:%M:%SZ', '2026-01-01', '+' || (id - %2) || ' minutes'), "
+                                   "strftime('%Y-%m-%dT%H:%M:%SZ', '2026-01-01', '+' || (id - %2) || ' minutes'), "
+                                   "0, 0, 0, 0 FROM exams WHERE id >= %2")
+                        .arg(session.id)
+                        .arg(kFirstAddedId));
+        added = count;
+    }
+};
+
+Demo &demo()
+{
+    static Demo d;
+    return d;
+}
+
+bool waitFor(const std::function<bool()> &done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    return done();
+}
+
+// Shows the list and asks page after page until one adds nothing; the rows then.
+template <typename List> int pageToEnd(List &list)
+{
+    list.transitionInStart();
+    int before = -1;
+    while (waitFor([&] { return !list.busy(); }) && list.rowList().count() != before) {
+        before = list.rowList().count();
+        list.scrolledToEnd();
+    }
+    return list.rowList().count();
+}
+
+template <typename List> void pageList(benchmark::State &state)
+{
+    demo().addExams(int(state.range(0)));
+    int rows = 0;
+    for (auto _ : state) {
+        List list;
+        QElapsedTimer clock;
+        clock.start();
+        rows = pageToEnd(list);
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+    }
+    if (rows < state.range(0))
+        state.SkipWithError("the list ended before the added exams");
+    state.counters["rows"] = rows;
+}
+
+void BM_ExamListToEnd(benchmark::State &state)
+{
+    pageList<ScreenExam>(state);
+}
+
+void BM_ResultListToEnd(benchmark::State &state)
+{
+    pageList<ScreenResult>(state);
+}
+
+BENCHMARK(BM_ExamListToEnd)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ResultListToEnd)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return zeq::bench::runBenchmarks(argc, argv, {}, [] { demo(); });
+}
