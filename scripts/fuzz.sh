@@ -31,10 +31,17 @@ if [ "$TARGET" = swf ] && [ -d "$SHARED" ]; then
     cp -n "$d/test.swf" "$CORPUS/$(basename "$d").swf" 2>/dev/null || true
   done
 fi
+if [ "$TARGET" = swf ]; then
+  # The costly shapes found so far (filter stacks, one shape placed thousands of times through sprites).
+  cp -n "$ROOT"/tests/platform/movie/fuzz-regressions/*.swf "$CORPUS/" 2>/dev/null || true
+fi
 if [ "$TARGET" = lesson ]; then
   # Two bytes of removal positions (none here), then a plain lesson script.
   printf '\000\000<l><info>8|6|1</info><obj t1="0" t2="10" act="line"><po>1|1</po><po>2,5|3</po></obj>\n<obj t1="5" act="add"><id>x</id></obj></l>' \
     >"$CORPUS/seed1"
+  # A colour past every integer.
+  printf '\000\000<l><info>8|6|1</info><obj t1="0" act="line" color="1e20"><po>1|1</po><po>2|3</po></obj></l>' \
+    >"$CORPUS/seed2"
 fi
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="${ASAN_OPTIONS:-allocator_may_return_null=1:detect_leaks=1}"

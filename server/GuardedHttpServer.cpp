@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
+#include <string_view>
 
 namespace zeq::server {
 
@@ -20,6 +22,8 @@ using Clock = std::chrono::steady_clock;
 
 // Waits that the server's stop must be able to cut short are taken in slices of this length.
 constexpr std::chrono::milliseconds kSlice{100};
+// How long a body may pause before it counts as stalled.
+constexpr std::chrono::milliseconds kBodyGrace{250};
 
 void addressOf(int sock, bool peer, std::string &ip, int &port)
 {
@@ -42,13 +46,81 @@ void addressOf(int sock, bool peer, std::string &ip, int &port)
     ip = text.data();
 }
 
+bool isTokenChar(unsigned char c)
+{
+    return std::isalnum(c) || std::strchr("!#$%&'*+-.^_`|~", c) != nullptr;
+}
+
+std::string trimmed(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return std::string(text);
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// True when a request head frames its body one way only: anything that another reader (a proxy in front)
+// could split into requests differently is refused: both a length and chunking, lengths that disagree or
+// are not plain digits, an encoding other than chunked, a name with a space before its colon, a folded
+// line, a NUL.
+bool unambiguousHead(std::string_view head)
+{
+    if (head.find('\0') != std::string_view::npos)
+        return false;
+    std::string length;
+    int encodings = 0;
+    bool first = true;
+    while (!head.empty()) {
+        const std::size_t eol = head.find('\n');
+        std::string_view line = head.substr(0, eol);
+        head = eol == std::string_view::npos ? std::string_view() : head.substr(eol + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (first) {
+            first = false;
+            continue;
+        }
+        if (line.empty())
+            break;
+        if (line.front() == ' ' || line.front() == '\t')
+            return false;
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos || colon == 0)
+            return false;
+        const std::string_view name = line.substr(0, colon);
+        if (!std::all_of(name.begin(), name.end(), [](char c) { return isTokenChar(static_cast<unsigned char>(c)); }))
+            return false;
+        const std::string value = trimmed(line.substr(colon + 1));
+        if (equalsNoCase(name, "Content-Length")) {
+            if (value.empty() || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                return false;
+            if (!length.empty() && length != value)
+                return false;
+            length = value;
+        } else if (equalsNoCase(name, "Transfer-Encoding")) {
+            if (!equalsNoCase(value, "chunked") || ++encodings > 1)
+                return false;
+        }
+    }
+    return !(encodings > 0 && !length.empty());
+}
+
 // One accepted connection as the HTTP library reads and writes it, with every wait bounded by the limits:
 // a request's head must arrive within its time and size, its body within its own; a silence longer than the
 // read gap ends the connection.
 class ConnectionStream final : public httplib::Stream {
 public:
-    ConnectionStream(int sock, const ConnectionLimits &limits, const std::atomic<socket_t> &listener)
-        : m_sock(sock), m_limits(limits), m_listener(listener)
+    ConnectionStream(int sock, const ConnectionLimits &limits, const std::atomic<socket_t> &listener,
+                     std::atomic<int> &stalledBodies)
+        : m_sock(sock), m_limits(limits), m_listener(listener), m_stalledBodies(stalledBodies)
     {
     }
 
@@ -69,8 +141,15 @@ public:
         m_headBytes = 0;
         m_bodyBytes = 0;
         m_tail = 0;
+        m_head.clear();
+        m_ambiguous = false;
         m_phaseDeadline = Clock::now() + m_limits.headTime;
     }
+
+    // The head just read frames its body in a way another reader could take differently.
+    [[nodiscard]] bool ambiguous() const { return m_ambiguous; }
+    // The body stalled while the share of workers for stalled bodies was taken.
+    [[nodiscard]] bool overloaded() const { return m_overloaded; }
 
     [[nodiscard]] bool failed() const { return m_failed; }
     [[nodiscard]] bool closeRequested() const { return m_closeRequested; }
@@ -103,6 +182,9 @@ public:
                     break;
                 }
             }
+            m_head.append(m_buffer.data() + m_begin, n);
+            if (!m_inHead)
+                m_ambiguous = !unambiguousHead(m_head);
             m_headBytes += n;
         } else {
             m_bodyBytes += n;
@@ -143,6 +225,8 @@ private:
 
     bool fill()
     {
+        if (!m_inHead && !waitForBody())
+            return false;
         if (!waitReadable())
             return false;
         const ssize_t got = ::recv(m_sock, m_buffer.data(), m_buffer.size(), 0);
@@ -154,6 +238,25 @@ private:
         m_begin = 0;
         m_end = static_cast<std::size_t>(got);
         return true;
+    }
+
+    // A body that does not arrive within a short grace stalls; stalled bodies may hold only a share of the
+    // workers, so that clients trickling large bodies cannot take every one. Past the share the request is
+    // refused at once.
+    bool waitForBody()
+    {
+        if (pollUntil(POLLIN, std::min(Clock::now() + kBodyGrace, m_phaseDeadline)))
+            return true;
+        const int share = std::max(1, m_limits.maxWorkers / 4);
+        if (m_stalledBodies.fetch_add(1) >= share) {
+            m_stalledBodies.fetch_sub(1);
+            m_overloaded = true;
+            m_failed = true;
+            return false;
+        }
+        const bool ok = waitReadable();
+        m_stalledBodies.fetch_sub(1);
+        return ok;
     }
 
     bool pollUntil(short events, Clock::time_point deadline) const
@@ -176,7 +279,11 @@ private:
     int m_sock;
     const ConnectionLimits &m_limits;
     const std::atomic<socket_t> &m_listener;
+    std::atomic<int> &m_stalledBodies;
     std::array<char, 4096> m_buffer{};
+    std::string m_head;
+    bool m_ambiguous = false;
+    bool m_overloaded = false;
     std::size_t m_begin = 0;
     std::size_t m_end = 0;
     bool m_inHead = true;
@@ -217,6 +324,24 @@ GuardedHttpServer::GuardedHttpServer(ConnectionLimits limits) : m_limits(limits)
     const int maxWorkers = m_limits.maxWorkers;
     new_task_queue = [maxWorkers] { return new GrowingThreadPool(8, maxWorkers); };
     set_payload_max_length(m_limits.maxBodyBytes);
+    // Before any body is read: a head that frames its body ambiguously gets no further.
+    set_pre_routing_handler([](const httplib::Request &, httplib::Response &res) {
+        if (!t_current || !t_current->ambiguous())
+            return HandlerResponse::Unhandled;
+        res.status = 400;
+        res.set_content("Bad request", "text/plain; charset=utf-8");
+        closeAfterReply();
+        return HandlerResponse::Handled;
+    });
+    // A body refused for want of workers reads as a failed read (400) to the library; it is a 503.
+    set_error_handler(HandlerWithResponse([](const httplib::Request &, httplib::Response &res) {
+        if (!t_current || !t_current->overloaded())
+            return HandlerResponse::Unhandled;
+        res.status = 503;
+        res.set_header("Retry-After", "5");
+        res.set_content("Server busy", "text/plain; charset=utf-8");
+        return HandlerResponse::Handled;
+    }));
 }
 
 void GuardedHttpServer::closeAfterReply()
@@ -255,7 +380,7 @@ bool GuardedHttpServer::readBody(const httplib::Request &req, httplib::Response 
 
 bool GuardedHttpServer::process_and_close_socket(socket_t sock)
 {
-    ConnectionStream stream(sock, m_limits, svr_sock_);
+    ConnectionStream stream(sock, m_limits, svr_sock_, m_stalledBodies);
     bool ok = false;
     for (std::size_t left = keep_alive_max_count_; left > 0 && stream.waitForRequest(); --left) {
         stream.beginRequest();

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 
@@ -24,7 +25,8 @@ struct ConnectionLimits {
 // The HTTP server with bounded connections: every request must arrive within the limits above or its
 // connection is closed, request bodies are read through a counting receiver (chunked, sized or unsized
 // alike), and workers are added as connections arrive, up to a cap, so that a few slow clients cannot
-// take every worker.
+// take every worker. Bodies that stall may hold a quarter of the workers; past that they get 503 at once.
+// A head that frames its body ambiguously is refused with 400 before its body is read.
 class GuardedHttpServer : public httplib::Server {
 public:
     explicit GuardedHttpServer(ConnectionLimits limits = {});
@@ -43,6 +45,7 @@ private:
     bool process_and_close_socket(socket_t sock) override;
 
     ConnectionLimits m_limits;
+    std::atomic<int> m_stalledBodies{0};
 };
 
 } // namespace zeq::server

@@ -62,6 +62,14 @@ void loadSamples()
         blur.movie = r.movie;
         samples().push_back(std::move(blur));
     }
+    Sample amplified;
+    amplified.name = "hostile/amplified_edges";
+    amplified.bytes = zeq::swf::test::amplifiedEdgesMovie();
+    const LoadResult a = MovieLoader::load(amplified.bytes);
+    if (a.ok()) {
+        amplified.movie = a.movie;
+        samples().push_back(std::move(amplified));
+    }
 #endif
 }
 

@@ -63,6 +63,9 @@ private slots:
     void requestSizes_data();
     void requestSizes();
     void slowClientsDoNotStarveOthers();
+    void slowBodiesDoNotStarveOthers();
+    void ambiguousFramingRefused_data();
+    void ambiguousFramingRefused();
     void interruptedFirstStartIsFinishedLater_data();
     void interruptedFirstStartIsFinishedLater();
 
@@ -151,6 +154,85 @@ void TestServerLimits::slowClientsDoNotStarveOthers()
     done = true;
     trickle.join();
     QCOMPARE(cutOff, 60);
+}
+
+void TestServerLimits::slowBodiesDoNotStarveOthers()
+{
+    // Three hundred connections announce a megabyte of body and then send a byte every 1.5 s, more than the
+    // server has workers; the ordinary requests made meanwhile are all served, and the stalled bodies past
+    // the server's share for them are told it is busy instead of holding a worker.
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 300; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(m_server->port()));
+        QVERIFY(slow.back()->isOpen());
+        slow.back()->send("POST /api.php?ver=1.0.0&os=android&process=user_login HTTP/1.1\r\nHost: x\r\n"
+                          "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 1048576\r\n\r\n");
+    }
+    std::atomic<bool> done{false};
+    std::thread trickle([&] {
+        for (int round = 0; round < 40 && !done; ++round) {
+            for (auto &c : slow)
+                c->send("a");
+            for (int i = 0; i < 15 && !done; ++i)
+                std::this_thread::sleep_for(100ms);
+        }
+    });
+    std::this_thread::sleep_for(500ms);
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(m_server->get("/publisher.json").status, 200);
+    QVERIFY(m_server
+                ->api(QStringLiteral("user_login"),
+                      {{QStringLiteral("mail"), QStringLiteral("demo@ornek.com")},
+                       {QStringLiteral("password"), TestServer::digest(QStringLiteral("demo1234"))}})
+                .value(QStringLiteral("status"))
+                .toBool());
+    done = true;
+    trickle.join();
+    int busy = 0;
+    for (auto &c : slow)
+        busy += RawConnection::statusOf(c->readUntilClosed(100ms)) == 503 ? 1 : 0;
+    QVERIFY2(busy >= 200, std::to_string(busy).c_str());
+}
+
+void TestServerLimits::ambiguousFramingRefused_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<int>("status");
+    const std::string line = "POST /api.php?ver=1.0.0&os=android&process=user_login HTTP/1.1\r\nHost: x\r\n"
+                             "Content-Type: application/x-www-form-urlencoded\r\nConnection: close\r\n";
+    const std::string form = loginForm();
+    const std::string length = std::to_string(form.size());
+    auto row = [](const char *name, const std::string &request, int status) {
+        QTest::newRow(name) << QByteArray::fromStdString(request) << status;
+    };
+    row("plain length", line + "Content-Length: " + length + "\r\n\r\n" + form, 200);
+    row("the same length twice", line + "Content-Length: " + length + "\r\nContent-Length: " + length +
+                                     "\r\n\r\n" + form, 200);
+    row("length and chunked",
+        line + "Content-Length: " + length + "\r\nTransfer-Encoding: chunked\r\n\r\n" + chunked(form, 7), 400);
+    row("two different lengths",
+        line + "Content-Length: " + length + "\r\nContent-Length: 3\r\n\r\n" + form, 400);
+    row("space before the colon", line + "Content-Length : " + length + "\r\n\r\n" + form, 400);
+    row("signed length", line + "Content-Length: +" + length + "\r\n\r\n" + form, 400);
+    row("unknown encoding", line + "Transfer-Encoding: gzip\r\n\r\n" + form, 400);
+    row("chunked behind another encoding", line + "Transfer-Encoding: gzip, chunked\r\n\r\n" + chunked(form, 7),
+        400);
+    row("folded header", line + "X-Note: a\r\n b\r\nContent-Length: " + length + "\r\n\r\n" + form, 400);
+    row("NUL in a header",
+        line + std::string("X-Note: a\0b\r\n", 13) + "Content-Length: " + length + "\r\n\r\n" + form, 400);
+}
+
+void TestServerLimits::ambiguousFramingRefused()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(int, status);
+    RawConnection connection(m_server->port());
+    QVERIFY(connection.isOpen());
+    QVERIFY(connection.send(request.toStdString()));
+    const std::string reply = connection.readUntilClosed(10s);
+    QCOMPARE(RawConnection::statusOf(reply), status);
+    if (status == 200)
+        QVERIFY2(reply.find("\"status\":true") != std::string::npos, reply.c_str());
 }
 
 void TestServerLimits::interruptedFirstStartIsFinishedLater_data()

@@ -1,5 +1,7 @@
 #include "ScriptedServer.h"
 
+#include <memory>
+
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -150,6 +152,24 @@ void ScriptedServer::send(QTcpSocket *socket, const Reply &reply)
     for (const auto &[name, value] : reply.headers)
         out += "\r\n" + name + ": " + value;
     out += "\r\nConnection: close\r\n\r\n";
+    if (reply.trickleMs > 0) {
+        socket->write(out);
+        QPointer<QTcpSocket> guard(socket);
+        auto *timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        connect(timer, &QTimer::timeout, socket, [guard, timer, sent, body = reply.body] {
+            if (!guard)
+                return;
+            if (*sent >= body.size()) {
+                timer->stop();
+                guard->disconnectFromHost();
+                return;
+            }
+            guard->write(body.mid((*sent)++, 1));
+        });
+        timer->start(reply.trickleMs);
+        return;
+    }
     if (reply.firstBytes < 0 || reply.firstBytes >= reply.body.size()) {
         socket->write(out + reply.body);
         socket->disconnectFromHost();

@@ -30,6 +30,8 @@ public:
         // When >= 0: the headers and this many body bytes go out first, the rest restDelayMs later.
         int firstBytes = -1;
         int restDelayMs = 0;
+        // When > 0: after the headers the body goes out one byte at a time, a byte every trickleMs.
+        int trickleMs = 0;
         QList<QPair<QByteArray, QByteArray>> headers;  // extra response headers
     };
 

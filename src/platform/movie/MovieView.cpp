@@ -309,13 +309,12 @@ void MovieView::paint(QPainter *painter)
     painter->translate(pl.origin);
     painter->scale(pl.scale, pl.scale);
     if (m_cache.isNull()) {
-        // Nothing cached yet (the first frames after loading): draw directly meanwhile.
+        // Nothing cached yet (the first frames after loading): only the stage's colour until the first render
+        // arrives from its worker. Drawing the movie here would run on the scene-graph sync, and one heavy
+        // movie would stall the UI and render threads for as long as it takes.
         const QColor bg = m_movie->backgroundColor();
         if (m_drawBackground && bg.alpha() > 0)
             painter->fillRect(QRectF(QPointF(0, 0), m_movie->stageSize()), bg);
-        painter->setRenderHint(QPainter::Antialiasing, antialiasing());
-        painter->setRenderHint(QPainter::SmoothPixmapTransform, antialiasing());
-        m_movie->paint(*painter);
     } else {
         painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
         painter->drawImage(m_cacheRect, m_cache);

@@ -30,13 +30,18 @@ QColor SwfMovie::backgroundColor() const
 void SwfMovie::paint(QPainter &painter) const
 {
     const swf::RenderReport report = m_renderer.paint(painter);
-    if (report.filtersSkipped == 0)
+    if (report.filtersSkipped == 0 && report.shapesSkipped == 0)
         return;
-    // One line however often it happens: a view re-renders the same movie at every zoom.
-    const QString line = QStringLiteral("filters skipped: the filter work of one render passed its budget");
+    // One line each however often it happens: a view re-renders the same movie at every zoom.
     QMutexLocker lock(&m_mutex);
-    if (!m_renderWarnings.contains(line))
-        m_renderWarnings << line;
+    auto note = [this](const QString &line) {
+        if (!m_renderWarnings.contains(line))
+            m_renderWarnings << line;
+    };
+    if (report.filtersSkipped > 0)
+        note(QStringLiteral("filters skipped: the filter work of one render passed its budget"));
+    if (report.shapesSkipped > 0)
+        note(QStringLiteral("shapes skipped: the drawing work of one render passed its budget"));
 }
 
 QStringList SwfMovie::warnings() const

@@ -120,7 +120,7 @@ void DownloadQueue::startItem(Item &item)
     request.setTransferTimeout(m_timeoutMs);
     // Each hop of a redirect passes the same check as the address itself.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(5);
+    request.setMaximumRedirectsAllowed(kMaxRedirects);
     QNetworkReply *reply = network()->get(request);
     item.reply = reply;
     item.state = ItemState::Transferring;
@@ -133,10 +133,22 @@ void DownloadQueue::startItem(Item &item)
             fail(p->name, QStringLiteral("redirect to a refused address"));
             return;
         }
+        ++p->redirects;
         if (p->reply)
             emit p->reply->redirectAllowed();
     });
     connect(reply, &QNetworkReply::finished, this, [this, p] { onFinished(*p); });
+    // The transfer time-out only sees silence; a body that trickles in is bounded here.
+    // Stopped, never deleted, when the item ends: the failure it raises may run inside its own signal.
+    item.deadline = std::make_unique<QTimer>();
+    item.deadline->setSingleShot(true);
+    connect(item.deadline.get(), &QTimer::timeout, this, [this, p] {
+        if (p->state == ItemState::Transferring)
+            fail(p->name, QStringLiteral("took longer than %1 ms in all (%2 bytes arrived)")
+                              .arg(m_deadlineMs)
+                              .arg(p->received));
+    });
+    item.deadline->start(m_deadlineMs);
 }
 
 void DownloadQueue::onProgress(Item &item, qint64 received, qint64 total)
@@ -158,18 +170,41 @@ void DownloadQueue::onFinished(Item &item)
         return;
     QNetworkReply *reply = item.reply;
     item.reply = nullptr;
+    item.deadline->stop();
     --m_active;
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // Past the last allowed hop Qt ends the reply without an error and with an interim status (100), which
+    // no finished transfer has otherwise.
+    if (item.redirects > 0 && status < 200 && reply->error() == QNetworkReply::NoError) {
+        fail(item.name, QStringLiteral("redirect loop (more than %1 redirects)").arg(kMaxRedirects));
+        return;
+    }
     if (reply->error() != QNetworkReply::NoError) {
         // Our own aborts are disconnected first, so a cancel seen here is the transfer time-out.
-        const bool timedOut = reply->error() == QNetworkReply::OperationCanceledError ||
-                              reply->error() == QNetworkReply::TimeoutError;
+        const QNetworkReply::NetworkError error = reply->error();
+        const bool timedOut =
+            error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError;
+        const bool partBody = status >= 200 && status < 300;
+        const QString size = item.total >= 0 ? QString::number(item.total) : QStringLiteral("?");
+        QString reason;
+        if (timedOut)
+            reason = QStringLiteral("timed out (silent for %1 ms)").arg(m_timeoutMs);
+        else if (error == QNetworkReply::TooManyRedirectsError)
+            reason = QStringLiteral("redirect loop (more than %1 redirects)").arg(kMaxRedirects);
+        else if (error == QNetworkReply::InsecureRedirectError)
+            reason = QStringLiteral("redirect refused (insecure)");
         // A redirect that Qt would not follow (to a non-web scheme) ends here with its 3xx status.
-        fail(item.name, timedOut                        ? QStringLiteral("timed out")
-                        : status >= 300 && status < 400 ? QStringLiteral("redirect refused (HTTP %1)").arg(status)
-                        : status > 0                    ? QStringLiteral("HTTP %1").arg(status)
-                                     : QStringLiteral("network error ") + errorName(reply->error()));
+        else if (status >= 300 && status < 400)
+            reason = QStringLiteral("redirect refused (HTTP %1)").arg(status);
+        // The headers said all was well and then the body stopped short.
+        else if (partBody)
+            reason = QStringLiteral("body cut off after %1 of %2 bytes (%3)").arg(item.received).arg(size, errorName(error));
+        else if (status > 0)
+            reason = QStringLiteral("HTTP %1 (%2)").arg(status).arg(errorName(error));
+        else
+            reason = QStringLiteral("network error ") + errorName(error);
+        fail(item.name, reason);
         return;
     }
     if (status < 200 || status > 299) {
@@ -273,6 +308,8 @@ void DownloadQueue::dispose()
 void DownloadQueue::stopTransfers()
 {
     for (auto &item : m_items) {
+        if (item->deadline)
+            item->deadline->stop();
         if (QNetworkReply *reply = item->reply) {
             item->reply = nullptr;
             disconnect(reply, nullptr, this, nullptr);

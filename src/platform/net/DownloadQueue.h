@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QStringList>
 #include <QUrl>
 #include <QUrlQuery>
@@ -42,6 +43,8 @@ class DownloadQueue : public QObject {
 public:
     static constexpr int kDefaultConnections = 6;
     static constexpr int kDefaultTimeoutMs = 30000;
+    static constexpr int kDefaultDeadlineMs = 120000;
+    static constexpr int kMaxRedirects = 5;
     static constexpr qint64 kDefaultMaxItemBytes = 64ll << 20;
 
     explicit DownloadQueue(const QString &name, QObject *parent = nullptr);
@@ -54,7 +57,10 @@ public:
 
     // Settings, read when start() runs.
     void setMaxConnections(int n) { m_maxConnections = qMax(1, n); }
+    // The longest silence of a transfer.
     void setTransferTimeout(int ms) { m_timeoutMs = ms; }
+    // The longest time one item may take in all, however steadily its bytes arrive.
+    void setItemDeadline(int ms) { m_deadlineMs = ms; }
     void setMaxItemBytes(qint64 bytes) { m_maxItemBytes = bytes; }
     void setMovieLimits(const movie::MovieLimits &limits) { m_movieLimits = limits; }
     // The network to use; the app's shared one when not set.
@@ -106,6 +112,8 @@ private:
         qint64 received = 0;
         qint64 total = -1;  // -1 while unknown
         QPointer<QNetworkReply> reply;
+        std::unique_ptr<QTimer> deadline;
+        int redirects = 0;  // hops followed so far
         QByteArray data;
         QJsonDocument json;
         std::shared_ptr<const movie::Movie> movie;
@@ -135,6 +143,7 @@ private:
     double m_progress = 0;
     int m_maxConnections = kDefaultConnections;
     int m_timeoutMs = kDefaultTimeoutMs;
+    int m_deadlineMs = kDefaultDeadlineMs;
     qint64 m_maxItemBytes = kDefaultMaxItemBytes;
     movie::MovieLimits m_movieLimits;
     QPointer<QNetworkAccessManager> m_network;

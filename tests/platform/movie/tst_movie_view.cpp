@@ -14,6 +14,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
+#include <atomic>
+
 Q_IMPORT_QML_PLUGIN(Zeq_MoviePlugin)
 
 using namespace zeq::movie;
@@ -52,6 +54,23 @@ public:
     void paint(QPainter &p) const override { p.fillRect(QRectF(0, 0, 25, 50), Qt::darkGreen); }
 };
 
+// Notes where it is drawn; slow, as a heavy movie is.
+class ThreadNotingMovie : public Movie {
+public:
+    QSizeF stageSize() const override { return QSizeF(50, 50); }
+    QRectF bounds() const override { return QRectF(0, 0, 50, 50); }
+    void paint(QPainter &p) const override
+    {
+        QThread::msleep(100);
+        QThread *here = QThread::currentThread();
+        (here == qApp->thread() || here == renderThread.load() ? onGuiOrRenderThread : elsewhere)++;
+        p.fillRect(QRectF(0, 0, 50, 50), Qt::darkGreen);
+    }
+    std::atomic<QThread *> renderThread{nullptr};
+    mutable std::atomic<int> onGuiOrRenderThread{0};
+    mutable std::atomic<int> elsewhere{0};
+};
+
 } // namespace
 
 class TestMovieView : public QObject {
@@ -60,6 +79,7 @@ private slots:
     void init();
     void cleanup();
     void fitsAndDraws();
+    void firstShowRendersOnAWorker();
     void placementAndClip();
     void zoomRerendersFromCache();
     void zoomTurnsSharpWhileTheWindowKeepsDrawing();
@@ -131,6 +151,23 @@ void TestMovieView::fitsAndDraws()
     QVERIFY(near(img.pixel(150, 100), Qt::blue));
     QVERIFY(near(img.pixel(99, 10), Qt::red));
     QVERIFY(near(img.pixel(101, 10), Qt::blue));
+}
+
+// The first picture comes from a worker like every later one: the window keeps drawing meanwhile and the
+// movie is never drawn on the UI or render thread.
+void TestMovieView::firstShowRendersOnAWorker()
+{
+    auto movie = std::make_shared<ThreadNotingMovie>();
+    connect(m_view.get(), &QQuickWindow::beforeSynchronizing, this,
+            [movie] { movie->renderThread = QThread::currentThread(); }, Qt::DirectConnection);
+    m_movieView->setMovie(movie);
+    for (int i = 0; i < 5; ++i)
+        (void)grab();
+    QTRY_VERIFY(m_movieView->cachedScale() > 0);
+    QImage img;
+    QTRY_VERIFY((img = grab(), near(img.pixel(100, 100), Qt::darkGreen)));
+    QCOMPARE(movie->onGuiOrRenderThread.load(), 0);
+    QVERIFY(movie->elsewhere.load() > 0);
 }
 
 void TestMovieView::placementAndClip()

@@ -121,6 +121,7 @@ private slots:
     void bitmapFillHardEdges();
     void shrunkBitmapFillAveraged();
     void filterBudgetPerRender();
+    void edgeBudgetPerRender();
     void deeplyNestedClips();
 };
 
@@ -456,6 +457,32 @@ void TestSwfRenderRules::filterBudgetPerRender()
 
     // A movie with a few such blurs stays within the budget and keeps every filter.
     const auto few = load(manyBlurMovie(3));
+    QVERIFY(few);
+    (void)renderScaled(*few, 1.0);
+    QVERIFY2(few->warnings().isEmpty(), qPrintable(few->warnings().join('\n')));
+}
+
+// One shape drawn 24,000 times through a sprite: the render draws up to its edge budget and says so once.
+void TestSwfRenderRules::edgeBudgetPerRender()
+{
+    const QByteArray swf = amplifiedEdgesMovie();
+    QVERIFY2(swf.size() < 2600, qPrintable(QString::number(swf.size())));
+    const auto m = load(swf);
+    QVERIFY(m);
+    QVERIFY(m->warnings().isEmpty());
+    const QImage img = renderScaled(*m, 1.0);
+    QCOMPARE(img.size(), QSize(550, 400));
+    // The copies drawn before the budget ran out show: a tooth's middle is red, a gap between teeth white.
+    CHECK_PX(img, 21, 330, QColor(200, 40, 40), 40);
+    CHECK_PX(img, 10, 330, Qt::white, 0);
+    QCOMPARE(m->warnings().size(), 1);
+    QVERIFY2(m->warnings().constFirst().contains(QLatin1String("shapes skipped")),
+             qPrintable(m->warnings().join('\n')));
+    (void)renderScaled(*m, 0.5);
+    QCOMPARE(m->warnings().size(), 1);
+
+    // A few copies fit and draw without a warning.
+    const auto few = load(amplifiedEdgesMovie(2, 1));
     QVERIFY(few);
     (void)renderScaled(*few, 1.0);
     QVERIFY2(few->warnings().isEmpty(), qPrintable(few->warnings().join('\n')));

@@ -246,6 +246,17 @@ private slots:
         QTest::newRow("truncated PNG") << R::bytes(pngBytes(30, 30).left(40)) << int(DownloadKind::Movie)
                                        << QString() << "movie does not decode" << 3;
         QTest::newRow("redirect to file") << redirect << bin << QString() << "redirect" << 2;
+        R::Reply loop = R::text("", 302);
+        loop.headers = {{"Location", "/1"}};
+        QTest::newRow("redirect loop") << loop << bin << QString() << "redirect loop" << 2;
+        R::Reply cut = R::bytes(QByteArray(100, 'c'));
+        cut.sendLength = false;
+        cut.headers = {{"Content-Length", "2000"}};
+        QTest::newRow("body cut short") << cut << bin << QString() << "body cut off after 100 of 2000 bytes" << 2;
+        // Never silent for the time-out, but far past the item's deadline in all.
+        R::Reply trickle = R::bytes(QByteArray(2000, 't'));
+        trickle.trickleMs = 15;
+        QTest::newRow("trickled past the deadline") << trickle << bin << QString() << "took longer than 1500 ms" << 2;
         QTest::newRow("file address") << R::bytes("x") << bin << "file:///etc/passwd" << "address refused" << 0;
         QTest::newRow("javascript address") << R::bytes("x") << bin << "javascript:alert(1)" << "address refused"
                                             << 0;
@@ -265,6 +276,7 @@ private slots:
         DownloadQueue q("failing");
         q.setMaxConnections(1);
         q.setTransferTimeout(300);
+        q.setItemDeadline(1500);
         q.setMaxItemBytes(4096);
         Reports r;
         r.watch(q);

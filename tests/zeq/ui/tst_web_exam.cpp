@@ -23,6 +23,8 @@
 #include <QGuiApplication>
 #include <QQuickStyle>
 #include <QTest>
+
+#include <functional>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(ZeqPlugin)
@@ -138,6 +140,26 @@ private slots:
     {
         openWebExam();
         ZEQWebview::host()->runJavaScript("location.href = '/webexam-hata.php'");
+        QTRY_COMPARE_WITH_TIMEOUT(stack(), QList<ScreenId>{ScreenId::SCREEN_INTRO}, 20000);
+        QTRY_VERIFY(Overlays::instance()->alertVisible());
+        QCOMPARE(Overlays::instance()->alertMessage(), Texts::ALERT_ERROR_WEBVIEW);
+        QVERIFY(!pageShown());
+    }
+    // A page whose renderer dies (out of memory, say) leaves no blank screen: the screen closes with the alert.
+    void terminatedRendererClosesWithAlert()
+    {
+        openWebExam();
+        QObject *view = nullptr;
+        std::function<void(QQuickItem *)> look = [&](QQuickItem *item) {
+            if (item->objectName() == QLatin1String("webExamView"))
+                view = item;
+            for (QQuickItem *child : item->childItems())
+                look(child);
+        };
+        look(window()->contentItem());
+        QVERIFY(view);
+        // The engine's own address that ends the page's renderer process.
+        view->setProperty("url", QUrl(QStringLiteral("chrome://kill")));
         QTRY_COMPARE_WITH_TIMEOUT(stack(), QList<ScreenId>{ScreenId::SCREEN_INTRO}, 20000);
         QTRY_VERIFY(Overlays::instance()->alertVisible());
         QCOMPARE(Overlays::instance()->alertMessage(), Texts::ALERT_ERROR_WEBVIEW);

@@ -29,6 +29,7 @@ struct Renderer::Ctx {
     QRect target;            // device area that can show anything
     QImage *image = nullptr;  // the device as an image, when blending needs its pixels
     qint64 *filterWork = nullptr;  // filter work the whole render has left
+    double *drawWork = nullptr;    // drawing work the whole render has left
     RenderReport *report = nullptr;
 };
 
@@ -45,6 +46,73 @@ constexpr int kMaxNestedClips = 64;
 // movie of hundreds of wide blurs costs a fraction of a second instead of minutes.
 constexpr qint64 kMinRenderFilterWork = 4 * kLayerFilterWork;
 constexpr qint64 kRenderFilterWorkPerPixel = 50;
+// Drawing work of one render, each placement counted again: a small file can place one large shape thousands
+// of times through nested sprites (24 million edges from 2 KB), which would take minutes. The rasteriser's work
+// for a path grows with the scanlines its edges cross, times the edges each scanline holds at once (they are
+// kept sorted), plus the pixels it covers; that is what is counted, for the part in view. Lessons and
+// questions stay far below the budget (about a second of drawing); past it the rest is left out.
+constexpr double kRenderDrawWork = 1e9;
+
+double pathWork(const QPainterPath &path, const QTransform &dev, const QRect &target)
+{
+    const int n = path.elementCount();
+    if (n == 0)
+        return 0;
+    double span = 0;
+    double lastY = 0;
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (!e.isMoveTo())
+            span += std::abs(e.y - lastY);
+        lastY = e.y;
+    }
+    const QRectF local = path.controlPointRect();
+    const QRectF device = dev.mapRect(local);
+    const QRectF seen = device & QRectF(target);
+    if (seen.isEmpty() || !(device.height() > 0) || !(local.height() > 0))
+        return n;
+    const double rowsSeen = seen.height() / device.height();       // share of the scanlines in view
+    const double perRow = span / local.height();                    // edges a scanline crosses, on average
+    const double crossings = span * (device.height() / local.height()) * rowsSeen;  // in device scanlines
+    return n + crossings * (1 + perRow) + seen.width() * seen.height();
+}
+
+double workOf(const ShapeChar &shape, const QTransform &dev, const QRect &target)
+{
+    double n = 0;
+    for (const ShapeLayer &layer : shape.layers) {
+        for (const FillPath &f : layer.fills)
+            n += pathWork(f.path, dev, target);
+        for (const StrokePath &s : layer.strokes)
+            n += 2 * pathWork(s.path, dev, target);  // a stroke is filled as an outline on both sides
+    }
+    return n;
+}
+
+double workOf(const TextChar &text, const QTransform &dev, const QRect &target)
+{
+    double n = 0;
+    const QTransform glyphs = text.matrix * dev;
+    for (const TextRun &run : text.runs)
+        n += pathWork(run.path, glyphs, target);
+    return n;
+}
+
+// Takes the work `measure` gives from the render's drawing budget; false (and counted) when it does not fit.
+// Once the budget is spent nothing is measured any more.
+template <typename Measure> bool spendWork(double *left, RenderReport *report, Measure measure)
+{
+    const double work = *left > 0 ? measure() : 1;
+    if (work > *left) {
+        *left = 0;
+        ++report->shapesSkipped;
+        return false;
+    }
+    *left -= work;
+    report->drawWork += work;
+    return true;
+}
+
 
 // Logical to device pixels; Qt folds a device's pixel ratio into it.
 QTransform deviceTransform(const QPainter &p)
@@ -266,6 +334,8 @@ RenderReport Renderer::paint(QPainter &painter) const
     qint64 filterWork =
         std::max(kMinRenderFilterWork, qint64(c.target.width()) * c.target.height() * kRenderFilterWorkPerPixel);
     c.filterWork = &filterWork;
+    double drawWork = kRenderDrawWork;
+    c.drawWork = &drawWork;
     drawList(c, m_doc.root.displayList, 0, m_doc.root.displayList.size());
     painter.restore();
     return report;
@@ -737,6 +807,8 @@ QBrush Renderer::brushFor(const Ctx &c, const FillStyle &f) const
 
 void Renderer::drawShape(Ctx &c, const ShapeChar &shape) const
 {
+    if (!spendWork(c.drawWork, c.report, [&] { return workOf(shape, deviceTransform(*c.p), c.target); }))
+        return;
     QPainter &p = *c.p;
     const QTransform dev = deviceTransform(p);
     const double devScale = std::sqrt(std::abs(dev.determinant()));
@@ -805,6 +877,8 @@ void Renderer::drawShape(Ctx &c, const ShapeChar &shape) const
 
 void Renderer::drawText(Ctx &c, const TextChar &text) const
 {
+    if (!spendWork(c.drawWork, c.report, [&] { return workOf(text, deviceTransform(*c.p), c.target); }))
+        return;
     QPainter &p = *c.p;
     const QTransform saved = p.worldTransform();
     p.setWorldTransform(text.matrix * saved);

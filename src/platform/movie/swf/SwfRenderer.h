@@ -13,6 +13,8 @@ namespace zeq::movie::swf {
 struct RenderReport {
     qint64 filterWork = 0;   // filter work done, in pixel-passes over one plane
     int filtersSkipped = 0;  // filters left out (or cut short) because the render's filter budget was spent
+    double drawWork = 0;     // drawing work done: scanline crossings and covered pixels of every drawn path
+    int shapesSkipped = 0;   // shapes and texts left out because the render's drawing budget was spent
 };
 
 // Draws frame 1 of a parsed document with QPainter. Stateless and read-only: safe to use from several threads.

@@ -3,6 +3,8 @@
 #include "net/SafeUrl.h"
 #include "system/ExternalBrowser.h"
 
+#include <algorithm>
+
 namespace zeq {
 
 PanelADS::PanelADS(const QVariantMap &record, std::function<void()> close, QObject *parent)
@@ -58,7 +60,10 @@ double PanelADS::time() const
 {
     bool ok = false;
     const double t = m_record.value(QStringLiteral("time")).toDouble(&ok);
-    return ok && t > 0 ? t : 0;
+    // A day at most: the timer counts milliseconds in an int, which a server-given time past ~24.8 days
+    // overflows, and a panel without a close button would then stay up for the whole run.
+    constexpr double longestSeconds = 24 * 60 * 60;
+    return ok && t > 0 ? std::min(t, longestSeconds) : 0;
 }
 
 void PanelADS::clear()

@@ -34,9 +34,10 @@ public:
     [[nodiscard]] bool linked() const;
     // "pass": the boolean true, or a number or text equal to 1.
     [[nodiscard]] bool closable() const;
-    // Seconds until the timed close; 0 for none.
+    // Seconds until the timed close, a day at most; 0 for none.
     [[nodiscard]] double time() const;
     [[nodiscard]] bool timerActive() const { return m_timer.isActive(); }
+    [[nodiscard]] int timerInterval() const { return m_timer.interval(); }
     [[nodiscard]] bool cleared() const { return m_cleared; }
 
     // Releases the media and cancels the timed close; safe to call more than once.

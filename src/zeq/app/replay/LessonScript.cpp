@@ -68,7 +68,8 @@ std::optional<quint32> colorNumber(QStringView text)
     else {
         const auto d = number(text);
         ok = d && *d >= 0;
-        value = ok ? static_cast<quint64>(*d) : 0;
+        // Clamped first: converting a double past the integer's range is undefined.
+        value = ok ? static_cast<quint64>(std::min(*d, 4294967295.0)) : 0;
     }
     if (!ok)
         return std::nullopt;

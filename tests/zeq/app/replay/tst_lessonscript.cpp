@@ -26,6 +26,8 @@ private slots:
     void badInfo_data();
     void badInfo();
     void commandFields();
+    void colorForms_data();
+    void colorForms();
     void childrenByKind();
     void badCommandsSkipped_data();
     void badCommandsSkipped();
@@ -291,6 +293,31 @@ void TestLessonScript::commandFields()
     QCOMPARE(c.dashed, QStringLiteral("true"));
     QCOMPARE(c.points, (QList<QPointF>{{1, 2}, {3, 4}}));
     QVERIFY(!c.status);
+}
+
+void TestLessonScript::colorForms_data()
+{
+    QTest::addColumn<QString>("color");
+    QTest::addColumn<quint32>("expected");
+    QTest::newRow("decimal") << "16711680" << 0xFF0000u;
+    QTest::newRow("hex") << "0x00ff00" << 0x00FF00u;
+    QTest::newRow("hash") << "#0000ff" << 0x0000FFu;
+    QTest::newRow("fraction") << "255.9" << 0x0000FFu;
+    // Past every integer: clamped to the largest, which keeps its low 24 bits.
+    QTest::newRow("exponent past the range") << "1e20" << 0xFFFFFFu;
+    QTest::newRow("largest double") << "1.7e308" << 0xFFFFFFu;
+}
+
+void TestLessonScript::colorForms()
+{
+    QFETCH(QString, color);
+    QFETCH(quint32, expected);
+    const auto lesson = LessonScriptReader::parse(
+        QStringLiteral("<l><info>800|600|1</info><obj t1=\"1\" act=\"line\" color=\"%1\"><po>1|2</po><po>3|4</po></obj></l>")
+            .arg(color));
+    QVERIFY(lesson);
+    QCOMPARE(lesson->commands.size(), size_t(1));
+    QCOMPARE(lesson->commands.at(0).color, expected);
 }
 
 void TestLessonScript::childrenByKind()

@@ -59,6 +59,25 @@ private slots:
         QVERIFY(panel.cleared());
     }
 
+    void longTimesClampToADay_data()
+    {
+        QTest::addColumn<QVariant>("time");
+        QTest::newRow("just past the int milliseconds") << QVariant(2147484);
+        QTest::newRow("as text") << QVariant(QStringLiteral("99999999999"));
+        QTest::newRow("huge") << QVariant(1e300);
+    }
+
+    void longTimesClampToADay()
+    {
+        QFETCH(QVariant, time);
+        int closed = 0;
+        PanelADS panel({{"type", "image"}, {"url", "https://example.invalid/x.png"}, {"time", time}}, [&closed] { ++closed; });
+        QCOMPARE(panel.time(), 86400.0);
+        QVERIFY(panel.timerActive());
+        QCOMPARE(panel.timerInterval(), 86400 * 1000);
+        QCOMPARE(closed, 0);
+    }
+
     void noTimeNoPassStaysUp()
     {
         int closed = 0;

@@ -22,7 +22,8 @@ using namespace zeq;
 using test::ScriptedServer;
 
 namespace {
-// Posts through the fragment, as the exam pages do where no message object exists.
+// Posts through the fragment without the load's secret, as a page would that does not use the host's
+// ZEQ.postMessage.
 const QByteArray PAGE = "<!DOCTYPE html><html><body><h1>exam</h1><script>"
                         "function postToApp(m) { location.hash = 'zeq=' + encodeURIComponent(m); }"
                         "</script></body></html>";
@@ -64,37 +65,64 @@ private slots:
     void messageOf_data()
     {
         QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("secret");
         QTest::addColumn<bool>("isMessage");
         QTest::addColumn<QString>("message");
-        QTest::newRow("command") << "http://h/p#zeq=button_back()" << true << "button_back()";
-        QTest::newRow("encoded") << "http://h/p#zeq=f(%7Bx%3A1%7D%2C%20%C3%A7)" << true << "f({x:1}, ç)";
-        QTest::newRow("empty message") << "http://h/p#zeq=" << true << "";
-        QTest::newRow("other fragment") << "http://h/p#top" << false << "";
-        QTest::newRow("no fragment") << "http://h/p?zeq=x" << false << "";
+        QTest::newRow("command") << "http://h/p#zeq=s3.button_back()" << "s3" << true << "button_back()";
+        QTest::newRow("encoded") << "http://h/p#zeq=s3.f(%7Bx%3A1%7D%2C%20%C3%A7)" << "s3" << true << "f({x:1}, ç)";
+        QTest::newRow("empty message") << "http://h/p#zeq=s3." << "s3" << true << "";
+        QTest::newRow("without the secret") << "http://h/p#zeq=button_back()" << "s3" << false << "";
+        QTest::newRow("another secret") << "http://h/p#zeq=s4.button_back()" << "s3" << false << "";
+        QTest::newRow("secret's start only") << "http://h/p#zeq=s.button_back()" << "s3" << false << "";
+        QTest::newRow("no secret yet") << "http://h/p#zeq=.button_back()" << "" << false << "";
+        QTest::newRow("other fragment") << "http://h/p#top" << "s3" << false << "";
+        QTest::newRow("no fragment") << "http://h/p?zeq=s3.x" << "s3" << false << "";
     }
     void messageOf()
     {
         QFETCH(QString, address);
+        QFETCH(QString, secret);
         QFETCH(bool, isMessage);
         QFETCH(QString, message);
-        const auto got = WebViewPhoneHost::messageOf(QUrl(address));
+        const auto got = WebViewPhoneHost::messageOf(QUrl(address), secret);
         QCOMPARE(got.has_value(), isMessage);
         if (got)
             QCOMPARE(*got, message);
     }
 
-    // The same message twice arrives twice: the host resets the address after reading it.
+    // The same message twice arrives twice: the host resets the address after reading it. A fragment
+    // message without the load's secret is not heard.
     void fragmentRoute()
     {
         ZEQWebview::loadUrl(Server::BASE_WEBVIEW_EXAM);
         QTRY_VERIFY_WITH_TIMEOUT(!events(ZEQEvent::PAGE_FINISHED).isEmpty(), 20000);
-        host()->runJavaScript("postToApp('button_go_back()')");
+        host()->runJavaScript("ZEQ.postMessage('button_go_back()')");
         QTRY_COMPARE_WITH_TIMEOUT(events(ZEQEvent::RECEIVED_MESSAGE_FROM_JS).size(), 1, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(host()->url().fragment().isEmpty(), 10000);
+        host()->runJavaScript("postToApp('button_back()')");
+        QTRY_VERIFY_WITH_TIMEOUT(host()->url().fragment().startsWith("zeq="), 10000);
         host()->runJavaScript("ZEQ.postMessage('button_go_back()')"); // the object the host gives the page
         QTRY_COMPARE_WITH_TIMEOUT(events(ZEQEvent::RECEIVED_MESSAGE_FROM_JS).size(), 2, 20000);
         QCOMPARE(events(ZEQEvent::RECEIVED_MESSAGE_FROM_JS),
                  (QStringList{"button_go_back()", "button_go_back()"}));
+    }
+
+    // A page elsewhere sends the view to the exam site's address with a message in the fragment, even
+    // with the secret it was itself given: the exam page's load has a new one, and nothing is heard.
+    void messageFromElsewhereIgnored()
+    {
+        ZEQWebview::loadUrl(m_other->url("/corporate"));
+        QTRY_VERIFY_WITH_TIMEOUT(!events(ZEQEvent::PAGE_FINISHED).isEmpty(), 20000);
+        const QString stolen = host()->secret();
+        QVERIFY(!stolen.isEmpty());
+        host()->runJavaScript(QStringLiteral("location.href = '%1#zeq=%2.button_back()'")
+                                  .arg(Server::BASE_WEBVIEW_EXAM, stolen));
+        QTRY_VERIFY_WITH_TIMEOUT(events(ZEQEvent::PAGE_FINISHED).size() >= 2, 20000);
+        QVERIFY(!host()->secret().isEmpty());
+        QVERIFY(host()->secret() != stolen);
+        host()->runJavaScript("ZEQ.postMessage('button_go_back()')");
+        QTRY_COMPARE_WITH_TIMEOUT(events(ZEQEvent::RECEIVED_MESSAGE_FROM_JS).size(), 1, 20000);
+        QCOMPARE(events(ZEQEvent::RECEIVED_MESSAGE_FROM_JS), QStringList{"button_go_back()"});
     }
 
     void secondOriginIgnored()
@@ -102,7 +130,7 @@ private slots:
         ZEQWebview::loadUrl(m_other->url("/corporate"));
         QTRY_VERIFY_WITH_TIMEOUT(!events(ZEQEvent::PAGE_FINISHED).isEmpty(), 20000);
         QSignalSpy posted(host(), &WebViewHost::messagePosted);
-        host()->runJavaScript("postToApp('button_back()')");
+        host()->runJavaScript("ZEQ.postMessage('button_back()')");
         QTRY_COMPARE_WITH_TIMEOUT(posted.size(), 1, 20000); // the view read it; the bridge refused it
         QVERIFY(events(ZEQEvent::RECEIVED_MESSAGE_FROM_JS).isEmpty());
     }

@@ -1,5 +1,6 @@
-// The phone web view of the web exams (Qt WebView). Pages reach the app by setting the address
-// fragment to "zeq=" + the encoded message; the host reads it and puts the address back.
+// The phone web view of the web exams (Qt WebView). Pages reach the app through ZEQ.postMessage, which
+// the host gives each loaded page: it sets the address fragment to "zeq=" + the load's secret + the
+// encoded message; the host reads it and puts the address back.
 import QtQuick
 import QtWebView
 
@@ -12,8 +13,9 @@ WebView {
 
     onUrlChanged: host.addressChanged(view.url)
     onLoadingChanged: function (request) {
-        if (request.status === WebView.LoadSucceededStatus) {
-            view.runJavaScript(host.pageScript)
+        if (request.status === WebView.LoadStartedStatus) {
+            host.started(request.url)
+        } else if (request.status === WebView.LoadSucceededStatus) {
             host.finished(request.url)
         } else if (request.status === WebView.LoadFailedStatus) {
             host.failed(request.url, request.errorString)

@@ -136,4 +136,13 @@ void WebEngineHost::failed(const QUrl &url, int code, const QString &reason)
     emit pageFailed(url);
 }
 
+void WebEngineHost::rendererTerminated(bool abnormal, int exitCode)
+{
+    Logger::log("WebEngineHost", "page renderer ended:", abnormal ? "abnormally" : "normally",
+                QString::number(exitCode));
+    // The view stays blank after its renderer is gone: the page failed.
+    if (abnormal)
+        emit pageFailed(url());
+}
+
 } // namespace zeq

@@ -32,6 +32,8 @@ public:
     Q_INVOKABLE void finished(const QUrl &url);
     Q_INVOKABLE void failed(const QUrl &url, int code, const QString &reason);
     Q_INVOKABLE void reportHistory() { emit historyChanged(); }
+    // The page's renderer process ended; `abnormal` when it crashed, was killed or ran out of memory.
+    Q_INVOKABLE void rendererTerminated(bool abnormal, int exitCode);
 
 private:
     void createView();

@@ -48,6 +48,9 @@ WebEngineView {
         else if (info.status === WebEngineView.LoadFailedStatus)
             host.failed(info.url, info.errorCode, info.errorString)
     }
+    onRenderProcessTerminated: function (terminationStatus, exitCode) {
+        host.rendererTerminated(terminationStatus !== WebEngineView.NormalTerminationStatus, exitCode)
+    }
     onCanGoBackChanged: host.reportHistory()
     // Page text stays out of the app's log: its console is the page's own business.
     onJavaScriptConsoleMessage: function (level, message, line, source) {}
