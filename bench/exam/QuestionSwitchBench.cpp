@@ -1,7 +1,11 @@
 // Moving to the next question in the question view, offscreen: for 100 phone-page PNG questions, the time
-// from the switch to the next frame on screen and to the sharp picture of the new movie, and how many
-// frames that took. Prints the figures; not a test.
+// from the switch to the next frame on screen and to the sharp picture of the new movie, how many frames
+// that took, and the longest stall of the UI thread. `--amplified` does the same for 10 questions that are
+// each the costly amplified-edges SWF movie (one shape placed 400 times in a sprite placed 60 times): the
+// drawing budget and the worker's first picture keep the UI thread free. Prints the figures; not a test.
+#include "HostileMovies.h"
 #include "MovieLoader.h"
+#include "StallMeter.h"
 #include "app/NativeOverlayLayer.h"
 #include "app/exam/QuestionSWF.h"
 
@@ -56,10 +60,11 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    constexpr int count = 100;
+    const bool amplified = QCoreApplication::arguments().contains(QStringLiteral("--amplified"));
+    const int count = amplified ? 10 : 100;
     QList<std::shared_ptr<const movie::Movie>> movies;
     for (int i = 0; i < count; ++i)
-        movies.append(page(i + 1));
+        movies.append(amplified ? movie::MovieLoader::load(swf::test::amplifiedEdgesMovie()).movie : page(i + 1));
 
     QQuickWindow window;
     window.resize(360, 640);
@@ -73,6 +78,8 @@ int main(int argc, char **argv)
     int framesSeen = 0;
     QObject::connect(&window, &QQuickWindow::frameSwapped, [&] { ++framesSeen; });
     QElapsedTimer clock;
+    bench::StallMeter stalls;
+    stalls.start();
     for (int i = 0; i < count; ++i) {
         QEventLoop loop;
         QTimer guard;
@@ -99,7 +106,7 @@ int main(int argc, char **argv)
             QObject::connect(view->movieView(), &movie::MovieView::rendered, [&] { rendered = true; });
         clock.start();
         view->setSwf(movies.at(i));
-        guard.start(5000);
+        guard.start(amplified ? 30000 : 5000);
         loop.exec();
         toSharp.append(sharpMs < 0 ? clock.nsecsElapsed() / 1e6 : sharpMs);
         toFrame.append(frameMs);
@@ -107,12 +114,17 @@ int main(int argc, char **argv)
         QObject::disconnect(frameConn);
         QObject::disconnect(sharpConn);
     }
-    std::printf("questions: %d PNG 720x1000 in a 360x480 area\n", count);
+    const double worstStall = stalls.stopMs();
+    if (amplified)
+        std::printf("questions: %d amplified-edges SWF movies in a 360x480 area\n", count);
+    else
+        std::printf("questions: %d PNG 720x1000 in a 360x480 area\n", count);
     std::printf("next frame after the switch: median %.2f ms, max %.2f ms\n", median(toFrame),
                 *std::max_element(toFrame.begin(), toFrame.end()));
     std::printf("sharp picture on screen: median %.2f ms, max %.2f ms\n", median(toSharp),
                 *std::max_element(toSharp.begin(), toSharp.end()));
     std::printf("frames until sharp: median %.0f, max %.0f\n", median(frames),
                 *std::max_element(frames.begin(), frames.end()));
+    std::printf("longest UI stall: %.1f ms%s\n", worstStall, amplified ? " (goal: at most 100 ms)" : "");
     return 0;
 }
