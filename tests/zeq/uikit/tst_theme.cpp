@@ -151,7 +151,8 @@ private slots:
         const QImage qt(path);
         QCOMPARE(texture->image.size(), qt.size());
         QCOMPARE(texture->image.hasAlphaChannel(), qt.hasAlphaChannel());
-        QCOMPARE(texture->image.convertToFormat(QImage::Format_ARGB32), qt.convertToFormat(QImage::Format_ARGB32));
+        QCOMPARE(texture->image.convertToFormat(QImage::Format_ARGB32),
+                 qt.convertToFormat(QImage::Format_ARGB32));
     }
 
     void scaledTextureIsAViewOfTheSameImage()
