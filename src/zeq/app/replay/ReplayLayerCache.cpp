@@ -2,8 +2,8 @@
 
 #include "BandPainter.h"
 
+#include "system/PoolTask.h"
 #include <QPainter>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtMath>
 
 #include <algorithm>
@@ -202,7 +202,7 @@ void ReplayLayerCache::startRepaint(qreal pixelScale)
     std::vector<ReplayScene::PendingPath> pending =
         m_scene.takePending([this] { m_repaint.waitForFinished(); });
     m_repaintPending = true;
-    m_repaint.setFuture(QtConcurrent::run(
+    m_repaint.setFuture(platform::runOnPool(
         &m_repaintPool, [job, graphics = std::move(graphics), drawing = std::move(drawing), movie, size,
                          position, movieScale, pending = std::move(pending)]() mutable {
             ReplayScene::buildPaths(pending);

@@ -3,7 +3,7 @@
 #include "PathSmoothing.h"
 #include "tools/Logger.h"
 
-#include <QtConcurrent/QtConcurrentMap>
+#include "system/PoolTask.h"
 #include <QtMath>
 
 #include <algorithm>
@@ -117,7 +117,7 @@ void ReplayScene::buildPaths(std::vector<PendingPath> &pending)
     if (pending.size() < PARALLEL_PATHS_FROM)
         std::for_each(pending.begin(), pending.end(), &ReplayScene::buildPath);
     else
-        QtConcurrent::blockingMap(pending, &ReplayScene::buildPath);
+        platform::forEachInParallel(pending, &ReplayScene::buildPath);
     pending.clear();
 }
 

@@ -1,10 +1,11 @@
 #include "AssetStore.h"
 
+#include "system/PoolTask.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
-#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -73,7 +74,7 @@ AssetStore::AssetStore(double scale, QObject *parent) : QObject(parent), m_scale
         for (const QString &e : r.errors)
             emit error(e);
         if (!rest.isEmpty())
-            m_restWatcher.setFuture(QtConcurrent::run(&pool(), [rest] { return decode(rest); }));
+            m_restWatcher.setFuture(platform::runOnPool(&pool(), [rest] { return decode(rest); }));
         emit complete();
     });
     connect(&m_restWatcher, &QFutureWatcher<Result>::finished, this, [this] {
@@ -137,11 +138,10 @@ void AssetStore::loadQueue()
     const QList<Entry> entries = m_queue;
     const QStringList first = m_first;
     m_queue.clear();
-    m_watcher.setFuture(QtConcurrent::run(&pool(), [entries, first] { return load(entries, first); }));
+    m_watcher.setFuture(platform::runOnPool(&pool(), [entries, first] { return load(entries, first); }));
 }
 
 namespace {
-
 
 // An XML map of sub-images; the image file is the XML's imagePath beside it.
 bool readAtlas(const QString &xmlPath, double scale, AssetStore::Result &out)
