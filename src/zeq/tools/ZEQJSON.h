@@ -56,6 +56,7 @@ signals:
 
 private:
     void onFinished();
+    void finish(const QByteArray &body, bool failed);
     void fail();
     void releaseReply();
 
@@ -63,6 +64,7 @@ private:
     bool m_disposeAfter = false;
     int m_status = NotStarted;
     QPointer<QNetworkReply> m_reply;
+    int m_attempt = 0; // a local file read waiting for the next event loop turn belongs to one start()
 };
 
 } // namespace zeq
