@@ -1,5 +1,7 @@
 // zeq-minimal-window: the reference for the start-up benchmark; a plain Qt Quick window with one
 // text, printing "first-frame MS" (from the process's start, as the app counts) at its first drawn frame.
+// It exits then, or with --stay, keeps the window open until it is ended (the bench reads its memory
+// at rest).
 #include "system/ProcessStart.h"
 
 #include <QGuiApplication>
@@ -7,11 +9,13 @@
 #include <QQuickWindow>
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char *argv[])
 {
     zeq::platform::ProcessStart::record();
     QGuiApplication app(argc, argv);
+    const bool stay = argc > 1 && std::strcmp(argv[1], "--stay") == 0;
     QQmlApplicationEngine engine;
     engine.loadData(R"(import QtQuick
 Window { width: 360; height: 640; visible: true
@@ -20,11 +24,15 @@ Window { width: 360; height: 640; visible: true
     if (engine.rootObjects().isEmpty())
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
-    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [] {
-        std::printf("first-frame %s\n",
-                    QByteArray::number(zeq::platform::ProcessStart::elapsedMs(), 'f', 1).constData());
-        std::fflush(stdout);
-        QGuiApplication::exit(0);
-    });
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, &app,
+        [stay] {
+            std::printf("first-frame %s\n",
+                        QByteArray::number(zeq::platform::ProcessStart::elapsedMs(), 'f', 1).constData());
+            std::fflush(stdout);
+            if (!stay)
+                QGuiApplication::exit(0);
+        },
+        Qt::SingleShotConnection);
     return QGuiApplication::exec();
 }

@@ -4,11 +4,11 @@
 #include "SvgMovie.h"
 #include "SwfMovie.h"
 
+#include "system/PoolTask.h"
 #include <QFutureWatcher>
 #include <QObject>
 #include <QThread>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace zeq::movie {
 
@@ -41,14 +41,22 @@ MovieFormat MovieLoader::sniff(const QByteArray &data)
 QString MovieLoader::formatName(MovieFormat f)
 {
     switch (f) {
-    case MovieFormat::SwfUncompressed: return QStringLiteral("SWF");
-    case MovieFormat::SwfZlib: return QStringLiteral("SWF (zlib)");
-    case MovieFormat::SwfLzma: return QStringLiteral("SWF (LZMA)");
-    case MovieFormat::Svg: return QStringLiteral("SVG");
-    case MovieFormat::Png: return QStringLiteral("PNG");
-    case MovieFormat::Jpeg: return QStringLiteral("JPEG");
-    case MovieFormat::Gif: return QStringLiteral("GIF");
-    case MovieFormat::Unknown: break;
+    case MovieFormat::SwfUncompressed:
+        return QStringLiteral("SWF");
+    case MovieFormat::SwfZlib:
+        return QStringLiteral("SWF (zlib)");
+    case MovieFormat::SwfLzma:
+        return QStringLiteral("SWF (LZMA)");
+    case MovieFormat::Svg:
+        return QStringLiteral("SVG");
+    case MovieFormat::Png:
+        return QStringLiteral("PNG");
+    case MovieFormat::Jpeg:
+        return QStringLiteral("JPEG");
+    case MovieFormat::Gif:
+        return QStringLiteral("GIF");
+    case MovieFormat::Unknown:
+        break;
     }
     return QStringLiteral("unknown");
 }
@@ -97,10 +105,10 @@ LoadResult MovieLoader::load(const QByteArray &data, const MovieLimits &limits)
     return res;
 }
 
-QFuture<LoadResult> MovieLoader::loadAsync(const QByteArray &data, const MovieLimits &limits, QThreadPool *pool)
+QFuture<LoadResult> MovieLoader::loadAsync(const QByteArray &data, const MovieLimits &limits,
+                                           QThreadPool *pool)
 {
-    return QtConcurrent::run(pool ? pool : QThreadPool::globalInstance(),
-                             [data, limits] { return MovieLoader::load(data, limits); });
+    return platform::runOnPool(pool, [data, limits] { return MovieLoader::load(data, limits); });
 }
 
 void MovieLoader::loadAsync(const QByteArray &data, QObject *context, std::function<void(LoadResult)> done,
@@ -111,7 +119,8 @@ void MovieLoader::loadAsync(const QByteArray &data, QObject *context, std::funct
     if (QThread::currentThread() != context->thread()) {
         // The watcher below must live in the context's thread: start over there.
         QMetaObject::invokeMethod(
-            context, [data, context, done = std::move(done), limits, pool]() mutable {
+            context,
+            [data, context, done = std::move(done), limits, pool]() mutable {
                 loadAsync(data, context, std::move(done), limits, pool);
             },
             Qt::QueuedConnection);

@@ -2,10 +2,10 @@
 
 #include "MovieLoader.h"
 
+#include "system/PoolTask.h"
 #include <QFile>
 #include <QPainter>
 #include <QQuickWindow>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
@@ -13,7 +13,7 @@ namespace zeq::movie {
 namespace {
 
 constexpr qreal kMaxZoomScale = 64;
-constexpr qint64 kMaxCachePixels = 4096ll * 4096;  // beyond this only the visible part is cached
+constexpr qint64 kMaxCachePixels = 4096ll * 4096; // beyond this only the visible part is cached
 
 } // namespace
 
@@ -94,7 +94,7 @@ void MovieView::setSource(const QUrl &url)
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, gen] {
         watcher->deleteLater();
         if (gen != m_loadGeneration)
-            return;  // a newer source was set meanwhile
+            return; // a newer source was set meanwhile
         LoadResult r = watcher->result();
         if (!r.ok()) {
             setMovie(nullptr);
@@ -103,13 +103,14 @@ void MovieView::setSource(const QUrl &url)
         }
         setMovie(std::move(r.movie));
     });
-    watcher->setFuture(QtConcurrent::run([path] {
+    watcher->setFuture(platform::runOnPool([path] {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             return LoadResult{nullptr, QStringLiteral("cannot read %1: %2").arg(path, f.errorString())};
         const MovieLimits limits;
         if (f.size() > limits.maxInputBytes)
-            return LoadResult{nullptr, QStringLiteral("file exceeds the limit of %1 bytes").arg(limits.maxInputBytes)};
+            return LoadResult{nullptr,
+                              QStringLiteral("file exceeds the limit of %1 bytes").arg(limits.maxInputBytes)};
         return MovieLoader::load(f.readAll(), limits);
     }));
 }
@@ -221,7 +222,7 @@ QRectF MovieView::visibleStageRect(const Placement &pl) const
     QRectF itemArea(0, 0, width(), height());
     if (!m_clip.isEmpty())
         itemArea &= m_clip;
-    if (window())  // what lies outside the window (an ancestor scrolled or zoomed it away) is not seen
+    if (window()) // what lies outside the window (an ancestor scrolled or zoomed it away) is not seen
         itemArea &= mapRectFromScene(QRectF(0, 0, window()->width(), window()->height()));
     if (pl.scale <= 0)
         return {};
@@ -263,8 +264,10 @@ void MovieView::startRender()
         return;
     ++m_renderCount;
     const QColor bg = m_drawBackground ? m_movie->backgroundColor() : QColor(Qt::transparent);
-    m_watcher.setFuture(
-        QtConcurrent::run(&MovieView::renderJob, m_movie, scale, area, antialiasing(), bg, partial, m_generation));
+    m_watcher.setFuture(platform::runOnPool(
+        [movie = m_movie, scale, area, antialias = antialiasing(), bg, partial, generation = m_generation] {
+            return renderJob(movie, scale, area, antialias, bg, partial, generation);
+        }));
 }
 
 MovieView::RenderJob MovieView::renderJob(std::shared_ptr<const Movie> movie, qreal scale, QRectF stageRect,

@@ -1,18 +1,12 @@
 #include "SecureStore.h"
 
+#include "KeychainAccess.h"
 #include "device/AppPaths.h"
+#include "plugins/FeaturePlugins.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTimer>
-
-#if __has_include(<qt6keychain/keychain.h>)
-#include <qt6keychain/keychain.h>
-#define ZEQ_HAVE_KEYCHAIN 1
-#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -25,7 +19,15 @@ namespace zeq::platform {
 namespace {
 const QString kService = QStringLiteral("zeq-exam-app");
 const QString kFileName = QStringLiteral("secure-store.json");
+
+// The keychain plugin's entry; null where it is not built or does not load (then no keychain answers).
+KeychainAccess *keychain()
+{
+    return FeaturePlugins::find<KeychainAccess>(QString::fromLatin1(KeychainAccess::PLUGIN));
+}
 } // namespace
+
+KeychainAccess::~KeychainAccess() = default;
 
 SecureStore &SecureStore::instance()
 {
@@ -53,7 +55,6 @@ void SecureStore::open()
     m_cache.clear();
     const QString forced = qEnvironmentVariable("ZEQ_SECURE_STORE").toLower();
     bool useKeychain = false;
-#ifdef ZEQ_HAVE_KEYCHAIN
     if (forced == QLatin1String("keychain"))
         useKeychain = true;
     else if (forced.isEmpty() && !AppPaths::dataDirOverridden())
@@ -64,7 +65,6 @@ void SecureStore::open()
         keychainRead(QStringLiteral("zeq_probe"), &missing);
         useKeychain = !missing;
     }
-#endif
     m_backend = useKeychain ? Backend::Keychain : Backend::File;
     if (m_backend == Backend::File)
         loadFile();
@@ -92,13 +92,8 @@ bool SecureStore::write(const QString &key, const QString &value)
         return saveFile();
     }
     m_cache.insert(key, value);
-#ifdef ZEQ_HAVE_KEYCHAIN
-    auto *job = new QKeychain::WritePasswordJob(kService);
-    job->setAutoDelete(true);
-    job->setKey(key);
-    job->setTextData(value);
-    job->start();
-#endif
+    if (KeychainAccess *access = keychain())
+        access->write(kService, key, value);
     return true;
 }
 
@@ -111,44 +106,29 @@ bool SecureStore::remove(const QString &key)
         return saveFile();
     }
     m_cache.insert(key, std::nullopt);
-#ifdef ZEQ_HAVE_KEYCHAIN
-    auto *job = new QKeychain::DeletePasswordJob(kService);
-    job->setAutoDelete(true);
-    job->setKey(key);
-    job->start();
-#endif
+    if (KeychainAccess *access = keychain())
+        access->remove(kService, key);
     return true;
 }
 
 std::optional<QString> SecureStore::keychainRead(const QString &key, bool *backendMissing)
 {
     *backendMissing = true;
-#ifdef ZEQ_HAVE_KEYCHAIN
-    if (!QCoreApplication::instance())
+    KeychainAccess *access = keychain();
+    if (!access)
         return std::nullopt;
-    QKeychain::ReadPasswordJob job(kService);
-    job.setAutoDelete(false);
-    job.setKey(key);
-    QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-    // A keychain that hangs (a locked collection waiting for a prompt) must not hang start-up.
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    job.start();
-    loop.exec();
-    switch (job.error()) {
-    case QKeychain::NoError:
+    QString value;
+    switch (access->read(kService, key, &value)) {
+    case KeychainAccess::Read::Found:
         *backendMissing = false;
-        return job.textData();
-    case QKeychain::EntryNotFound:
+        return value;
+    case KeychainAccess::Read::NotFound:
         *backendMissing = false;
         return std::nullopt;
-    default:
-        return std::nullopt;
+    case KeychainAccess::Read::NoKeychain:
+        break;
     }
-#else
-    Q_UNUSED(key)
     return std::nullopt;
-#endif
 }
 
 void SecureStore::loadFile()

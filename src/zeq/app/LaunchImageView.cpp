@@ -19,6 +19,9 @@ void LaunchImageView::follow()
 {
     const bool shown = !platform::NativeStage::instance().launchImage().isNull();
     setVisible(shown);
+    // A hidden painted item still gets its window-sized texture (twice the window's pixels in memory,
+    // painted at every start); without contents while hidden it has none.
+    setFlag(ItemHasContents, shown);
     update();
     if (shown != m_shown) {
         m_shown = shown;

@@ -1,7 +1,6 @@
 // The window: a phone-sized stage on desktops. The root is built only once the theme's assets are
 // loaded; the native overlay layer lies above everything.
 import QtQuick
-import QtQuick.Window
 import Zeq
 import Zeq.Kit
 

@@ -3,6 +3,7 @@
 #include "Logger.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,6 +11,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -155,6 +157,20 @@ void ZEQJSON::start()
     releaseReply();
 
     QUrl url(m_request.url);
+    ++m_attempt;
+    if (url.isLocalFile() && m_request.method != QLatin1String("POST") && m_request.data.isEmpty()) {
+        // A file of the install (publisher.json at start): read here, answered on the next event loop
+        // turn as a reply would be, without bringing up the network access manager for it.
+        m_status = InFlight;
+        QTimer::singleShot(0, this, [this, attempt = m_attempt, path = url.toLocalFile()] {
+            if (attempt != m_attempt || m_status != InFlight)
+                return;
+            QFile file(path);
+            const bool opened = file.open(QIODevice::ReadOnly);
+            finish(opened ? file.readAll() : QByteArray(), !opened);
+        });
+        return;
+    }
     QNetworkRequest req;
     req.setTransferTimeout(g_transferTimeout);
     QNetworkReply *reply = nullptr;
@@ -195,7 +211,11 @@ void ZEQJSON::onFinished()
     const QByteArray body = reply->readAll();
     const bool failed = reply->error() != QNetworkReply::NoError;
     releaseReply();
+    finish(body, failed);
+}
 
+void ZEQJSON::finish(const QByteArray &body, bool failed)
+{
     if (failed) {
         Logger::log(this, m_request.url, QStringLiteral("failed"));
         fail();
@@ -242,6 +262,7 @@ void ZEQJSON::releaseReply()
 void ZEQJSON::dispose()
 {
     releaseReply();
+    ++m_attempt;
     m_status = Disposed;
 }
 

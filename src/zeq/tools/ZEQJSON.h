@@ -60,6 +60,7 @@ signals:
 
 private:
     void onFinished();
+    void finish(const QByteArray &body, bool failed);
     void fail();
     void releaseReply();
 
@@ -68,6 +69,7 @@ private:
     int m_status = NotStarted;
     QPointer<QNetworkReply> m_reply;
     QPointer<class QIODevice> m_body;
+    int m_attempt = 0; // a local file read waiting for the next event loop turn belongs to one start()
 };
 
 } // namespace zeq

@@ -6,6 +6,7 @@
 #include "device/DeviceInfo.h"
 #include "uikit/Utils.h"
 #include "uikit/extensions/MaterialDesignSpinner.h"
+#include "uikit/theme/AssetStore.h"
 #include "uikit/theme/ZEQBaseTheme.h"
 
 #include <QDir>
@@ -105,6 +106,53 @@ private slots:
         QVERIFY(theme->baseAtlas());
         QCOMPARE(theme->baseAtlas()->scale, 2.0);
         QCOMPARE(ZEQTheme::getSound("click"), m_app.filePath("sounds/click.wav"));
+    }
+
+    // Skins are decoded by libpng directly: the same pixels, alpha and size as Qt's reader gives, for
+    // each kind of PNG; a file that is no PNG is an error, not a texture.
+    void pngTexturesReadAsQtReadsThem_data()
+    {
+        QTest::addColumn<QImage>("source");
+        QImage rgba(7, 5, QImage::Format_ARGB32);
+        for (int y = 0; y < rgba.height(); ++y)
+            for (int x = 0; x < rgba.width(); ++x)
+                rgba.setPixel(x, y, qRgba(x * 30, y * 50, 200, x * 40)); // alpha 0 in the first column
+        QImage opaque = rgba.convertToFormat(QImage::Format_RGB32);
+        QImage palette = rgba.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_Indexed8);
+        QImage gray = rgba.convertToFormat(QImage::Format_Grayscale8);
+        QTest::newRow("rgba") << rgba;
+        QTest::newRow("rgb") << opaque;
+        QTest::newRow("palette") << palette;
+        QTest::newRow("grayscale") << gray;
+        QTest::newRow("not a png") << QImage();
+    }
+    void pngTexturesReadAsQtReadsThem()
+    {
+        QFETCH(QImage, source);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("skin.png");
+        if (source.isNull()) {
+            QFile junk(path);
+            QVERIFY(junk.open(QIODevice::WriteOnly));
+            junk.write("\x89PNG\r\n\x1a\n not really");
+        } else {
+            QVERIFY(source.save(path, "PNG"));
+        }
+        const AssetStore::Result result = AssetStore::load({AssetStore::Entry{path, 1}});
+        if (source.isNull()) {
+            QVERIFY(!result.textures.contains("skin"));
+            QCOMPARE(result.errors.size(), 1);
+            QVERIFY(result.errors.first().startsWith("cannot decode"));
+            return;
+        }
+        QVERIFY(result.errors.isEmpty());
+        const TexturePtr texture = result.textures.value("skin");
+        QVERIFY(texture);
+        const QImage qt(path);
+        QCOMPARE(texture->image.size(), qt.size());
+        QCOMPARE(texture->image.hasAlphaChannel(), qt.hasAlphaChannel());
+        QCOMPARE(texture->image.convertToFormat(QImage::Format_ARGB32),
+                 qt.convertToFormat(QImage::Format_ARGB32));
     }
 
     void scaledTextureIsAViewOfTheSameImage()

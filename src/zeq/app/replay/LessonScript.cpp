@@ -1,10 +1,10 @@
 #include "LessonScript.h"
 
+#include "system/PoolTask.h"
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <array>
@@ -436,7 +436,7 @@ std::optional<LessonScript> LessonScriptReader::read(const QByteArray &lessonFil
 
 QFuture<LessonReadResult> LessonScriptReader::readInBackground(QByteArray lessonFile, QByteArray keyReply)
 {
-    return QtConcurrent::run([lessonFile = std::move(lessonFile), keyReply = std::move(keyReply)] {
+    return platform::runOnPool([lessonFile = std::move(lessonFile), keyReply = std::move(keyReply)] {
         LessonReadResult result;
         result.script = read(lessonFile, keyReply, &result.error);
         return result;

@@ -2,9 +2,8 @@
 
 #include "BandPainter.h"
 
+#include "system/PoolTask.h"
 #include <QPainter>
-#include <QtConcurrent/QtConcurrentMap>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtMath>
 
 #include <algorithm>
@@ -47,7 +46,7 @@ void restorePaths(const std::vector<ReplayShapePtr> &shapes, size_t begin, size_
     if (missing.size() < ReplayScene::PARALLEL_PATHS_FROM)
         std::for_each(missing.begin(), missing.end(), [](ReplayShape *shape) { shape->restorePath(); });
     else
-        QtConcurrent::blockingMap(missing, [](ReplayShape *shape) { shape->restorePath(); });
+        platform::forEachInParallel(missing, [](ReplayShape *shape) { shape->restorePath(); });
 }
 
 // Paints shapes [begin, end) into an image already holding what lies under them, a slice at a time: a
@@ -230,7 +229,7 @@ void ReplayLayerCache::startRepaint(qreal pixelScale)
     // meanwhile.
     static_cast<void>(m_scene.takePending([this] { m_repaint.waitForFinished(); }));
     m_repaintPending = true;
-    m_repaint.setFuture(QtConcurrent::run(
+    m_repaint.setFuture(platform::runOnPool(
         &m_repaintPool, [job, graphics = std::move(graphics), drawing = std::move(drawing), movie, size,
                          position, movieScale]() mutable {
             job.under = QImage(size, QImage::Format_ARGB32_Premultiplied);

@@ -3,7 +3,7 @@
 #include "PathSmoothing.h"
 #include "tools/Logger.h"
 
-#include <QtConcurrent/QtConcurrentMap>
+#include "system/PoolTask.h"
 #include <QtMath>
 
 #include <algorithm>
@@ -127,7 +127,7 @@ void ReplayScene::buildPaths(std::vector<PendingPath> &pending)
     if (pending.size() < PARALLEL_PATHS_FROM)
         std::for_each(pending.begin(), pending.end(), [](const PendingPath &p) { buildPath(p); });
     else
-        QtConcurrent::blockingMap(pending, [](const PendingPath &p) { buildPath(p); });
+        platform::forEachInParallel(pending, [](const PendingPath &p) { buildPath(p); });
     pending.clear();
 }
 

@@ -1,27 +1,52 @@
 #include "AssetStore.h"
 
-#include <QImageReader>
+#include "system/PoolTask.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
-#include <QtConcurrent>
 
 #include <algorithm>
+
+#include <png.h>
 
 namespace zeq {
 
 namespace {
-// PNG, the skins' format, is Qt's own: read it as PNG without format detection, which would load every
-// image format plugin just to ask it (a dozen libraries before the first frame). Other formats as usual.
+// A PNG file decoded by libpng itself into the QImage that Qt's reader makes of it (ARGB32, or RGB32
+// without alpha). Any QImageReader, even one told the format, first reads the metadata of every image
+// format plugin on disk to ask whether one of them takes PNG: on the asset thread that was most of the
+// time until the home screen's textures were in. False when libpng cannot read the file.
+bool decodePng(const QString &path, QImage *image)
+{
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, QFile::encodeName(path).constData()))
+        return false;
+    const bool alpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    png.format = PNG_FORMAT_BGRA; // QImage's 32-bit formats are 0xAARRGGBB words
+#else
+    png.format = PNG_FORMAT_ARGB;
+#endif
+    QImage out(int(png.width), int(png.height), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (out.isNull() ||
+        !png_image_finish_read(&png, nullptr, out.bits(), png_int_32(out.bytesPerLine()), nullptr)) {
+        png_image_free(&png);
+        return false;
+    }
+    *image = std::move(out);
+    return true;
+}
+
+// PNG, the skins' format, goes straight to libpng (above); a file it cannot read, and other formats,
+// through Qt's readers.
 bool readPicture(const QString &path, QImage *image)
 {
-    if (!path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
-        return image->load(path);
-    QImageReader reader(path, QByteArrayLiteral("png"));
-    reader.setAutoDetectImageFormat(false);
-    return reader.read(image);
+    if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) && decodePng(path, image))
+        return true;
+    return image->load(path);
 }
 } // namespace
 
@@ -49,7 +74,7 @@ AssetStore::AssetStore(double scale, QObject *parent) : QObject(parent), m_scale
         for (const QString &e : r.errors)
             emit error(e);
         if (!rest.isEmpty())
-            m_restWatcher.setFuture(QtConcurrent::run(&pool(), [rest] { return decode(rest); }));
+            m_restWatcher.setFuture(platform::runOnPool(&pool(), [rest] { return decode(rest); }));
         emit complete();
     });
     connect(&m_restWatcher, &QFutureWatcher<Result>::finished, this, [this] {
@@ -113,11 +138,10 @@ void AssetStore::loadQueue()
     const QList<Entry> entries = m_queue;
     const QStringList first = m_first;
     m_queue.clear();
-    m_watcher.setFuture(QtConcurrent::run(&pool(), [entries, first] { return load(entries, first); }));
+    m_watcher.setFuture(platform::runOnPool(&pool(), [entries, first] { return load(entries, first); }));
 }
 
 namespace {
-
 
 // An XML map of sub-images; the image file is the XML's imagePath beside it.
 bool readAtlas(const QString &xmlPath, double scale, AssetStore::Result &out)

@@ -6,7 +6,7 @@
 #include <QJSEngine>
 #include <QPointer>
 
-#include <QtConcurrent>
+#include "system/PoolTask.h"
 
 namespace zeq {
 
@@ -67,7 +67,7 @@ void ZEQDefaultTheme::start()
 {
     // The fonts are read and registered beside the asset queue (the font database is thread-safe),
     // so neither waits for the other on the UI thread.
-    m_fonts = QtConcurrent::run(&AssetStore::pool(), &ZEQBaseTheme::registerFonts);
+    m_fonts = platform::runOnPool(&AssetStore::pool(), &ZEQBaseTheme::registerFonts);
     m_store->loadQueue();
 }
 

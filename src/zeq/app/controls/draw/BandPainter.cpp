@@ -1,8 +1,8 @@
 #include "BandPainter.h"
 
+#include "system/PoolTask.h"
 #include <QPainter>
 #include <QThread>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <numeric>
@@ -35,7 +35,7 @@ void BandPainter::paint(QImage &image, qreal pixelScale, size_t begin, size_t en
     std::iota(bands.begin(), bands.end(), 0);
     uchar *bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
-    QtConcurrent::blockingMap(bands, [&](int band) {
+    platform::forEachInParallel(bands, [&](int band) {
         const int top = band * bandHeight;
         const int height = std::min(bandHeight, image.height() - top);
         if (height <= 0)
