@@ -198,6 +198,32 @@ private slots:
         QVERIFY(!run.err.contains(QStringLiteral("demo1234")));
     }
 
+    // What a student hits on other sizes and with gestures; each screenshot with the window's size then.
+    void studentScenarios_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("screenshots");
+        QTest::addColumn<QSize>("size");
+        const QString fixtures = QStringLiteral(ZEQ_SCENARIO_FIXTURES);
+        QTest::newRow("a tablet's exam list that fits its first page reaches the last exam")
+            << fixtures + "/exam_list_tablet.json"
+            << QStringList{"exam_list_tablet-1-list.png", "exam_list_tablet-2-end.png"} << QSize(1024, 1366);
+    }
+    void studentScenarios()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, screenshots);
+        QFETCH(QSize, size);
+        const QDir shots(QStringLiteral(ZEQ_SCENARIO_SHOTS));
+        for (const QString &shot : screenshots)
+            QFile::remove(shots.filePath(shot));
+        const AppRun run = runApp(file);
+        QVERIFY2(run.out.endsWith("scenario ok"), qPrintable(run.out + "\n" + run.err));
+        QCOMPARE(run.exitCode, 0);
+        for (const QString &shot : screenshots)
+            QCOMPARE(QImage(shots.filePath(shot)).size(), size);
+    }
+
     // The whole road of an exam: log in, the list and its search, the pop-up and the join, three answers,
     // one taken back through the question list, the finish; the server then holds exactly that sheet.
     void anExamTakenEndToEnd()
