@@ -208,6 +208,9 @@ private slots:
         QTest::newRow("a tablet's exam list that fits its first page reaches the last exam")
             << fixtures + "/exam_list_tablet.json"
             << QStringList{"exam_list_tablet-1-list.png", "exam_list_tablet-2-end.png"} << QSize(1024, 1366);
+        QTest::newRow("a picker's drawer closed by the back key and by a tap outside, choosing nothing")
+            << fixtures + "/picker_close.json"
+            << QStringList{"picker_close-1-open.png", "picker_close-2-closed.png"} << QSize(360, 640);
     }
     void studentScenarios()
     {
