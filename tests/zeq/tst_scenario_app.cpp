@@ -211,6 +211,8 @@ private slots:
         QTest::newRow("a picker's drawer closed by the back key and by a tap outside, choosing nothing")
             << fixtures + "/picker_close.json"
             << QStringList{"picker_close-1-open.png", "picker_close-2-closed.png"} << QSize(360, 640);
+        QTest::newRow("a picked lesson suggestion opens its folder and leaves the search box empty")
+            << fixtures + "/lessons_search.json" << QStringList{"lessons_search-1-folder.png"} << QSize(360, 640);
     }
     void studentScenarios()
     {

@@ -298,6 +298,14 @@ private slots:
         QVERIFY(!visible("lessonControlBar"));
         QTest::mouseClick(window(), Qt::LeftButton, {}, QPoint(180, 200));
         QVERIFY(visible("lessonControlBar"));
+        // Full screen left another way (the back key) unselects the toggle; a tap selects it again.
+        QQuickItem *toggle = find("lessonFullScreen");
+        QVERIFY(toggle->property("checked").toBool());
+        player.setFullScreen(false);
+        QVERIFY(!toggle->property("checked").toBool());
+        QVERIFY(UiHarness::click(window(), toggle));
+        QVERIFY(player.fullScreen());
+        QVERIFY(toggle->property("checked").toBool());
         // A seek on the bar's left end replays from the start, playing.
         QQuickItem *bar = find("lessonSeekBar");
         QTest::mouseClick(window(), Qt::LeftButton, {},

@@ -25,8 +25,13 @@ ListView {
         if (list.screen.mayHaveMore && list.screen.listening && list.count > 0 && list.contentHeight <= list.height)
             list.screen.scrolledToEnd()
     }
+    Timer {
+        id: afterLayout
+        interval: 0
+        onTriggered: list.fillHeight()
+    }
     Connections {
         target: list.screen
-        function onPageArrived() { Qt.callLater(list.fillHeight) }
+        function onPageArrived() { afterLayout.restart() }
     }
 }

@@ -83,7 +83,12 @@ Item {
             offKey: "pause"
             checkedKey: "play"
             tint: AppInfo.accent
-            onToggled: if (view.panel) view.panel.togglePaused()
+            // A tap flips "checked" and so ends its binding: bound again, it follows the lesson.
+            onToggled: {
+                if (view.panel)
+                    view.panel.togglePaused()
+                checked = Qt.binding(() => view.panel !== null && view.panel.paused)
+            }
         }
         MediaToggleButton {
             id: fullScreen
@@ -94,7 +99,11 @@ Item {
             offKey: "fullscreen-off"
             checkedKey: "fullscreen-on"
             tint: AppInfo.accent
-            onToggled: view.viewer.toggleFullScreen()
+            // Bound again after a tap, so that leaving full screen any way (the back key) unselects it.
+            onToggled: {
+                view.viewer.toggleFullScreen()
+                checked = Qt.binding(() => view.panel !== null && view.panel.fullScreen)
+            }
         }
         Item {
             id: seek
