@@ -213,6 +213,8 @@ private slots:
             << QStringList{"picker_close-1-open.png", "picker_close-2-closed.png"} << QSize(360, 640);
         QTest::newRow("a picked lesson suggestion opens its folder and leaves the search box empty")
             << fixtures + "/lessons_search.json" << QStringList{"lessons_search-1-folder.png"} << QSize(360, 640);
+        QTest::newRow("a tap right after signing in reaches the home screen under the fading login")
+            << fixtures + "/leaving_screen.json" << QStringList{} << QSize(360, 640);
     }
     void studentScenarios()
     {

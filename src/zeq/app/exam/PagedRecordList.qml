@@ -20,8 +20,9 @@ ListView {
     model: screen.rows
     onAtYEndChanged: if (atYEnd && contentHeight > height) screen.scrolledToEnd()
 
-    // After the rows are laid out: their height is known only then.
+    // The rows' height is known once they are laid out, which a view does once per frame.
     function fillHeight() {
+        list.forceLayout()
         if (list.screen.mayHaveMore && list.screen.listening && list.count > 0 && list.contentHeight <= list.height)
             list.screen.scrolledToEnd()
     }
