@@ -8,6 +8,7 @@
 #include "ZEQ.h"
 #include "app/Main.h"
 #include "app/Overlays.h"
+#include "app/exam/AnswerOutbox.h"
 #include "app/exam/QuestionSWF.h"
 #include "app/screens/ScreenNavigator.h"
 #include "app/exam/ScreenTest.h"
@@ -176,6 +177,33 @@ private slots:
         QVERIFY(!view()->shown());
         screen()->answerFinish(false);
         QTRY_VERIFY(view()->shown());
+    }
+
+    // The quiet mark beside the number: while an answer waits for the server, also through a failure
+    // and its retry, and gone once every answer is confirmed.
+    void theSavingMarkWhileAnAnswerWaits()
+    {
+        AnswerOutbox::instance().setRetryPauses(100, 200);
+        QVERIFY(open(false));
+        QVERIFY(!visible("testSaving"));
+        const int before = int(m_server->requests().size());
+        m_server->enqueue(ScriptedServer::json(R"({"status":true})", 800));
+        QVERIFY(click("answerButton1"));
+        QTRY_VERIFY(visible("testSaving"));
+        QCOMPARE(UiHarness::textOf(window(), "testSaving"), QString("Kaydediliyor…"));
+        QVERIFY(UiHarness::save(window(), "test_saving"));
+        QTRY_VERIFY(!visible("testSaving"));
+        QVERIFY(int(m_server->requests().size()) > before);
+
+        m_server->enqueue(ScriptedServer::drop());
+        m_server->enqueue(ScriptedServer::json(R"({"status":true})", 400));
+        QVERIFY(click("answerButton3"));
+        QVERIFY(visible("testSaving"));
+        QVERIFY(m_server->waitForRequests(before + 2));
+        QVERIFY(visible("testSaving")); // failed once: kept for the retry
+        QTRY_VERIFY_WITH_TIMEOUT(!visible("testSaving"), 10000);
+        QVERIFY(int(m_server->requests().size()) >= before + 3);
+        AnswerOutbox::instance().setRetryPauses(1000, 30000);
     }
 
     void reviewShowsTheMarking()

@@ -94,6 +94,18 @@ Rectangle {
                 horizontalAlignment: Text.AlignHCenter
                 background: Rectangle { color: "#bdbdbd" }
             }
+            // Quiet: only while an answer waits for the server, gone once all are confirmed.
+            Label {
+                objectName: "testSaving"
+                visible: page.screen.saving && number.visible
+                // On the number's left: on a phone the finish button leaves no room on its right.
+                anchors.right: number.left
+                anchors.rightMargin: 4
+                anchors.verticalCenter: number.verticalCenter
+                text: Texts.savingMark
+                color: "#9e9e9e"
+                font.pixelSize: 11
+            }
             QuietButton {
                 objectName: "testFinish"
                 visible: page.screen.finishShown
