@@ -98,15 +98,18 @@ Rectangle {
             Label {
                 objectName: "testSaving"
                 visible: page.screen.saving && number.visible
-                // On the number's left: on a phone the finish button leaves no room on its right.
-                anchors.right: number.left
-                anchors.rightMargin: 4
+                // Between the number and the finish button; a phone leaves just room for it.
+                anchors.left: number.right
+                anchors.leftMargin: 4
+                width: Math.min(implicitWidth, (finish.visible ? finish.x : parent.width) - x - 4)
+                elide: Text.ElideRight
                 anchors.verticalCenter: number.verticalCenter
                 text: Texts.savingMark
                 color: "#9e9e9e"
-                font.pixelSize: 11
+                font.pixelSize: 10
             }
             QuietButton {
+                id: finish
                 objectName: "testFinish"
                 visible: page.screen.finishShown
                 anchors.right: parent.right
