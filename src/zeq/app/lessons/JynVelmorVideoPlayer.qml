@@ -109,8 +109,9 @@ Item {
             id: seek
             objectName: "lessonSeekBar"
             anchors.left: playPause.right
-            // The time label lies over the bar's right end and takes no touches, so the bar gets them.
-            anchors.right: fullScreen.left
+            // Ends before the time label: a label over the played part could not be read near the end.
+            anchors.right: timeLabel.left
+            anchors.rightMargin: 6
             anchors.verticalCenter: parent.verticalCenter
             height: bar.height / 2
             Rectangle {
@@ -134,6 +135,7 @@ Item {
             }
         }
         Text {
+            id: timeLabel
             objectName: "lessonTime"
             anchors.right: fullScreen.left
             anchors.verticalCenter: parent.verticalCenter
