@@ -152,6 +152,16 @@ private slots:
               o + QPointF(230, 260)});
         QTRY_COMPARE(view()->drawArea()->strokeCount(), 1);
         QVERIFY(UiHarness::save(window(), "test-question-drawing"));
+        // Turned to landscape and back: the marks go with the question's refit.
+        const double portraitScale = view()->currentFit().scale;
+        const QSize portrait = window()->size();
+        window()->resize(640, 360);
+        QTRY_VERIFY(view()->currentFit().scale < portraitScale);
+        QTRY_COMPARE(view()->drawArea()->scale(), view()->currentFit().scale / portraitScale);
+        QVERIFY(UiHarness::save(window(), "test-question-drawing-landscape"));
+        window()->resize(portrait);
+        QTRY_COMPARE(view()->currentFit().scale, portraitScale);
+        QTRY_COMPARE(view()->drawArea()->scale(), 1.0);
 
         QVERIFY(click("testNext"));
         QCOMPARE(UiHarness::textOf(window(), "testNumber"), QString("2"));
