@@ -7,6 +7,8 @@
 #include "UiTestCase.h"
 #include "ZEQ.h"
 #include "app/Main.h"
+#include "app/Notices.h"
+#include "app/controls/PanelADS.h"
 #include "app/Overlays.h"
 #include "app/exam/AnswerOutbox.h"
 #include "app/exam/QuestionSWF.h"
@@ -214,6 +216,28 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!visible("testSaving"), 10000);
         QVERIFY(int(m_server->requests().size()) >= before + 3);
         AnswerOutbox::instance().setRetryPauses(1000, 30000);
+    }
+
+    // The start-up notices that arrive while an exam runs wait for its screen to close.
+    void noticesWaitWhileATestScreenIsOpen()
+    {
+        QVERIFY(open(false));
+        const int before = int(m_server->requests().size());
+        // The version notice and the advertisement, in whichever order their requests arrive.
+        for (int i = 0; i < 2; ++i)
+            m_server->enqueue(ScriptedServer::json(R"({"status":true,"info":"Yeni sürüm var"})"));
+        Notices notices;
+        notices.check();
+        QVERIFY(m_server->waitForRequests(before + 2));
+        QTest::qWait(300);
+        QVERIFY(!Overlays::instance()->alertVisible());
+        QVERIFY(!notices.adPanel());
+        Main::instance()->closeTestScreen();
+        QTRY_VERIFY(Overlays::instance()->alertVisible());
+        QCOMPARE(Overlays::instance()->alertMessage(), QString("Yeni sürüm var"));
+        QVERIFY(notices.adPanel());
+        notices.skipAds();
+        Overlays::instance()->hideAlert();
     }
 
     void reviewShowsTheMarking()
