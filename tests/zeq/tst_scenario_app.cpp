@@ -215,6 +215,11 @@ private slots:
             << fixtures + "/lessons_search.json" << QStringList{"lessons_search-1-folder.png"} << QSize(360, 640);
         QTest::newRow("a tap right after signing in reaches the home screen under the fading login")
             << fixtures + "/leaving_screen.json" << QStringList{} << QSize(360, 640);
+        QTest::newRow("a result pop-up in landscape scrolls to its counts and top list")
+            << fixtures + "/result_landscape.json"
+            << QStringList{"result_landscape-0-list.png", "result_landscape-1-popup.png",
+                           "result_landscape-2-scrolled.png"}
+            << QSize(640, 360);
     }
     void studentScenarios()
     {
