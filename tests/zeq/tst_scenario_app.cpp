@@ -178,6 +178,44 @@ private slots:
         QVERIFY(!run.err.contains(QStringLiteral("demo1234")));
     }
 
+    // What a student hits on other sizes and with gestures; each screenshot with the window's size then.
+    void studentScenarios_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("screenshots");
+        QTest::addColumn<QSize>("size");
+        const QString fixtures = QStringLiteral(ZEQ_SCENARIO_FIXTURES);
+        QTest::newRow("a tablet's exam list that fits its first page reaches the last exam")
+            << fixtures + "/exam_list_tablet.json"
+            << QStringList{"exam_list_tablet-1-list.png", "exam_list_tablet-2-end.png"} << QSize(1024, 1366);
+        QTest::newRow("a picker's drawer closed by the back key and by a tap outside, choosing nothing")
+            << fixtures + "/picker_close.json"
+            << QStringList{"picker_close-1-open.png", "picker_close-2-closed.png"} << QSize(360, 640);
+        QTest::newRow("a picked lesson suggestion opens its folder and leaves the search box empty")
+            << fixtures + "/lessons_search.json" << QStringList{"lessons_search-1-folder.png"} << QSize(360, 640);
+        QTest::newRow("a tap right after signing in reaches the home screen under the fading login")
+            << fixtures + "/leaving_screen.json" << QStringList{} << QSize(360, 640);
+        QTest::newRow("a result pop-up in landscape scrolls to its counts and top list")
+            << fixtures + "/result_landscape.json"
+            << QStringList{"result_landscape-0-list.png", "result_landscape-1-popup.png",
+                           "result_landscape-2-scrolled.png"}
+            << QSize(640, 360);
+    }
+    void studentScenarios()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, screenshots);
+        QFETCH(QSize, size);
+        const QDir shots(QStringLiteral(ZEQ_SCENARIO_SHOTS));
+        for (const QString &shot : screenshots)
+            QFile::remove(shots.filePath(shot));
+        const AppRun run = runApp(file);
+        QVERIFY2(run.out.endsWith("scenario ok"), qPrintable(run.out + "\n" + run.err));
+        QCOMPARE(run.exitCode, 0);
+        for (const QString &shot : screenshots)
+            QCOMPARE(QImage(shots.filePath(shot)).size(), size);
+    }
+
     // The whole road of an exam: log in, the list and its search, the pop-up and the join, three answers,
     // one taken back through the question list, the finish; the server then holds exactly that sheet.
     void anExamTakenEndToEnd()

@@ -183,6 +183,7 @@ void Main::closeTestScreen()
         screen->deleteLater();
     }
     m_navigator->popScreen();
+    emit testScreenClosed();
 }
 
 void Main::pushWithData(ScreenId id, const QVariant &data)

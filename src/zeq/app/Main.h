@@ -114,6 +114,8 @@ signals:
     void firstScreenSetChanged();
     // publisher.json could not be read or applied: the app stays on its empty root.
     void configurationFailed(const QString &reason);
+    // The test screen was closed (its view may still be leaving).
+    void testScreenClosed();
 
 private:
     explicit Main(QObject *parent = nullptr);

@@ -90,6 +90,10 @@ Item {
         if (kind === "iris") from.scale = 0.05
         const exitTo = still()
         if (kind === "slide") exitTo.x = -stack.width
+        // A view that goes takes no touches from the start of its transition: they belong to the
+        // view that comes (or, on a pop, to the one it reveals).
+        if (below)
+            below.enabled = false
         pendingEnd = () => { if (below) { below.visible = false; place(below, still()) } }
         if (duration <= 0 || kind === "none") {
             place(view, still())
@@ -109,8 +113,10 @@ Item {
         const top = views[views.length - 1]
         views = views.slice(0, views.length - 1)
         const below = currentItem
+        top.enabled = false
         if (below) {
             below.visible = true
+            below.enabled = true
             focusTop()
         }
         const enterFrom = still()

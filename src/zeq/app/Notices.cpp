@@ -7,6 +7,8 @@
 
 #include <QJsonObject>
 
+#include <utility>
+
 namespace zeq {
 
 void Notices::check()
@@ -16,10 +18,10 @@ void Notices::check()
     m_checked = true;
     // Fire and forget: a failure or a refusal shows nothing.
     auto *update = new ZEQJSON(Server::CHECK_VERSION_UPDATE, true, this);
-    connect(update, &ZEQJSON::complete, this, [](const QJsonValue &reply) {
+    connect(update, &ZEQJSON::complete, this, [this](const QJsonValue &reply) {
         const QJsonObject o = reply.toObject();
         if (o.value("status").toBool())
-            Main::showAlert(o.value("info").toString());
+            whenNoTestScreen([info = o.value("info").toString()] { Main::showAlert(info); });
     });
     auto *ads = new ZEQJSON(Server::CHECK_ADS, true, this);
     connect(ads, &ZEQJSON::complete, this, [this](const QJsonValue &reply) {
@@ -27,13 +29,37 @@ void Notices::check()
         if (!o.value("status").toBool())
             return;
         m_adRecord = o.toVariantMap();
-        showADS();
+        whenNoTestScreen([this] { showADS(); });
     });
     for (ZEQJSON *r : {update, ads}) {
         connect(r, &ZEQJSON::complete, r, &QObject::deleteLater);
         connect(r, &ZEQJSON::ioError, r, &QObject::deleteLater);
         r->start();
     }
+}
+
+void Notices::whenNoTestScreen(std::function<void()> show)
+{
+    Main *main = Main::instance();
+    if (!main || !main->testScreen()) {
+        show();
+        return;
+    }
+    if (m_held.isEmpty())
+        connect(main, &Main::testScreenClosed, this, &Notices::showHeld, Qt::UniqueConnection);
+    m_held.append(std::move(show));
+}
+
+void Notices::showHeld()
+{
+    Main *main = Main::instance();
+    if (main && main->testScreen())
+        return; // another exam opened at once: still held
+    if (main)
+        disconnect(main, &Main::testScreenClosed, this, &Notices::showHeld);
+    const QList<std::function<void()>> held = std::exchange(m_held, {});
+    for (const std::function<void()> &show : held)
+        show();
 }
 
 void Notices::showADS()

@@ -2,7 +2,10 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QList>
 #include <QVariantMap>
+
+#include <functional>
 
 namespace zeq {
 
@@ -24,6 +27,11 @@ private:
     QVariantMap m_adRecord;
     QPointer<PanelADS> m_adPanel;
     bool m_checked = false;
+    // Replies that came while a test screen was open, shown once it closes: nothing covers a
+    // running exam and takes its time.
+    void whenNoTestScreen(std::function<void()> show);
+    void showHeld();
+    QList<std::function<void()>> m_held;
 };
 
 } // namespace zeq

@@ -1,5 +1,7 @@
 // A picker whose choices are a spinning wheel in a drawer sliding up from the bottom, closed by
 // "SEÇ" (0.25 s). The row under the band is chosen when the wheel comes to rest or at "SEÇ".
+// The back key and a tap outside close the drawer too, choosing nothing; the tap goes no further,
+// and the screen's own back rule runs only when no drawer is open.
 // timeout is that duration in seconds (0 when the choices open another way); callers that clear the
 // selection after it closes wait timeout * 1000 ms.
 import QtQuick
@@ -55,6 +57,16 @@ Item {
         onClicked: picker.open()
     }
 
+    // Over the whole window below the open drawer: a tap outside closes it and reaches nothing else.
+    MouseArea {
+        objectName: "pickerOutside"
+        parent: Overlay.overlay
+        anchors.fill: parent
+        z: -1
+        visible: drawer.visible
+        onPressed: drawer.close()
+    }
+
     Drawer {
         id: drawer
         objectName: "pickerDrawer"
@@ -62,13 +74,27 @@ Item {
         parent: Overlay.overlay
         width: parent ? parent.width : 0
         height: Math.min(column.implicitHeight, parent ? parent.height * 0.6 : 0)
+        // Not dragged open from the screen's edge, nor closed by a drag (the wheel spins vertically);
+        // a drawer that is not interactive closes on no tap outside: "pickerOutside" takes those, so
+        // the drawer is not modal (a modal one keeps them from it) but keeps the shade.
         interactive: false
+        modal: false
+        dim: true
+        // Takes the keys while open, so that the back key reaches it before the screen.
+        focus: true
         padding: 0
         enter: Transition { NumberAnimation { property: "position"; to: 1; duration: picker.timeout * 1000; easing.type: Easing.OutCubic } }
         exit: Transition { NumberAnimation { property: "position"; to: 0; duration: picker.timeout * 1000; easing.type: Easing.OutCubic } }
         Column {
             id: column
             width: parent.width
+            focus: true
+            Keys.onPressed: event => {
+                if (event.key === Qt.Key_Back || event.key === Qt.Key_Escape) {
+                    drawer.close()
+                    event.accepted = true
+                }
+            }
             Rectangle {
                 width: parent.width
                 height: Kit.gridSize

@@ -104,6 +104,20 @@ class TstExamUi : public UiTestCase {
         return parent ? parent->findChild<QQuickItem *>(name) : nullptr;
     }
     // From home, signed in, to the exam list with its first page.
+    // Opens the list on the pages already queued, then empty ones.
+    bool openListOnQueue(int before)
+    {
+        User::id = "7";
+        User::token = "tok";
+        User::mail = "ayse@example.com";
+        User::password = QString(64, 'a');
+        SOData::saveloginData(true);
+        m_server->setDefault(reply({{"status", true}, {"exams", QJsonArray{}}}));
+        return click("introButton1") && QTest::qWaitFor([&] {
+                   return stack().last() == ScreenId::SCREEN_EXAM && pages() >= before + 1 &&
+                          screen()->listening();
+               });
+    }
     bool openList(const QJsonArray &first)
     {
         User::id = "7";
@@ -112,10 +126,13 @@ class TstExamUi : public UiTestCase {
         User::password = QString(64, 'a');
         SOData::saveloginData(true);
         m_server->enqueue(reply({{"status", true}, {"exams", first}}));
+        // The server has no more: a first page that fits the list asks for the next, which is empty.
+        m_server->setDefault(reply({{"status", true}, {"exams", QJsonArray{}}}));
         const int before = pages();
+        const int expected = first.isEmpty() || first.size() >= 10 ? 1 : 2;
         return click("introButton1") && QTest::qWaitFor([&] {
                    return stack().last() == ScreenId::SCREEN_EXAM && UiHarness::settled(window()) &&
-                          visible("screenExam") && pages() == before + 1 && screen()->listening() &&
+                          visible("screenExam") && pages() == before + expected && screen()->listening() &&
                           !Overlays::instance()->loading();
                });
     }
@@ -184,6 +201,26 @@ private slots:
         QTRY_COMPARE(pages(), first + 1);
         QTRY_COMPARE(screen()->rowList().count(), 11);
         QCOMPARE(m_server->requests().last().field("offset"), QString("10"));
+        QVERIFY(click("examBack"));
+        QTRY_COMPARE(stack(), QList<ScreenId>{ScreenId::SCREEN_INTRO});
+    }
+
+    // A first page that the list shows whole asks for the next one at once, at the rows' offset, until
+    // a page comes back empty.
+    void aFirstPageThatFitsAsksForTheNext()
+    {
+        QJsonArray few;
+        for (int i = 1; i <= 3; ++i)
+            few.append(exam(i, QStringLiteral("Deneme %1").arg(i), 1));
+        const int before = pages();
+        m_server->enqueue(reply({{"status", true}, {"exams", few}}));
+        m_server->enqueue(reply({{"status", true}, {"exams", QJsonArray{exam(4, "Deneme 4", 1)}}}));
+        QVERIFY(openListOnQueue(before));
+        QTRY_COMPARE(screen()->rowList().count(), 4);
+        QTRY_COMPARE(pages(), before + 3);
+        QCOMPARE(m_server->requests().last().field("offset"), QString("4"));
+        QTest::qWait(300);
+        QCOMPARE(pages(), before + 3);
         QVERIFY(click("examBack"));
         QTRY_COMPARE(stack(), QList<ScreenId>{ScreenId::SCREEN_INTRO});
     }

@@ -260,8 +260,8 @@ private slots:
         // Positions are read frame by frame while it plays: the lesson moves on in the window.
         QTRY_VERIFY_WITH_TIMEOUT(panel->time() > 0.8, 5000);
         QVERIFY(!UiHarness::textOf(window(), "lessonTime").isEmpty());
-        // The time label lies over the bar's right end.
-        QVERIFY(sceneRect(find("lessonSeekBar")).contains(sceneRect(find("lessonTime")).center()));
+        // The time label stands after the bar's right end, never over its played part.
+        QVERIFY(sceneRect(find("lessonSeekBar")).right() <= sceneRect(find("lessonTime")).left());
         QVERIFY(panel->canvas()->shapes(ViewSWF::Layer::Drawing).size() >= 3);
         QCOMPARE(sceneRect(find("lessonPlayer")), kBody);
         const QRectF canvas = sceneRect(find("lessonCanvas"));
@@ -283,6 +283,22 @@ private slots:
         frames.clear();
         QTest::qWait(500);
         QCOMPARE(frames.count(), 0);
+        // A seek while paused plays from the tapped place.
+        {
+            QQuickItem *bar = find("lessonSeekBar");
+            const double length = panel->duration();
+            QVERIFY(length > 2);
+            QTest::mouseClick(window(), Qt::LeftButton, {},
+                              bar->mapToScene(QPointF(bar->width() / 2, bar->height() / 2)).toPoint());
+            QTRY_VERIFY(!panel->paused());
+            QTest::qWait(300);
+            QVERIFY2(std::abs(panel->time() - length / 2) < 1.0, qPrintable(QString::number(panel->time())));
+            QVERIFY(!panel->paused());
+            QVERIFY(UiHarness::click(window(), find("lessonPlayPause")));
+            QVERIFY(panel->paused());
+            QTest::qWait(200);
+            frames.clear();
+        }
         // An alert hides the canvas and closing it shows it again.
         Main::showAlert(QStringLiteral("uyarı"));
         QVERIFY(!visible("lessonPlayer"));
@@ -298,6 +314,14 @@ private slots:
         QVERIFY(!visible("lessonControlBar"));
         QTest::mouseClick(window(), Qt::LeftButton, {}, QPoint(180, 200));
         QVERIFY(visible("lessonControlBar"));
+        // Full screen left another way (the back key) unselects the toggle; a tap selects it again.
+        QQuickItem *toggle = find("lessonFullScreen");
+        QVERIFY(toggle->property("checked").toBool());
+        player.setFullScreen(false);
+        QVERIFY(!toggle->property("checked").toBool());
+        QVERIFY(UiHarness::click(window(), toggle));
+        QVERIFY(player.fullScreen());
+        QVERIFY(toggle->property("checked").toBool());
         // A seek on the bar's left end replays from the start, playing.
         QQuickItem *bar = find("lessonSeekBar");
         QTest::mouseClick(window(), Qt::LeftButton, {},

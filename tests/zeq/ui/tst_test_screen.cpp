@@ -7,7 +7,10 @@
 #include "UiTestCase.h"
 #include "ZEQ.h"
 #include "app/Main.h"
+#include "app/Notices.h"
+#include "app/controls/PanelADS.h"
 #include "app/Overlays.h"
+#include "app/exam/AnswerOutbox.h"
 #include "app/exam/QuestionSWF.h"
 #include "app/screens/ScreenNavigator.h"
 #include "app/exam/ScreenTest.h"
@@ -151,6 +154,16 @@ private slots:
               o + QPointF(230, 260)});
         QTRY_COMPARE(view()->drawArea()->strokeCount(), 1);
         QVERIFY(UiHarness::save(window(), "test-question-drawing"));
+        // Turned to landscape and back: the marks go with the question's refit.
+        const double portraitScale = view()->currentFit().scale;
+        const QSize portrait = window()->size();
+        window()->resize(640, 360);
+        QTRY_VERIFY(view()->currentFit().scale < portraitScale);
+        QTRY_COMPARE(view()->drawArea()->scale(), view()->currentFit().scale / portraitScale);
+        QVERIFY(UiHarness::save(window(), "test-question-drawing-landscape"));
+        window()->resize(portrait);
+        QTRY_COMPARE(view()->currentFit().scale, portraitScale);
+        QTRY_COMPARE(view()->drawArea()->scale(), 1.0);
 
         QVERIFY(click("testNext"));
         QCOMPARE(UiHarness::textOf(window(), "testNumber"), QString("2"));
@@ -176,6 +189,55 @@ private slots:
         QVERIFY(!view()->shown());
         screen()->answerFinish(false);
         QTRY_VERIFY(view()->shown());
+    }
+
+    // The quiet mark beside the number: while an answer waits for the server, also through a failure
+    // and its retry, and gone once every answer is confirmed.
+    void theSavingMarkWhileAnAnswerWaits()
+    {
+        AnswerOutbox::instance().setRetryPauses(100, 200);
+        QVERIFY(open(false));
+        QVERIFY(!visible("testSaving"));
+        const int before = int(m_server->requests().size());
+        m_server->enqueue(ScriptedServer::json(R"({"status":true})", 800));
+        QVERIFY(click("answerButton1"));
+        QTRY_VERIFY(visible("testSaving"));
+        QCOMPARE(UiHarness::textOf(window(), "testSaving"), QString("Kaydediliyor…"));
+        QVERIFY(UiHarness::save(window(), "test_saving"));
+        QTRY_VERIFY(!visible("testSaving"));
+        QVERIFY(int(m_server->requests().size()) > before);
+
+        m_server->enqueue(ScriptedServer::drop());
+        m_server->enqueue(ScriptedServer::json(R"({"status":true})", 400));
+        QVERIFY(click("answerButton3"));
+        QVERIFY(visible("testSaving"));
+        QVERIFY(m_server->waitForRequests(before + 2));
+        QVERIFY(visible("testSaving")); // failed once: kept for the retry
+        QTRY_VERIFY_WITH_TIMEOUT(!visible("testSaving"), 10000);
+        QVERIFY(int(m_server->requests().size()) >= before + 3);
+        AnswerOutbox::instance().setRetryPauses(1000, 30000);
+    }
+
+    // The start-up notices that arrive while an exam runs wait for its screen to close.
+    void noticesWaitWhileATestScreenIsOpen()
+    {
+        QVERIFY(open(false));
+        const int before = int(m_server->requests().size());
+        // The version notice and the advertisement, in whichever order their requests arrive.
+        for (int i = 0; i < 2; ++i)
+            m_server->enqueue(ScriptedServer::json(R"({"status":true,"info":"Yeni sürüm var"})"));
+        Notices notices;
+        notices.check();
+        QVERIFY(m_server->waitForRequests(before + 2));
+        QTest::qWait(300);
+        QVERIFY(!Overlays::instance()->alertVisible());
+        QVERIFY(!notices.adPanel());
+        Main::instance()->closeTestScreen();
+        QTRY_VERIFY(Overlays::instance()->alertVisible());
+        QCOMPARE(Overlays::instance()->alertMessage(), QString("Yeni sürüm var"));
+        QVERIFY(notices.adPanel());
+        notices.skipAds();
+        Overlays::instance()->hideAlert();
     }
 
     void reviewShowsTheMarking()

@@ -66,14 +66,25 @@ class TstUiResults : public UiTestCase {
                          test::resultExam(2, "AYT Deneme 2", 1)};
         for (int i = 0; i < more; ++i)
             exams.append(test::resultExam(3 + i, QStringLiteral("LGS Deneme %1").arg(i + 1), 0));
-        m_server->setDefault(reply({{"status", true},
-                                    {"branch_list", QJsonArray{QJsonObject{{"id", 1}, {"name", "Sayısal"}}}},
-                                    {"type_list", QJsonArray{}},
-                                    {"exams", exams}}));
+        const auto page = [](const QJsonArray &rows) {
+            return reply({{"status", true},
+                          {"branch_list", QJsonArray{QJsonObject{{"id", 1}, {"name", "Sayısal"}}}},
+                          {"type_list", QJsonArray{}},
+                          {"exams", rows}});
+        };
+        // A first page that leaves the list short of its height asks for the next: the server has no more.
+        // The filters' request, the screen's first, is served from the same queue.
+        if (!screen() || !screen()->filtersReady())
+            m_server->enqueue(page(exams));
+        m_server->enqueue(page(exams));
+        m_server->setDefault(page({}));
+        const int before = int(m_server->requests().size());
         Main::instance()->navigator()->pushScreen(ScreenId::SCREEN_RESULT);
-        return QTest::qWaitFor([this, n = int(exams.size())] {
-            return UiHarness::settled(window()) && visible("screenResult") &&
-                   screen()->rows()->count() == n && shown(window(), "resultRowStatus").size() >= 2;
+        return QTest::qWaitFor([this, before, n = int(exams.size())] {
+            const bool filled = n >= 5 || int(m_server->requests().size()) >= before + 2;
+            return UiHarness::settled(window()) && visible("screenResult") && filled &&
+                   !Overlays::instance()->loading() && screen()->rows()->count() == n &&
+                   shown(window(), "resultRowStatus").size() >= 2;
         });
     }
     // Taps the first row whose name lies inside the list; the given result reply opens the pop-up.

@@ -137,6 +137,8 @@ struct Texts {
 
     // test
     static inline const QString TEST_BUTTON_LIST = QStringLiteral("Soru Listesi");
+    // Beside the question number while an answer of the exam waits for the server's confirmation.
+    static inline const QString TEST_SAVING = QStringLiteral("Kaydediliyor…");
     static inline const QString TEST_LABEL_TIME = QStringLiteral("KALAN SÜRE : ");
     static inline const QString TEST_FULL = QStringLiteral("TAM EKRAN");
     static inline const QString TEST_BUTTON_FINISH = QStringLiteral("Sınavı Bitir");

@@ -71,6 +71,7 @@ class UiTexts : public QObject {
     Q_PROPERTY(QString userOrder READ userOrder CONSTANT)
     Q_PROPERTY(QString topTitle READ topTitle CONSTANT)
     Q_PROPERTY(QString questionListButton READ questionListButton CONSTANT)
+    Q_PROPERTY(QString savingMark READ savingMark CONSTANT)
     Q_PROPERTY(QString finishButton READ finishButton CONSTANT)
     Q_PROPERTY(QString finishQuestion READ finishQuestion CONSTANT)
     Q_PROPERTY(QString solutionButton READ solutionButton CONSTANT)
@@ -84,6 +85,7 @@ public:
     [[nodiscard]] static QString buy() { return Texts::BUTTON_BUY; }
     [[nodiscard]] static QString watch() { return Texts::BUTTON_WATCH; }
     [[nodiscard]] static QString questionListButton() { return Texts::TEST_BUTTON_LIST; }
+    [[nodiscard]] static QString savingMark() { return Texts::TEST_SAVING; }
     [[nodiscard]] static QString finishButton() { return Texts::TEST_BUTTON_FINISH; }
     [[nodiscard]] static QString finishQuestion() { return Texts::TEST_ALERT; }
     [[nodiscard]] static QString solutionButton() { return Texts::TEST_BUTTON_SOLUTION; }

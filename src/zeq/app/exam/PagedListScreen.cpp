@@ -167,8 +167,10 @@ void PagedListScreen::onPage(const QJsonObject &reply)
         return;
     }
     appendPage(*page.value);
+    m_mayHaveMore = !page.value->isEmpty();
     setListening(true);
     rowsChanged();
+    emit pageArrived();
 }
 
 void PagedListScreen::refresh()
@@ -231,6 +233,7 @@ void PagedListScreen::filterChanged()
 
 void PagedListScreen::emptyRows()
 {
+    m_mayHaveMore = true;
     clearRows();
     clearSearch();
     rowsChanged();

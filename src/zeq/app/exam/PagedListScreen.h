@@ -34,6 +34,8 @@ class PagedListScreen : public zeq::Screen {
     Q_PROPERTY(QStringList suggestions READ suggestions NOTIFY suggestionsChanged)
     Q_PROPERTY(bool listening READ listening NOTIFY listeningChanged)
     Q_PROPERTY(bool testTrip READ testTrip NOTIFY testTripChanged)
+    // False once a page came back empty: the server has no more rows for these filters.
+    Q_PROPERTY(bool mayHaveMore READ mayHaveMore NOTIFY pageArrived)
 public:
     // Search: at least this many characters, after this delay.
     static constexpr int SEARCH_MIN_CHARS = 2;
@@ -52,6 +54,7 @@ public:
     [[nodiscard]] bool listening() const { return m_listening; }
     // A pushed screen is shown: coming back finds the list as it was left.
     [[nodiscard]] bool testTrip() const { return m_testTrip; }
+    [[nodiscard]] bool mayHaveMore() const { return m_mayHaveMore; }
     [[nodiscard]] bool built() const { return m_built; }
 
     void transitionInStart() override;
@@ -80,6 +83,8 @@ signals:
     void suggestionsChanged();
     void listeningChanged();
     void testTripChanged();
+    // A page's rows were added (none for an empty page).
+    void pageArrived();
 
 protected:
     PagedListScreen(ScreenId id, RecordListModel *model, QObject *parent = nullptr);
@@ -137,6 +142,7 @@ private:
     bool m_built = false;
     bool m_listening = false;
     bool m_testTrip = false;
+    bool m_mayHaveMore = true;
     QPointer<ZEQJSON> m_filterRequest;
 };
 

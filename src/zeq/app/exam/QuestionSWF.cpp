@@ -146,18 +146,18 @@ void QuestionSWF::setSwf(std::shared_ptr<const movie::Movie> movie)
         return;
     attach();
     if (m_draw && m_movie)
-        m_drawings.insert(m_movie.get(), Saved{m_movie, m_draw->data()});
+        m_drawings.insert(m_movie.get(), Saved{m_movie, m_draw->data(), m_boardFit});
     m_movie = std::move(movie);
     if (m_draw)
         m_draw->clearBoard();
     if (m_movieView)
         m_movieView->setMovie(m_movie);
+    const auto saved = m_movie ? m_drawings.constFind(m_movie.get()) : m_drawings.constEnd();
+    const bool restored = m_draw && saved != m_drawings.constEnd() && saved->board;
+    m_boardFit = restored ? saved->boardFit : Fit{};
     resizeSWFContainer();
-    if (m_draw && m_movie) {
-        const auto it = m_drawings.constFind(m_movie.get());
-        if (it != m_drawings.constEnd() && it->board)
-            m_draw->setData(it->board);
-    }
+    if (restored)
+        m_draw->setData(saved->board);
 }
 
 void QuestionSWF::setToolData(const ToolData &data)
@@ -177,6 +177,9 @@ void QuestionSWF::clearBoard()
 {
     if (m_draw)
         m_draw->clearBoard();
+    // An empty board starts again at the movie's present fit.
+    m_boardFit = {};
+    resizeSWFContainer();
 }
 
 void QuestionSWF::undo()
@@ -197,8 +200,6 @@ void QuestionSWF::resizeSWFContainer()
     m_holder->setSize(area);
     m_drawMask->setPosition(at);
     m_drawMask->setSize(area);
-    m_draw->setSize(area);
-    m_draw->setViewport(QRectF(QPointF(0, 0), area));
     QSizeF natural;
     QPointF origin;
     if (m_movie) {
@@ -216,6 +217,15 @@ void QuestionSWF::resizeSWFContainer()
         m_movieView->setContentScale(m_fit.scale);
         m_movieView->setContentPosition(m_fit.position - origin * m_fit.scale);
     }
+    if (m_fit.valid && !m_boardFit.valid)
+        m_boardFit = m_fit;
+    // The board in its own points covers the area as it maps onto it now.
+    const bool follows = m_fit.valid && m_boardFit.valid && m_boardFit.scale > 0;
+    m_boardRatio = follows ? m_fit.scale / m_boardFit.scale : 1.0;
+    m_boardShift = follows ? m_fit.position - m_boardFit.position * m_boardRatio : QPointF();
+    const QSizeF board = area / m_boardRatio;
+    m_draw->setSize(board);
+    m_draw->setViewport(QRectF(QPointF(0, 0), board));
     applyMagnifier();
 }
 
@@ -243,11 +253,14 @@ void QuestionSWF::pinchEnd()
 
 void QuestionSWF::applyMagnifier()
 {
-    for (QQuickItem *item : {static_cast<QQuickItem *>(m_holder), static_cast<QQuickItem *>(m_draw)}) {
-        if (!item)
-            continue;
-        item->setScale(m_zoom);
-        item->setPosition(m_offset);
+    if (m_holder) {
+        m_holder->setScale(m_zoom);
+        m_holder->setPosition(m_offset);
+    }
+    // The board follows the movie's fit, then the magnifier as the movie does.
+    if (m_draw) {
+        m_draw->setScale(m_zoom * m_boardRatio);
+        m_draw->setPosition(m_offset + m_boardShift * m_zoom);
     }
 }
 

@@ -89,6 +89,7 @@ private:
     struct Saved {
         std::shared_ptr<const movie::Movie> movie; // holds the key's movie alive
         std::shared_ptr<BoardData> board;
+        Fit boardFit;
     };
 
     std::shared_ptr<const movie::Movie> m_movie;
@@ -99,6 +100,11 @@ private:
     QPointer<QQuickItem> m_layer;
     paint::SceneFollower m_follower;
     Fit m_fit;
+    // The movie's fit the board was drawn against: on a refit (rotation, resize) the board is scaled
+    // and moved as the movie is, so the marks stay on the question.
+    Fit m_boardFit;
+    double m_boardRatio = 1;
+    QPointF m_boardShift;
     bool m_allowed = true;
     bool m_shown = true;
     bool m_disposed = false;

@@ -204,7 +204,14 @@ void ScreenTest::transitionInComplete()
     showQuestion();
     if (review())
         return;
-    AnswerOutbox::instance().beginExam(m_examId);
+    AnswerOutbox &outbox = AnswerOutbox::instance();
+    outbox.beginExam(m_examId);
+    for (auto signal : {&AnswerOutbox::confirmed, &AnswerOutbox::refused, &AnswerOutbox::failed})
+        connect(&outbox, signal, this, [this](const QString &examId) {
+            if (examId == m_examId)
+                updateSaving();
+        });
+    updateSaving();
     if (m_data.isDuration) {
         updateRemaining();
         m_timer->start();
@@ -257,6 +264,16 @@ void ScreenTest::tapAnswer(int index)
     if (m_listOpen)
         emit listOpenChanged();
     AnswerOutbox::instance().saveTempAnswer(m_examId, q.idText(), m_data.chosenText(q));
+    updateSaving();
+}
+
+void ScreenTest::updateSaving()
+{
+    const bool on = !review() && !AnswerOutbox::instance().unconfirmed(m_examId).isEmpty();
+    if (on == m_saving)
+        return;
+    m_saving = on;
+    emit savingChanged();
 }
 
 void ScreenTest::toggleList()

@@ -36,6 +36,8 @@ class ScreenTest : public zeq::Screen {
     Q_PROPERTY(bool finishShown READ finishShown NOTIFY listOpenChanged)
     Q_PROPERTY(bool confirmingFinish READ confirmingFinish NOTIFY confirmingFinishChanged)
     Q_PROPERTY(bool closing READ closing NOTIFY closingChanged)
+    // An answer of this exam still waits for the server's confirmation (sent, or to be sent again).
+    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
     Q_PROPERTY(zeq::DrawToolPanel *tools READ tools CONSTANT)
     Q_PROPERTY(
         zeq::QuestionSWF *questionView READ questionView WRITE setQuestionView NOTIFY questionViewChanged)
@@ -115,6 +117,7 @@ protected:
     // A screen closed while its view is still leaving the stage goes with the view, so no binding of the
     // view ever reads a freed screen.
     bool event(QEvent *event) override;
+    [[nodiscard]] bool saving() const { return m_saving; }
 
 signals:
     void questionChanged();
@@ -123,8 +126,10 @@ signals:
     void confirmingFinishChanged();
     void closingChanged();
     void questionViewChanged();
+    void savingChanged();
 
 private:
+    void updateSaving();
     void showQuestion();
     void passToolData();
     void setConfirming(bool on);
@@ -155,6 +160,7 @@ private:
     bool m_closing = false;
     bool m_started = false;
     bool m_sheetInFlight = false;
+    bool m_saving = false;
     bool m_timeUpWhileSending = false;
     bool m_released = false;
     int m_orientationListener = 0;

@@ -94,7 +94,22 @@ Rectangle {
                 horizontalAlignment: Text.AlignHCenter
                 background: Rectangle { color: "#bdbdbd" }
             }
+            // Quiet: only while an answer waits for the server, gone once all are confirmed.
+            Label {
+                objectName: "testSaving"
+                visible: page.screen.saving && number.visible
+                // Between the number and the finish button; a phone leaves just room for it.
+                anchors.left: number.right
+                anchors.leftMargin: 4
+                width: Math.min(implicitWidth, (finish.visible ? finish.x : parent.width) - x - 4)
+                elide: Text.ElideRight
+                anchors.verticalCenter: number.verticalCenter
+                text: Texts.savingMark
+                color: "#9e9e9e"
+                font.pixelSize: 10
+            }
             QuietButton {
+                id: finish
                 objectName: "testFinish"
                 visible: page.screen.finishShown
                 anchors.right: parent.right

@@ -83,7 +83,12 @@ Item {
             offKey: "pause"
             checkedKey: "play"
             tint: AppInfo.accent
-            onToggled: if (view.panel) view.panel.togglePaused()
+            // A tap flips "checked" and so ends its binding: bound again, it follows the lesson.
+            onToggled: {
+                if (view.panel)
+                    view.panel.togglePaused()
+                checked = Qt.binding(() => view.panel !== null && view.panel.paused)
+            }
         }
         MediaToggleButton {
             id: fullScreen
@@ -94,14 +99,19 @@ Item {
             offKey: "fullscreen-off"
             checkedKey: "fullscreen-on"
             tint: AppInfo.accent
-            onToggled: view.viewer.toggleFullScreen()
+            // Bound again after a tap, so that leaving full screen any way (the back key) unselects it.
+            onToggled: {
+                view.viewer.toggleFullScreen()
+                checked = Qt.binding(() => view.panel !== null && view.panel.fullScreen)
+            }
         }
         Item {
             id: seek
             objectName: "lessonSeekBar"
             anchors.left: playPause.right
-            // The time label lies over the bar's right end and takes no touches, so the bar gets them.
-            anchors.right: fullScreen.left
+            // Ends before the time label: a label over the played part could not be read near the end.
+            anchors.right: timeLabel.left
+            anchors.rightMargin: 6
             anchors.verticalCenter: parent.verticalCenter
             height: bar.height / 2
             Rectangle {
@@ -125,6 +135,7 @@ Item {
             }
         }
         Text {
+            id: timeLabel
             objectName: "lessonTime"
             anchors.right: fullScreen.left
             anchors.verticalCenter: parent.verticalCenter

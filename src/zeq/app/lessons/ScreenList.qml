@@ -66,8 +66,12 @@ Rectangle {
             listColor: "#E0E0E0"
             listPadding: Theme.space1
             source: page.screen ? page.screen.names : []
-            text: page.screen ? page.screen.searchText : ""
             onTextChanged: if (page.screen) page.screen.searchText = text
+            // Not a binding of "text": the box writes its own text (a pick fills it), which would end
+            // one, and a folder's rows arriving must still empty it.
+            readonly property string screenText: page.screen ? page.screen.searchText : ""
+            onScreenTextChanged: if (search.text !== search.screenText) search.text = search.screenText
+            Component.onCompleted: search.text = search.screenText
             onListClosed: {
                 search.focus = false
                 page.screen.searchClosed(search.text)

@@ -65,205 +65,220 @@ Rectangle {
         }
     }
 
-    Column {
-        id: info
+    // Between the band and "SORULARI GÖR": scrolls when the counts and the top list do not fit (a
+    // phone in landscape), so nothing lies hidden behind the button.
+    Flickable {
+        id: body
+        objectName: "resultBody"
         anchors.top: band.bottom
-        anchors.topMargin: Theme.space1
-        x: Theme.space1
-        width: parent.width - 2 * Theme.space1
-        spacing: Theme.space0
-        Text {
-            text: Texts.examDates
-            font.family: "Quicksand"
-            font.pixelSize: 14
-            color: Theme.white
-        }
-        Row {
-            width: parent.width
-            Text {
-                objectName: "resultStart"
-                width: parent.width / 2
-                text: popup.panel.startText
-                font.family: "Quicksand"
-                font.pixelSize: 12
-                color: Theme.whiteDark
-                wrapMode: Text.WordWrap
-            }
-            Text {
-                objectName: "resultEnd"
-                width: parent.width / 2
-                text: popup.panel.endText
-                font.family: "Quicksand"
-                font.pixelSize: 12
-                color: Theme.whiteDark
-                wrapMode: Text.WordWrap
-            }
-        }
-        Text {
-            objectName: "resultInfo"
-            width: parent.width
-            text: popup.panel.infoText
-            font.family: "Quicksand"
-            font.pixelSize: 12
-            color: Theme.whiteDark
-            wrapMode: Text.WordWrap
-        }
-    }
-
-    Item {
-        id: results
-        objectName: "resultSections"
-        anchors.top: info.bottom
-        anchors.topMargin: Theme.space1
         anchors.bottom: review.top
         width: parent.width
-        visible: !popup.panel.downloading
-
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        // The top list keeps room for a few names; the rest of the height is its own.
+        readonly property real needed: info.y + info.height + Theme.space1 + fixedSections.height
+                                        + (popup.panel.showTop ? topTitle.height + 1 + 5 * 24 : 0)
+        contentWidth: width
+        contentHeight: Math.max(height, needed)
         Column {
-            id: fixedSections
-            width: parent.width
-            Column {
-                objectName: "resultRank"
+            id: info
+            y: Theme.space1
+            x: Theme.space1
+            width: parent.width - 2 * Theme.space1
+            spacing: Theme.space0
+            Text {
+                text: Texts.examDates
+                font.family: "Quicksand"
+                font.pixelSize: 14
+                color: Theme.white
+            }
+            Row {
                 width: parent.width
-                visible: popup.panel.showRank
-                bottomPadding: Theme.space1
-                Rectangle { objectName: "resultStripe"; width: parent.width; height: 1; color: AppInfo.accent; opacity: 0.3 }
                 Text {
+                    objectName: "resultStart"
+                    width: parent.width / 2
+                    text: popup.panel.startText
+                    font.family: "Quicksand"
+                    font.pixelSize: 12
+                    color: Theme.whiteDark
+                    wrapMode: Text.WordWrap
+                }
+                Text {
+                    objectName: "resultEnd"
+                    width: parent.width / 2
+                    text: popup.panel.endText
+                    font.family: "Quicksand"
+                    font.pixelSize: 12
+                    color: Theme.whiteDark
+                    wrapMode: Text.WordWrap
+                }
+            }
+            Text {
+                objectName: "resultInfo"
+                width: parent.width
+                text: popup.panel.infoText
+                font.family: "Quicksand"
+                font.pixelSize: 12
+                color: Theme.whiteDark
+                wrapMode: Text.WordWrap
+            }
+        }
+
+        Item {
+            id: results
+            objectName: "resultSections"
+            anchors.top: info.bottom
+            anchors.topMargin: Theme.space1
+            height: body.contentHeight - y
+            width: parent.width
+            visible: !popup.panel.downloading
+
+            Column {
+                id: fixedSections
+                width: parent.width
+                Column {
+                    objectName: "resultRank"
+                    width: parent.width
+                    visible: popup.panel.showRank
+                    bottomPadding: Theme.space1
+                    Rectangle { objectName: "resultStripe"; width: parent.width; height: 1; color: AppInfo.accent; opacity: 0.3 }
+                    Text {
+                        width: parent.width
+                        topPadding: Theme.space1
+                        text: Texts.userOrder
+                        font.family: "Quicksand"
+                        font.pixelSize: 14
+                        color: Theme.white
+                        horizontalAlignment: Text.AlignHCenter
+                    }
+                    Text {
+                        objectName: "resultRankValue"
+                        width: parent.width
+                        text: popup.panel.rank
+                        font.family: "Quicksand"
+                        font.pixelSize: 20
+                        font.bold: true
+                        color: "#4CAF50"
+                        horizontalAlignment: Text.AlignHCenter
+                    }
+                    Text {
+                        objectName: "resultTotal"
+                        width: parent.width
+                        text: popup.panel.totalText
+                        font.family: "Quicksand"
+                        font.pixelSize: 10
+                        color: Theme.white
+                        horizontalAlignment: Text.AlignHCenter
+                    }
+                }
+                Column {
+                    objectName: "resultCounts"
+                    width: parent.width
+                    visible: popup.panel.showCounts
+                    bottomPadding: Theme.space1
+                    Rectangle { objectName: "resultStripe"; width: parent.width; height: 1; color: AppInfo.accent; opacity: 0.3 }
+                    Row {
+                        width: parent.width
+                        topPadding: Theme.space1
+                        Repeater {
+                            model: popup.panel.countTexts
+                            delegate: Text {
+                                required property int index
+                                required property string modelData
+                                objectName: "resultCount" + index
+                                width: parent ? parent.width / 4 : 0
+                                text: modelData
+                                font.family: "Quicksand"
+                                font.pixelSize: 14
+                                color: Theme.white
+                                horizontalAlignment: Text.AlignHCenter
+                            }
+                        }
+                    }
+                }
+            }
+            Item {
+                objectName: "resultTop"
+                anchors.top: fixedSections.bottom
+                anchors.bottom: parent.bottom
+                width: parent.width
+                visible: popup.panel.showTop
+                Rectangle { id: topStripe; objectName: "resultStripe"; width: parent.width; height: 1; color: AppInfo.accent; opacity: 0.3 }
+                Text {
+                    id: topTitle
+                    anchors.top: topStripe.bottom
                     width: parent.width
                     topPadding: Theme.space1
-                    text: Texts.userOrder
+                    bottomPadding: Theme.space0
+                    text: Texts.topTitle
                     font.family: "Quicksand"
                     font.pixelSize: 14
                     color: Theme.white
                     horizontalAlignment: Text.AlignHCenter
                 }
-                Text {
-                    objectName: "resultRankValue"
+                Rectangle {
+                    anchors.top: topTitle.bottom
+                    anchors.bottom: parent.bottom
                     width: parent.width
-                    text: popup.panel.rank
-                    font.family: "Quicksand"
-                    font.pixelSize: 20
-                    font.bold: true
-                    color: "#4CAF50"
-                    horizontalAlignment: Text.AlignHCenter
-                }
-                Text {
-                    objectName: "resultTotal"
-                    width: parent.width
-                    text: popup.panel.totalText
-                    font.family: "Quicksand"
-                    font.pixelSize: 10
-                    color: Theme.white
-                    horizontalAlignment: Text.AlignHCenter
-                }
-            }
-            Column {
-                objectName: "resultCounts"
-                width: parent.width
-                visible: popup.panel.showCounts
-                bottomPadding: Theme.space1
-                Rectangle { objectName: "resultStripe"; width: parent.width; height: 1; color: AppInfo.accent; opacity: 0.3 }
-                Row {
-                    width: parent.width
-                    topPadding: Theme.space1
-                    Repeater {
-                        model: popup.panel.countTexts
+                    color: Qt.rgba(0, 0, 0, 0.25)
+                    ListView {
+                        objectName: "resultTopList"
+                        anchors.fill: parent
+                        clip: true
+                        boundsBehavior: Flickable.StopAtBounds
+                        model: popup.panel.topUsers
                         delegate: Text {
-                            required property int index
                             required property string modelData
-                            objectName: "resultCount" + index
-                            width: parent ? parent.width / 4 : 0
+                            width: ListView.view.width - Theme.space3
+                            x: Theme.space3
+                            topPadding: Theme.space0
+                            bottomPadding: Theme.space0
                             text: modelData
                             font.family: "Quicksand"
                             font.pixelSize: 14
                             color: Theme.white
-                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.WordWrap
                         }
                     }
                 }
             }
         }
-        Item {
-            objectName: "resultTop"
-            anchors.top: fixedSections.bottom
-            anchors.bottom: parent.bottom
-            width: parent.width
-            visible: popup.panel.showTop
-            Rectangle { id: topStripe; objectName: "resultStripe"; width: parent.width; height: 1; color: AppInfo.accent; opacity: 0.3 }
-            Text {
-                id: topTitle
-                anchors.top: topStripe.bottom
+
+        Column {
+            objectName: "resultDownload"
+            anchors.top: info.bottom
+            anchors.topMargin: Theme.space3
+            x: Theme.space1
+            width: parent.width - 2 * Theme.space1
+            spacing: Theme.space0
+            visible: popup.panel.downloading
+            Item {
                 width: parent.width
-                topPadding: Theme.space1
-                bottomPadding: Theme.space0
-                text: Texts.topTitle
-                font.family: "Quicksand"
-                font.pixelSize: 14
-                color: Theme.white
-                horizontalAlignment: Text.AlignHCenter
-            }
-            Rectangle {
-                anchors.top: topTitle.bottom
-                anchors.bottom: parent.bottom
-                width: parent.width
-                color: Qt.rgba(0, 0, 0, 0.25)
-                ListView {
-                    objectName: "resultTopList"
-                    anchors.fill: parent
-                    clip: true
-                    boundsBehavior: Flickable.StopAtBounds
-                    model: popup.panel.topUsers
-                    delegate: Text {
-                        required property string modelData
-                        width: ListView.view.width - Theme.space3
-                        x: Theme.space3
-                        topPadding: Theme.space0
-                        bottomPadding: Theme.space0
-                        text: modelData
-                        font.family: "Quicksand"
-                        font.pixelSize: 14
-                        color: Theme.white
-                        wrapMode: Text.WordWrap
-                    }
+                height: loadingLabel.implicitHeight
+                Text {
+                    id: loadingLabel
+                    text: Texts.examLoadingQuestions
+                    font.family: "Quicksand"
+                    font.pixelSize: 14
+                    color: Theme.white
+                }
+                Text {
+                    objectName: "resultPercent"
+                    anchors.right: parent.right
+                    text: popup.panel.percentText
+                    font.family: "Quicksand"
+                    font.pixelSize: 14
+                    color: Theme.white
                 }
             }
-        }
-    }
-
-    Column {
-        objectName: "resultDownload"
-        anchors.top: info.bottom
-        anchors.topMargin: Theme.space3
-        x: Theme.space1
-        width: parent.width - 2 * Theme.space1
-        spacing: Theme.space0
-        visible: popup.panel.downloading
-        Item {
-            width: parent.width
-            height: loadingLabel.implicitHeight
-            Text {
-                id: loadingLabel
-                text: Texts.examLoadingQuestions
-                font.family: "Quicksand"
-                font.pixelSize: 14
-                color: Theme.white
+            ProgressBar {
+                objectName: "resultProgress"
+                width: parent.width
+                height: 5
+                from: 0
+                to: 1
+                value: popup.panel.progress
             }
-            Text {
-                objectName: "resultPercent"
-                anchors.right: parent.right
-                text: popup.panel.percentText
-                font.family: "Quicksand"
-                font.pixelSize: 14
-                color: Theme.white
-            }
-        }
-        ProgressBar {
-            objectName: "resultProgress"
-            width: parent.width
-            height: 5
-            from: 0
-            to: 1
-            value: popup.panel.progress
         }
     }
 

@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
@@ -40,6 +41,15 @@ private:
     void poll();
     [[nodiscard]] bool attempt(const ScenarioStep &step, QString *reason);
     void tap(const QPointF &point);
+    [[nodiscard]] bool gesture(const ScenarioStep &step, QString *reason);
+    // One finger (the mouse, which Qt Quick routes as a touch would) along a path: down at its
+    // first point, moving along it for moveMs, still for holdMs, up.
+    void stroke(const QList<QPointF> &path, int moveMs, int holdMs);
+    // Two fingers from centre +- startOffset to centre +- endOffset.
+    void pinch(const QPointF &centre, const QPointF &startOffset, const QPointF &endOffset);
+    void sendMouse(QEvent::Type type, const QPointF &point, Qt::MouseButton button, Qt::MouseButtons buttons);
+    // Runs one queued frame of a gesture per tick, then ends the step.
+    void playFrames(QList<std::function<void()>> frames);
     void typeInto(QQuickItem *input, const QString &text);
     void sendKey(int key, const QString &text = {});
     void stepDone();
@@ -51,8 +61,9 @@ private:
     WindowSource m_source;
     QPointer<QQuickWindow> m_window;
     QTimer m_poll;
+    QTimer m_frames;
+    QList<std::function<void()>> m_pending;
     QDeadlineTimer m_deadline;
-    QElapsedTimer m_clock; // event time stamps
     bool m_started = false;
     bool m_done = false;
 };

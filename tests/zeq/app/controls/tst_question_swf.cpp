@@ -132,7 +132,38 @@ private slots:
         QCOMPARE(m_view->movieMask()->size(), QSizeF(640, 160));
         QCOMPARE(m_view->movieView()->contentScale(), 0.6);
         QCOMPARE(m_view->movieView()->contentPosition(), QPointF(200, 20));
-        QCOMPARE(m_view->drawArea()->viewport(), QRectF(0, 0, 640, 160));
+        // The board goes with the movie: scaled by 0.6 / 0.8 and moved with it, so a mark on the
+        // movie's (100, 100), drawn at (100, 100), now lies where the movie shows that point.
+        DrawArea *board = m_view->drawArea();
+        QCOMPARE(board->scale(), 0.75);
+        QCOMPARE(board->position() + QPointF(100, 100) * board->scale(), QPointF(200, 20) + QPointF(100, 100) * 0.6);
+        // Its own points cover the whole area.
+        QCOMPARE(board->viewport().size() * board->scale(), QSizeF(640, 160));
+        // Back to portrait: where it began.
+        m_view->setSize({360, 400});
+        QCOMPARE(board->scale(), 1.0);
+        QCOMPARE(board->position(), QPointF(0, 0));
+        QCOMPARE(board->viewport(), QRectF(0, 0, 360, 400));
+    }
+
+    // A board kept for its question follows the fit it was drawn against, also after another question
+    // was shown at another size; a cleared board starts at the present fit.
+    void aKeptBoardFollowsItsFit()
+    {
+        const auto first = svg(400, 200);
+        m_view->setToolData(tool(Tool::PENCIL));
+        m_view->setSwf(first);
+        stroke(m_view->drawArea(), {60, 60});
+        QCOMPARE(m_view->drawArea()->strokeCount(), 1);
+        m_view->setSize({640, 160});
+        m_view->setSwf(svg(400, 200));
+        QCOMPARE(m_view->drawArea()->scale(), 1.0); // a new board at this fit
+        m_view->setSwf(first);
+        QCOMPARE(m_view->drawArea()->strokeCount(), 1);
+        QCOMPARE(m_view->drawArea()->scale(), 0.75);
+        m_view->clearBoard();
+        QCOMPARE(m_view->drawArea()->scale(), 1.0);
+        QCOMPARE(m_view->drawArea()->position(), QPointF(0, 0));
     }
 
     // The area moves on the stage without changing size, by its own place or its screen's: the overlay

@@ -109,6 +109,35 @@ const QByteArray ActionScene = Header + R"(
     Timer { interval: 150; running: true; onTriggered: { win.late = "Hoş geldiniz"; leaving.visible = false } }
 })";
 
+// A scene for the gestures: a pad that records where it is touched, a list to flick and pull, a pinch
+// area, and the window's size.
+const QByteArray GestureScene = Header + R"(
+    id: win
+    property point tapped: Qt.point(-1, -1)
+    property var path: []
+    property int reloads: 0
+    property real pinchScale: 0
+    property real listTop: list.contentY
+    property real listLeft: strip.contentX
+    property real contentWidth: width
+    MouseArea { objectName: "pad"; x: 100; y: 20; width: 200; height: 100
+        onPressed: mouse => { win.tapped = mapToItem(null, mouse.x, mouse.y); win.path = [Qt.point(mouse.x, mouse.y)] }
+        onPositionChanged: mouse => { const p = win.path; p.push(Qt.point(mouse.x, mouse.y)); win.path = p }
+    }
+    ListView { id: list; objectName: "list"; y: 140; width: 360; height: 200; clip: true
+        model: 60; delegate: Text { text: "Satır " + index; height: 30 }
+        property bool armed: false
+        onContentYChanged: if (dragging && originY - contentY >= 70) armed = true
+        onDraggingChanged: if (!dragging && armed) { armed = false; win.reloads++ }
+    }
+    ListView { id: strip; objectName: "strip"; y: 350; width: 360; height: 40; clip: true
+        orientation: ListView.Horizontal; model: 60; delegate: Text { text: "S" + index; width: 60 }
+    }
+    Rectangle { objectName: "zoom"; y: 400; width: 360; height: 200; color: "#eeeeee"
+        PinchArea { anchors.fill: parent; onPinchFinished: pinch => win.pinchScale = pinch.scale }
+    }
+})";
+
 struct Scene {
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;
@@ -188,6 +217,27 @@ private slots:
         QTest::newRow("back false") << QByteArray(R"([{"back":false}])") << -1 << 1 << "takes true";
         QTest::newRow("empty text") << QByteArray(R"([{"tap":""}])") << -1 << 1 << "non-empty text";
         QTest::newRow("number as text") << QByteArray(R"([{"waitText":5}])") << -1 << 1 << "non-empty text";
+        QTest::newRow("every gesture") << QByteArray(R"([{"tapAt":[1,2]},{"tapAt":[1,2],"in":"a","timeout":5},
+            {"drag":[[0,0],[5,5]],"ms":100},{"drag":[[0,0],[5,5],[9,0]],"in":"a"},{"swipe":"up"},
+            {"swipe":"left","in":"l"},{"pull":"l"},{"pinch":2.5,"in":"z"},{"resize":[640,360]}])")
+                                       << 9 << 0 << "";
+        QTest::newRow("tapAt not a point") << QByteArray(R"([{"tapAt":[1]}])") << -1 << 1 << "needs a point";
+        QTest::newRow("tapAt text") << QByteArray(R"([{"tapAt":"a"}])") << -1 << 1 << "needs a point";
+        QTest::newRow("drag of one point") << QByteArray(R"([{"drag":[[1,2]]}])") << -1 << 1 << "at least two";
+        QTest::newRow("drag bad point") << QByteArray(R"([{"drag":[[1,2],[3]]}])") << -1 << 1 << "path of points";
+        QTest::newRow("drag bad ms") << QByteArray(R"([{"drag":[[1,2],[3,4]],"ms":-5}])") << -1 << 1
+                                     << "\"ms\" needs";
+        QTest::newRow("ms on a tap") << QByteArray(R"([{"tapAt":[1,2],"ms":5}])") << -1 << 1
+                                     << "\"tapAt\" does not take \"ms\"";
+        QTest::newRow("in on a tap by text") << QByteArray(R"([{"tap":"A","in":"b"}])") << -1 << 1
+                                             << "\"tap\" does not take \"in\"";
+        QTest::newRow("empty in") << QByteArray(R"([{"swipe":"up","in":""}])") << -1 << 1 << "\"in\" needs";
+        QTest::newRow("swipe sideways") << QByteArray(R"([{"swipe":"north"}])") << -1 << 1 << "takes \"up\"";
+        QTest::newRow("pinch without in") << QByteArray(R"([{"pinch":2}])") << -1 << 1 << "needs \"in\"";
+        QTest::newRow("pinch to nothing") << QByteArray(R"([{"pinch":0,"in":"z"}])") << -1 << 1 << "above 0";
+        QTest::newRow("resize fractional") << QByteArray(R"([{"resize":[640.5,360]}])") << -1 << 1
+                                           << "whole points";
+        QTest::newRow("resize to nothing") << QByteArray(R"([{"resize":[0,360]}])") << -1 << 1 << "whole points";
     }
     void parsing()
     {
@@ -353,6 +403,91 @@ private slots:
         QCOMPARE(run(scene.window.get(), json), verdict);
         if (!property.isEmpty())
             QCOMPARE(scene.window->property(property.toLatin1()), value);
+    }
+
+    void gestures_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("verdict");
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QVariant>("value"); // a bool: the check below it holds
+        QTest::newRow("tapAt in the window") << QByteArray(R"([{"tapAt":[150,50]}])") << "scenario ok"
+                                             << "tapped" << QVariant(QPointF(150, 50));
+        QTest::newRow("tapAt inside an item") << QByteArray(R"([{"tapAt":[10,20],"in":"pad"}])")
+                                              << "scenario ok" << "tapped" << QVariant(QPointF(110, 40));
+        QTest::newRow("tapAt in nothing")
+            << QByteArray(R"([{"tapAt":[1,1],"in":"nowhere","timeout":50}])")
+            << "scenario step 1 failed: no visible, enabled item is named \"nowhere\" (waited 50 ms)" << ""
+            << QVariant();
+        QTest::newRow("swipe up scrolls down") << QByteArray(R"([{"swipe":"up","in":"list"},{"wait":600}])")
+                                               << "scenario ok" << "listTop" << QVariant(true);
+        QTest::newRow("swipe left scrolls along")
+            << QByteArray(R"([{"swipe":"left","in":"strip"},{"wait":600}])") << "scenario ok" << "listLeft"
+            << QVariant(true);
+        QTest::newRow("pull reloads") << QByteArray(R"([{"pull":"list"}])") << "scenario ok" << "reloads"
+                                      << QVariant(1);
+        QTest::newRow("swipe down at the top reloads nothing")
+            << QByteArray(R"([{"swipe":"down","in":"list"},{"wait":300}])") << "scenario ok" << "reloads"
+            << QVariant(0);
+        QTest::newRow("resize") << QByteArray(R"([{"resize":[640,360]}])") << "scenario ok" << "contentWidth"
+                                << QVariant(640.0);
+    }
+    void gestures()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, verdict);
+        QFETCH(QString, property);
+        QFETCH(QVariant, value);
+        const Scene scene = load(GestureScene);
+        QVERIFY(scene.window);
+        QCOMPARE(run(scene.window.get(), json), verdict);
+        if (property.isEmpty())
+            return;
+        const QVariant actual = scene.window->property(property.toLatin1());
+        if (value.typeId() == QMetaType::Bool)
+            QVERIFY2(actual.toDouble() > 100, qPrintable(actual.toString())); // moved well past a drag
+        else if (value.typeId() == QMetaType::QPointF)
+            QCOMPARE(actual.toPointF(), value.toPointF());
+        else
+            QCOMPARE(actual.toDouble(), value.toDouble());
+    }
+
+    // A drag follows its path through every corner, in the item's own points.
+    void dragFollowsThePath()
+    {
+        const Scene scene = load(GestureScene);
+        QVERIFY(scene.window);
+        QCOMPARE(run(scene.window.get(), R"([{"drag":[[10,10],[190,10],[190,90]],"in":"pad","ms":320}])"),
+                 QStringLiteral("scenario ok"));
+        const QVariantList path = scene.window->property("path").toList();
+        QVERIFY2(path.size() >= 10, qPrintable(QString::number(path.size())));
+        QCOMPARE(path.first().toPointF(), QPointF(10, 10));
+        QCOMPARE(path.last().toPointF(), QPointF(190, 90));
+        bool corner = false;
+        for (const QVariant &point : path) {
+            const QPointF p = point.toPointF();
+            QVERIFY2(qFuzzyCompare(p.y(), 10) || qFuzzyCompare(p.x(), 190), "off the path");
+            corner = corner || p == QPointF(190, 10);
+        }
+        QVERIFY(corner);
+    }
+
+    void pinch_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::newRow("apart") << 2.0;
+        QTest::newRow("together") << 0.5;
+    }
+    void pinch()
+    {
+        QFETCH(double, scale);
+        const Scene scene = load(GestureScene);
+        QVERIFY(scene.window);
+        QCOMPARE(run(scene.window.get(), QStringLiteral(R"([{"pinch":%1,"in":"zoom"}])").arg(scale).toUtf8()),
+                 QStringLiteral("scenario ok"));
+        // The area counts its scale from where it took the pinch, a little past the fingers' start.
+        const double got = scene.window->property("pinchScale").toDouble();
+        QVERIFY2(scale > 1 ? got > 1.5 && got <= 2.0 : got < 0.7 && got >= 0.5, qPrintable(QString::number(got)));
     }
 
     void refusedPasswordStaysMasked()

@@ -8,7 +8,8 @@ Rectangle {
     id: root
 
     required property DrawToolPanelController controller
-    // Where the theme serves icons by key, e.g. "image://theme/"; the tint follows as "?tint=#rrggbb".
+    // Where the theme serves icons by key, e.g. "image://theme/"; the tint follows as "?tint=rrggbb"
+    // (no "#": in an image address it would start the fragment, and the icon would come untinted).
     // No icons are shown while it is empty.
     property string iconBase: ""
 
@@ -44,8 +45,8 @@ Rectangle {
                     width: Math.min(parent.width, parent.height) * 0.6
                     height: width
                     fillMode: Image.PreserveAspectFit
-                    readonly property string tint: button.closeButton ? "#424242"
-                                                   : button.colorIcon ? "" : String(root.controller.accentColor)
+                    readonly property string tint: button.closeButton ? "424242"
+                                                   : button.colorIcon ? "" : String(root.controller.accentColor).replace("#", "")
                     source: root.iconBase === "" ? ""
                                                  : root.iconBase + button.modelData + (tint === "" ? "" : "?tint=" + tint)
                 }

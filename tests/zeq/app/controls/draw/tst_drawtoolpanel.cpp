@@ -2,6 +2,7 @@
 #include "Tool.h"
 
 #include <QQmlComponent>
+#include <algorithm>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -55,6 +56,7 @@ private slots:
     void outOfRangeIgnored();
     void qmlView();
     void drawAreaFromQml();
+    void iconsTintedWithTheAccent();
 };
 
 void TestDrawToolPanel::startState()
@@ -287,6 +289,37 @@ void TestDrawToolPanel::qmlView()
     click(button(5));
     QCOMPARE(log.names, (QStringList{"CHANGED_TOOL", "UNDO"}));
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.value(0).toString()));
+}
+
+// The theme reads a tint as "?tint=rrggbb": a "#" there would begin the address's fragment and drop it.
+void TestDrawToolPanel::iconsTintedWithTheAccent()
+{
+    QQmlEngine engine;
+    engine.setOutputWarningsToStandardError(false); // no theme provider here: the icons do not load
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Zeq/Draw/DrawToolPanel.qml")));
+    QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+    DrawToolPanel controller;
+    controller.setAccentColor(QColor(0x32, 0x5E, 0x81));
+    std::unique_ptr<QObject> object(component.createWithInitialProperties(
+        {{"controller", QVariant::fromValue(&controller)}, {"iconBase", QStringLiteral("image://theme/")}}));
+    auto *root = qobject_cast<QQuickItem *>(object.get());
+    QVERIFY(root);
+    root->setSize(QSizeF(700, 44));
+    QTRY_VERIFY(findItem(root, QStringLiteral("drawToolButton1")));
+    auto source = [root](int i) {
+        QQuickItem *button = findItem(root, QStringLiteral("drawToolButton%1").arg(i));
+        return button && !button->childItems().isEmpty()
+                   ? button->childItems().first()->property("source").toUrl().toString()
+                   : QString();
+    };
+    const QStringList icons = controller.rowIcons();
+    for (int i = 0; i < icons.size(); ++i) {
+        const QString expected = icons.at(i).startsWith(QLatin1String("draw-color-"))
+                                     ? QStringLiteral("image://theme/") + icons.at(i)
+                                     : QStringLiteral("image://theme/") + icons.at(i) + QStringLiteral("?tint=325e81");
+        QCOMPARE(source(i), expected);
+    }
+    QVERIFY(std::any_of(icons.begin(), icons.end(), [](const QString &k) { return k.startsWith("draw-color-"); }));
 }
 
 void TestDrawToolPanel::drawAreaFromQml()
