@@ -197,7 +197,8 @@ private slots:
     {
         AnswerOutbox::instance().setRetryPauses(100, 200);
         QVERIFY(open(false));
-        QVERIFY(!visible("testSaving"));
+        // Answers an earlier exam of this process left unconfirmed are sent again on joining; then none waits.
+        QTRY_VERIFY_WITH_TIMEOUT(!visible("testSaving"), 10000);
         const int before = int(m_server->requests().size());
         m_server->enqueue(ScriptedServer::json(R"({"status":true})", 800));
         QVERIFY(click("answerButton1"));
