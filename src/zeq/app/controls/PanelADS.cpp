@@ -46,6 +46,10 @@ bool PanelADS::linked() const
 
 bool PanelADS::closable() const
 {
+    // An image without a time limit has the button too: nothing else would close it, and it would cover
+    // the app for the rest of the run (a video closes at its end).
+    if (!isVideo() && time() <= 0)
+        return true;
     const QVariant pass = m_record.value(QStringLiteral("pass"));
     if (pass.typeId() == QMetaType::Bool)
         return pass.toBool();

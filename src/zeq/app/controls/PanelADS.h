@@ -32,7 +32,8 @@ public:
     [[nodiscard]] QUrl url() const;
     // True when the ad names a link that is an absolute http/https address.
     [[nodiscard]] bool linked() const;
-    // "pass": the boolean true, or a number or text equal to 1.
+    // "pass": the boolean true, or a number or text equal to 1; also for an image without a time limit,
+    // which leaves the button the only way to close it.
     [[nodiscard]] bool closable() const;
     // Seconds until the timed close, a day at most; 0 for none.
     [[nodiscard]] double time() const;

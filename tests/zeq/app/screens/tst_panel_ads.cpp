@@ -17,23 +17,30 @@ private slots:
     void closeButtonRule_data()
     {
         QTest::addColumn<QVariant>("pass");
+        QTest::addColumn<double>("time");
         QTest::addColumn<bool>("closable");
-        QTest::newRow("true") << QVariant(true) << true;
-        QTest::newRow("1") << QVariant(1) << true;
-        QTest::newRow("1.0") << QVariant(1.0) << true;
-        QTest::newRow("'1'") << QVariant("1") << true;
-        QTest::newRow("false") << QVariant(false) << false;
-        QTest::newRow("0") << QVariant(0) << false;
-        QTest::newRow("'true' text") << QVariant("true") << false;
-        QTest::newRow("absent") << QVariant() << false;
+        QTest::newRow("true") << QVariant(true) << 5.0 << true;
+        QTest::newRow("1") << QVariant(1) << 5.0 << true;
+        QTest::newRow("1.0") << QVariant(1.0) << 5.0 << true;
+        QTest::newRow("'1'") << QVariant("1") << 5.0 << true;
+        QTest::newRow("false") << QVariant(false) << 5.0 << false;
+        QTest::newRow("0") << QVariant(0) << 5.0 << false;
+        QTest::newRow("'true' text") << QVariant("true") << 5.0 << false;
+        QTest::newRow("absent") << QVariant() << 5.0 << false;
+        // Nothing else would close it: without the button it would cover the app for the run.
+        QTest::newRow("absent, no time") << QVariant() << 0.0 << true;
+        QTest::newRow("false, no time") << QVariant(false) << 0.0 << true;
     }
     void closeButtonRule()
     {
         QFETCH(QVariant, pass);
+        QFETCH(double, time);
         QFETCH(bool, closable);
         QVariantMap record{{"status", true}, {"type", "image"}, {"url", "https://example.invalid/x.png"}};
         if (pass.isValid())
             record.insert("pass", pass);
+        if (time > 0)
+            record.insert("time", time);
         int closed = 0;
         PanelADS panel(record, [&closed] { ++closed; });
         QCOMPARE(panel.closable(), closable);
@@ -78,15 +85,18 @@ private slots:
         QCOMPARE(closed, 0);
     }
 
-    void noTimeNoPassStaysUp()
+    // An image that neither a time nor "pass" closes gets the button: it would cover the app for the run.
+    void noTimeNoPassHasTheButton()
     {
         int closed = 0;
         PanelADS panel({{"type", "image"}, {"url", "https://example.invalid/x.png"}, {"time", 0}}, [&closed] { ++closed; });
         QVERIFY(!panel.timerActive());
-        QVERIFY(!panel.closable());
-        panel.closeByButton();
+        QVERIFY(panel.closable());
         panel.videoComplete(); // an image has no end
         QCOMPARE(closed, 0);
+        panel.closeByButton();
+        panel.closeByButton();
+        QCOMPARE(closed, 1);
     }
 
     void linkOpensAndPanelStays()
