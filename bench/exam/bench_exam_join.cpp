@@ -5,6 +5,7 @@
 // process (goal: under 200 MB).
 
 #include "BenchMain.h"
+#include "DemoApp.h"
 #include "StallMeter.h"
 #include "TestServer.h"
 #include "app/Main.h"
@@ -45,22 +46,7 @@ struct Demo {
 
     Demo()
     {
-        platform::AppPaths::setDataDir(data.path());
-        session = server.login(QStringLiteral("ogrenci@ornek.com"), QStringLiteral("ogrenci1234"));
-        Server::setPublisher(
-            QJsonObject{{"BASE", QStringLiteral("http://127.0.0.1:%1/api.php").arg(server.port())},
-                        {"VERSION", "1.0.0"},
-                        {"COLOR", "0x325E81"},
-                        {"PUBLISHER", "Demo"},
-                        {"APP", "com.example.demo"},
-                        {"PREFIX", "demo"},
-                        {"INKREEL_APP_BUNDLE", "none"},
-                        {"BASE_INKREEL_VIDEO", "none"},
-                        {"BASE_WEBVIEW_EXAM", "none"}});
-        platform::Reachability::setForced(true);
-        User::id = session.id;
-        User::token = session.token;
-        Main::create();
+        session = bench::useDemoServer(server, data.path());
     }
 
     // The question movies' addresses of the exam, as its questions reply gives them.

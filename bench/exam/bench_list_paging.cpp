@@ -3,6 +3,7 @@
 // to the last page in. Paging costs the page, so 5,000 exams should take at most 10 × the time of 500.
 
 #include "BenchMain.h"
+#include "DemoApp.h"
 #include "TestServer.h"
 #include "app/Main.h"
 #include "app/consts/Server.h"
@@ -35,23 +36,8 @@ struct Demo {
 
     Demo()
     {
-        platform::AppPaths::setDataDir(data.path());
         Logger::setSink([](const QString &) {}); // each reply is logged whole: not what is measured
-        session = server.login(QStringLiteral("ogrenci@ornek.com"), QStringLiteral("ogrenci1234"));
-        Server::setPublisher(
-            QJsonObject{{"BASE", QStringLiteral("http://127.0.0.1:%1/api.php").arg(server.port())},
-                        {"VERSION", "1.0.0"},
-                        {"COLOR", "0x325E81"},
-                        {"PUBLISHER", "Demo"},
-                        {"APP", "com.example.demo"},
-                        {"PREFIX", "demo"},
-                        {"INKREEL_APP_BUNDLE", "none"},
-                        {"BASE_INKREEL_VIDEO", "none"},
-                        {"BASE_WEBVIEW_EXAM", "none"}});
-        platform::Reachability::setForced(true);
-        User::id = session.id;
-        User::token = session.token;
-        Main::create();
+        session = bench::useDemoServer(server, data.path());
     }
 
     // Makes the added exams exactly `count` copies of the first seeded one, each joined and finished by
