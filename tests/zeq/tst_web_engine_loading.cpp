@@ -44,17 +44,6 @@ class TstWebEngineLoading : public QObject {
                               {QStringLiteral("--print-mapped-libraries")});
     }
 
-    // The scenario runner walks every item of the window, the web engine's own among them; those are
-    // built without type information, which the sanitizer build's vptr check takes for a bad object.
-    static bool walksWebItems()
-    {
-#ifdef ZEQ_SANITIZED_APP
-        return false;
-#else
-        return true;
-#endif
-    }
-
     // The page's report reached the screen: it placed the view and told the page its size.
     static bool pageFinished(const AppRun &run)
     {
@@ -66,7 +55,12 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_work.isValid());
-        m_server = std::make_unique<TestServer>();
+        // No update notice or advertisement: they come a few seconds after the first screen, over whichever
+        // screen a run has reached by then (a slow build is still on the web exam), and hide its texts.
+        m_server = std::make_unique<TestServer>(1000, [](zeq::server::ServerOptions &options) {
+            options.notice = QStringLiteral("off");
+            options.ads = QStringLiteral("off");
+        });
         // The install folder: the built app's files with the demo server's own publisher.json.
         m_appDir = m_work.filePath(QStringLiteral("app"));
         QVERIFY(QDir().mkpath(m_appDir));
@@ -102,8 +96,6 @@ private slots:
 
     void mappedWithTheFirstPage()
     {
-        if (!walksWebItems())
-            QSKIP("the sanitizer build's scene walk cannot check the web engine's items");
         const AppRun web =
             run(QStringLiteral(ZEQAPP_PATH), QStringLiteral(ZEQ_SCENARIO_FIXTURES) + "/web_exam.json");
         QVERIFY2(web.exitCode == 0 && web.out.endsWith(QLatin1String("scenario ok")),
@@ -122,8 +114,6 @@ private slots:
 
     void webExamOnTheLinkedApp()
     {
-        if (!walksWebItems())
-            QSKIP("the sanitizer build's scene walk cannot check the web engine's items");
         const AppRun web =
             run(QStringLiteral(ZEQAPP_LINKED_PATH), QStringLiteral(ZEQ_SCENARIO_FIXTURES) + "/web_exam.json");
         QVERIFY2(web.exitCode == 0 && web.out.endsWith(QLatin1String("scenario ok")),
