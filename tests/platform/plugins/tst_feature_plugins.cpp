@@ -56,7 +56,7 @@ private slots:
         QVERIFY(!FeaturePlugins::entry(QStringLiteral("absent")));
         QVERIFY(!FeaturePlugins::loaded(QStringLiteral("absent")));
         // An entry of another interface is not taken for this one.
-        FeaturePlugins::registerLinked(QStringLiteral("plain"), [] { return static_cast<QObject *>(qApp); });
+        FeaturePlugins::registerLinked(QStringLiteral("plain"), [] { return static_cast<QObject *>(QCoreApplication::instance()); });
         QVERIFY(FeaturePlugins::entry(QStringLiteral("plain")));
         QVERIFY(!FeaturePlugins::find<ProbeFeature>(QStringLiteral("plain")));
     }
