@@ -461,6 +461,7 @@ void TestDrawArea::zoomStretchesUntilTheScaleRests()
     auto *holder = new QQuickItem(window.contentItem());
     holder->setTransformOrigin(QQuickItem::TopLeft);
     auto *area = new DrawArea;
+    area->setParent(holder); // owned by the holder: a visual parent alone does not delete it
     area->setParentItem(holder); // after construction, so that it hears it enter the window
     area->setViewport(QRectF(0, 0, 200, 100));
     window.show();
