@@ -83,8 +83,9 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(f.server->requestCount(), 0);
         screen->transitionInComplete();
-        QVERIFY(f.server->waitForRequests(1));
+        // The reply may land while the server is awaited; refreshing is on from the moment the request leaves.
         QVERIFY(screen->refreshing());
+        QVERIFY(f.server->waitForRequests(1));
         QTRY_COMPARE(screen->records().records().size(), 1);
         QVERIFY(!screen->refreshing());
         const auto &r = f.server->requests().first();
