@@ -73,17 +73,6 @@ class TstWebEngineLoading : public QObject {
         return result;
     }
 
-    // The scenario runner walks every item of the window, the web engine's own among them; those are
-    // built without type information, which the sanitizer build's vptr check takes for a bad object.
-    static bool walksWebItems()
-    {
-#ifdef ZEQ_SANITIZED_APP
-        return false;
-#else
-        return true;
-#endif
-    }
-
     // The page's report reached the screen: it placed the view and told the page its size.
     static bool pageFinished(const AppRun &run)
     {
@@ -131,8 +120,6 @@ private slots:
 
     void mappedWithTheFirstPage()
     {
-        if (!walksWebItems())
-            QSKIP("the sanitizer build's scene walk cannot check the web engine's items");
         const AppRun web =
             run(QStringLiteral(ZEQAPP_PATH), QStringLiteral(ZEQ_SCENARIO_FIXTURES) + "/web_exam.json");
         QVERIFY2(web.exitCode == 0 && web.out.endsWith(QLatin1String("scenario ok")),
@@ -151,8 +138,6 @@ private slots:
 
     void webExamOnTheLinkedApp()
     {
-        if (!walksWebItems())
-            QSKIP("the sanitizer build's scene walk cannot check the web engine's items");
         const AppRun web =
             run(QStringLiteral(ZEQAPP_LINKED_PATH), QStringLiteral(ZEQ_SCENARIO_FIXTURES) + "/web_exam.json");
         QVERIFY2(web.exitCode == 0 && web.out.endsWith(QLatin1String("scenario ok")),

@@ -45,6 +45,14 @@ bool takesTouches(const QQuickItem *item)
     return item->isVisible() && item->isEnabled() && item->acceptedMouseButtons() != Qt::NoButton;
 }
 
+// The web engine's view is a leaf here: the page draws into the engine's own items under it, which hold
+// nothing a step could find, and that part of the engine is built without type information, so any
+// call on one of them is a call on an object of unknown type (the sanitizer build's vptr check stops).
+bool isWebEngineView(const QObject *object)
+{
+    return object->inherits("QQuickWebEngineView");
+}
+
 } // namespace
 
 SceneQuery::SceneQuery(QQuickWindow *window)
@@ -87,6 +95,8 @@ void SceneQuery::collect(QQuickItem *item, double opacity, const QRectF &clip)
             m_blockers.append(index);
     }
 
+    if (isWebEngineView(item))
+        return;
     const QRectF childClip = item->clip() ? rect : clip;
     QList<QQuickItem *> children = item->childItems();
     std::stable_sort(children.begin(), children.end(),
