@@ -84,7 +84,12 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_work.isValid());
-        m_server = std::make_unique<TestServer>();
+        // No update notice or advertisement: they come a few seconds after the first screen, over whichever
+        // screen a run has reached by then (a slow build is still on the web exam), and hide its texts.
+        m_server = std::make_unique<TestServer>(1000, [](zeq::server::ServerOptions &options) {
+            options.notice = QStringLiteral("off");
+            options.ads = QStringLiteral("off");
+        });
         // The install folder: the built app's files with the demo server's own publisher.json.
         m_appDir = m_work.filePath(QStringLiteral("app"));
         QVERIFY(QDir().mkpath(m_appDir));
