@@ -22,6 +22,9 @@ endif()
 # sanitizer build reports every other leak. Full stacks on malloc (slower) so that the suppressions can match.
 set(ZEQ_LSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/lsan.supp)
 
+# AddressSanitizer's options for every test.
+set(ZEQ_ASAN_OPTIONS "detect_leaks=1:fast_unwind_on_malloc=0")
+
 # Test helper: a Qt Test executable registered with CTest, run offscreen with private HOME and data folders.
 function(zeq_add_test name)
     cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
@@ -33,8 +36,16 @@ function(zeq_add_test name)
     file(MAKE_DIRECTORY ${tmp})
     set_tests_properties(${name} PROPERTIES
         TIMEOUT 300
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${tmp};XDG_RUNTIME_DIR=${tmp};XDG_CONFIG_HOME=${tmp}/config;XDG_CACHE_HOME=${tmp}/cache;XDG_DATA_HOME=${tmp}/data;ZEQ_DATA_DIR=${tmp}/zeqdata;ZEQ_SHARED_DIR=${ZEQ_SHARED_DIR};ASAN_OPTIONS=new_delete_type_mismatch=0:detect_leaks=1:fast_unwind_on_malloc=0;LSAN_OPTIONS=suppressions=${ZEQ_LSAN_SUPPRESSIONS}:print_suppressions=0;QTWEBENGINE_DISABLE_SANDBOX=1")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${tmp};XDG_RUNTIME_DIR=${tmp};XDG_CONFIG_HOME=${tmp}/config;XDG_CACHE_HOME=${tmp}/cache;XDG_DATA_HOME=${tmp}/data;ZEQ_DATA_DIR=${tmp}/zeqdata;ZEQ_SHARED_DIR=${ZEQ_SHARED_DIR};ASAN_OPTIONS=${ZEQ_ASAN_OPTIONS};LSAN_OPTIONS=suppressions=${ZEQ_LSAN_SUPPRESSIONS}:print_suppressions=0;QTWEBENGINE_DISABLE_SANDBOX=1")
 endfunction()
 
 # Where the shared test data lies (the folder beside the project); tests skip what needs it when absent.
 get_filename_component(ZEQ_SHARED_DIR ${CMAKE_SOURCE_DIR}/../shared ABSOLUTE)
+
+# A test whose process loads the web engine: the engine's own code frees some of its objects through a
+# type of another size when a page closes, which AddressSanitizer reports as a new-delete mismatch.
+# That one check is off for these tests only (the later ASAN_OPTIONS entry wins).
+function(zeq_test_loads_web_engine name)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+        "ASAN_OPTIONS=new_delete_type_mismatch=0:${ZEQ_ASAN_OPTIONS}")
+endfunction()
