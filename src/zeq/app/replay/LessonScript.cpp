@@ -262,12 +262,11 @@ bool isAscii(const QByteArray &bytes)
     return std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; });
 }
 
-// An ASCII file, as a Base64 one is, has its characters as its bytes: the key's two are taken out of the
-// bytes themselves, without a UTF-16 copy of the whole file and two more of it.
-std::optional<QByteArray> removeKeyCharacters(const QByteArray &lessonFile, qsizetype p1, qsizetype p2,
-                                              QString *error)
+// Takes the key's two characters out of the lesson text (a QString, or the bytes of an ASCII file, which
+// are its characters: no UTF-16 copy of the whole file); nullopt with the reason when a position lies beyond.
+template <class Text>
+std::optional<Text> removeKeyCharacters(Text text, qsizetype p1, qsizetype p2, QString *error)
 {
-    QByteArray text = lessonFile.trimmed();
     if (p1 >= text.size()) {
         setError(error, QStringLiteral("first removal position %1 lies beyond the lesson text of %2 characters")
                             .arg(p1)
@@ -302,23 +301,10 @@ bool declaresEncoding(const QByteArray &script)
 std::optional<QString> LessonScriptReader::unscramble(const QString &lessonText, qsizetype p1, qsizetype p2,
                                                       QString *error)
 {
-    QString text = lessonText.trimmed();
-    if (p1 >= text.size()) {
-        setError(error,
-                 QStringLiteral("first removal position %1 lies beyond the lesson text of %2 characters")
-                     .arg(p1)
-                     .arg(text.size()));
+    const std::optional<QString> removed = removeKeyCharacters(lessonText.trimmed(), p1, p2, error);
+    if (!removed)
         return std::nullopt;
-    }
-    text.remove(p1, 1);
-    if (p2 >= text.size()) {
-        setError(error,
-                 QStringLiteral("second removal position %1 lies beyond the shortened text of %2 characters")
-                     .arg(p2)
-                     .arg(text.size()));
-        return std::nullopt;
-    }
-    text.remove(p2, 1);
+    const QString &text = *removed;
     const QByteArray ascii = text.toLatin1();
     if (QString::fromLatin1(ascii) != text) {
         setError(error, QStringLiteral("the lesson text is not Base64"));
@@ -334,7 +320,7 @@ std::optional<QString> LessonScriptReader::unscramble(const QByteArray &lessonFi
     if (!key)
         return std::nullopt;
     if (isAscii(lessonFile)) {
-        const auto text = removeKeyCharacters(lessonFile, key->first, key->second, error);
+        const auto text = removeKeyCharacters(lessonFile.trimmed(), key->first, key->second, error);
         return text ? decodeScript(*text, error) : std::nullopt;
     }
     QStringDecoder utf8(QStringDecoder::Utf8);
@@ -420,7 +406,7 @@ std::optional<LessonScript> LessonScriptReader::read(const QByteArray &lessonFil
     const auto key = readKey(keyReply, error);
     if (!key)
         return std::nullopt;
-    const auto text = removeKeyCharacters(lessonFile, key->first, key->second, error);
+    const auto text = removeKeyCharacters(lessonFile.trimmed(), key->first, key->second, error);
     if (!text)
         return std::nullopt;
     auto script = decodeScriptBytes(*text, error);
