@@ -12,6 +12,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <utility>
+
 namespace zeq::platform {
 
 namespace {
@@ -369,6 +371,13 @@ QByteArray DownloadQueue::bytes(const QString &name) const
 {
     const Item *item = find(name);
     return item ? item->data : QByteArray();
+}
+
+QByteArray DownloadQueue::takeBytes(const QString &name)
+{
+    if (!find(name))
+        return {};
+    return std::exchange(m_items[m_index.value(name)]->data, QByteArray());
 }
 
 QString DownloadQueue::text(const QString &name) const

@@ -87,6 +87,8 @@ public:
 
     // Results of finished items, by name (empty when unknown, not finished or disposed).
     [[nodiscard]] QByteArray bytes(const QString &name) const;
+    // The bytes handed over: the queue keeps none of them (a long file is then held once, by its reader).
+    [[nodiscard]] QByteArray takeBytes(const QString &name);
     [[nodiscard]] QString text(const QString &name) const;
     [[nodiscard]] QJsonDocument json(const QString &name) const;
     [[nodiscard]] std::shared_ptr<const movie::Movie> movie(const QString &name) const;

@@ -118,7 +118,8 @@ void JynVelmorVideoPlayer::onDownloaded()
     for (qsizetype i = 0; i < m_movies.size(); ++i)
         m_movies[i].swf = m_queue->movie(QString::number(i));
     const QByteArray key = m_queue->json(kKey).toJson(QJsonDocument::Compact);
-    m_reader.setFuture(LessonScriptReader::readInBackground(m_queue->bytes(kXml), key));
+    // Read once: the reader unscrambles the file in its own buffer.
+    m_reader.setFuture(LessonScriptReader::readInBackground(m_queue->takeBytes(kXml), key));
 }
 
 void JynVelmorVideoPlayer::onRead(LessonReadResult result)
