@@ -1,6 +1,12 @@
 #include "AudioTrack.h"
 
 #include "plugins/FeaturePlugins.h"
+#include "system/PoolTask.h"
+
+#include <QCoreApplication>
+#include <QFuture>
+#include <QMutex>
+#include <QThread>
 
 namespace zeq::platform {
 
@@ -10,9 +16,44 @@ AudioTrack::AudioTrack(QObject *parent) : QObject(parent) {}
 AudioTrack::~AudioTrack() = default;
 AudioTrackMaker::~AudioTrackMaker() = default;
 
+namespace {
+
+const QString kPlugin = QStringLiteral("multimedia");
+
+QMutex warmUpLock;
+QFuture<void> warmUpDone; // guarded by warmUpLock
+
+AudioTrackMaker *findMaker()
+{
+    QObject *entry = FeaturePlugins::entry(kPlugin);
+    // An entry first made on a worker belongs with the app's other objects.
+    if (entry && entry->thread() == QThread::currentThread() && QCoreApplication::instance())
+        entry->moveToThread(QCoreApplication::instance()->thread());
+    return dynamic_cast<AudioTrackMaker *>(entry);
+}
+
+} // namespace
+
+void AudioTrack::warmUpInBackground()
+{
+    QMutexLocker lock(&warmUpLock);
+    if (warmUpDone.isValid() || FeaturePlugins::loaded(kPlugin))
+        return;
+    warmUpDone = runOnPool([] {
+        if (AudioTrackMaker *maker = findMaker())
+            maker->warmUp();
+    });
+}
+
 AudioTrack *AudioTrack::create(QObject *parent)
 {
-    AudioTrackMaker *maker = FeaturePlugins::find<AudioTrackMaker>(QStringLiteral("multimedia"));
+    QFuture<void> warming;
+    {
+        QMutexLocker lock(&warmUpLock);
+        warming = warmUpDone;
+    }
+    warming.waitForFinished();
+    AudioTrackMaker *maker = findMaker();
     return maker ? maker->makeTrack(parent) : nullptr;
 }
 

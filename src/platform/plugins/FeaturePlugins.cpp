@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLibrary>
+#include <QMutex>
 #include <QtDebug>
 
 namespace zeq::platform {
@@ -16,6 +17,9 @@ struct Plugin {
     QObject *entry = nullptr;
     bool tried = false;
 };
+
+// A plugin may be loaded on a worker (to spare the UI thread) while the UI thread asks for another.
+QMutex registryLock;
 
 QHash<QString, Plugin> &registry()
 {
@@ -56,11 +60,13 @@ QObject *loadFromDisk(const QString &name)
 
 void FeaturePlugins::registerLinked(const QString &name, Entry entry)
 {
+    QMutexLocker lock(&registryLock);
     registry()[name].linked = entry;
 }
 
 QObject *FeaturePlugins::entry(const QString &name)
 {
+    QMutexLocker lock(&registryLock);
     Plugin &plugin = registry()[name];
     if (!plugin.tried) {
         plugin.tried = true;
@@ -71,6 +77,7 @@ QObject *FeaturePlugins::entry(const QString &name)
 
 bool FeaturePlugins::loaded(const QString &name)
 {
+    QMutexLocker lock(&registryLock);
     const auto it = registry().constFind(name);
     return it != registry().constEnd() && it->entry;
 }

@@ -31,7 +31,8 @@ public:
 
 private:
     // Declared first, so that it goes after the player that reads it.
-    std::unique_ptr<QTemporaryFile> m_file;
+    std::shared_ptr<QTemporaryFile> m_file;
+    quint64 m_loads = 0; // loads asked for; only the latest one's file is played
     std::unique_ptr<QAudioOutput> m_output;
     std::unique_ptr<QMediaPlayer> m_player;
 };

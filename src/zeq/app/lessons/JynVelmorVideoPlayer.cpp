@@ -5,6 +5,7 @@
 #include "app/Main.h"
 #include "app/consts/Server.h"
 #include "app/consts/Texts.h"
+#include "media/AudioTrack.h"
 #include "net/DownloadQueue.h"
 #include "tools/Logger.h"
 #include "app/tools/User.h"
@@ -99,8 +100,11 @@ void JynVelmorVideoPlayer::startLoad()
         emit ready();
         return;
     }
-    if (m_queue && !m_queue->isRunning() && !m_queue->isCompleted())
+    if (m_queue && !m_queue->isRunning() && !m_queue->isCompleted()) {
         m_queue->start();
+        // The audio backend gets ready on a worker while the package downloads.
+        platform::AudioTrack::warmUpInBackground();
+    }
 }
 
 void JynVelmorVideoPlayer::transitionInComplete()
