@@ -141,6 +141,15 @@ void ReplayScene::buildPaths() const
         buildPaths(m_pending);
 }
 
+void ReplayScene::settlePaths() const
+{
+    if (m_waitPaths) {
+        m_waitPaths();
+        m_waitPaths = nullptr;
+    }
+    m_pending.clear();
+}
+
 namespace {
 void restoreDropped(const std::vector<ReplayShapePtr> &shapes)
 {

@@ -69,6 +69,9 @@ public:
     };
     // Builds every path still pending; waits for those handed to a worker.
     void buildPaths() const;
+    // Waits for the paths handed to a worker and forgets the pending ones: whoever paints a shape then
+    // makes its path (ReplayShape::restorePath) as it needs it.
+    void settlePaths() const;
     // Hands the pending paths to a worker; `wait` blocks until the worker has built them.
     [[nodiscard]] std::vector<PendingPath> takePending(std::function<void()> wait);
     static void buildPaths(std::vector<PendingPath> &pending);
