@@ -147,7 +147,7 @@ void ReplayLayerCache::ensureCaches(qreal pixelScale, bool bounded)
         if (live && end > 0 && shapes.back() == live)
             --end;
         while (baked < end) {
-            const size_t to = bounded ? std::min(end, baked + FRAME_BAKE_STEP) : end;
+            const size_t to = bounded ? std::min(end, baked + BAKE_SLICE) : end;
             paintShapes(image, pixelScale, shapes, baked, to);
             baked = to;
             if (bounded && clock.nsecsElapsed() > FRAME_BAKE_NS)

@@ -23,9 +23,9 @@ public:
     // The topmost shapes of a layer keep their paths once baked (what an eraser or a removal most
     // likely repaints); those below keep only their source.
     static constexpr size_t KEPT_PATHS = 2048;
-    // In a window, a frame bakes the shapes added since the last picture this many at a time for about
-    // this long, and leaves the rest to the next frames: a seek adds thousands between two frames.
-    static constexpr size_t FRAME_BAKE_STEP = 128;
+    // In a window, a frame bakes the shapes added since the last picture a slice at a time for about
+    // this long, and leaves the rest to the next frames: a seek adds thousands between two frames. (The
+    // slices are those of a bake in one go, so the picture comes out the same to the pixel.)
     static constexpr qint64 FRAME_BAKE_NS = 4'000'000;
 
     explicit ReplayLayerCache(ReplayScene &scene);
