@@ -103,6 +103,9 @@ signals:
 
 private:
     enum class State { Idle, Running, Completed, Failed, Disposed };
+    // A finished body is read this many bytes at a time, for at most about this long per turn.
+    static constexpr qint64 BODY_PIECE = 1 << 20;
+    static constexpr qint64 BODY_SLICE_NS = 2'000'000;
     enum class ItemState { Waiting, Transferring, Decoding, Done };
     struct Item {
         QString name;
@@ -125,6 +128,7 @@ private:
     void startItem(Item &item);
     void onProgress(Item &item, qint64 received, qint64 total);
     void onFinished(Item &item);
+    void readBody(Item &item, QNetworkReply *reply);
     void finishItem(Item &item);
     void fail(const QString &itemName, const QString &reason);
     void stopTransfers();
