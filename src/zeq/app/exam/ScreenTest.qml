@@ -149,6 +149,12 @@ Rectangle {
         anchors.bottom: footer.top
         anchors.bottomMargin: Theme.space0
         width: parent.width
+        // Screen readers hear the question's number, then its stem and options out of the movie; not while
+        // the movie is hidden under something.
+        Accessible.role: Accessible.StaticText
+        Accessible.name: page.screen.questionName
+        Accessible.description: question.movieText
+        Accessible.ignored: !question.shown
         Component.onCompleted: page.screen.questionView = question
     }
 
