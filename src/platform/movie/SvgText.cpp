@@ -18,6 +18,8 @@ constexpr double kDefaultFontSize = 16;
 // Where a piece ends is not known without the font: a character's advance is taken as about this part of the
 // size, enough to tell which of two pieces on a line comes first.
 constexpr double kAverageAdvance = 0.55;
+// Elements nested deeper than this are not read: each level keeps a transform, and no drawing nests so deep.
+constexpr size_t kMaxNesting = 256;
 
 bool neverDrawn(QStringView local)
 {
@@ -163,7 +165,7 @@ public:
                 }
                 const QStringView local = r.qualifiedName().mid(r.qualifiedName().lastIndexOf(u':') + 1);
                 const QXmlStreamAttributes attrs = r.attributes();
-                if (neverDrawn(local) || hidden(attrs) || namesOutside(attrs)) {
+                if (stack.size() > kMaxNesting || neverDrawn(local) || hidden(attrs) || namesOutside(attrs)) {
                     skip = 1;
                     break;
                 }

@@ -247,6 +247,11 @@ void TestMovieText::svgText_data()
         << svg("<text x=\"0\" y=\"20\">a<tspan dx=\"30\">b</tspan></text><text x=\"0\" y=\"60\">c</text>")
         << QStringLiteral("ab\nc");
     QTest::newRow("no text") << svg("<rect width=\"10\" height=\"10\"/>") << QString();
+    QTest::newRow("nested past any drawing's depth")
+        << svg((QByteArray("<g>").repeated(300) + "<text y=\"40\">derin</text>" + QByteArray("</g>").repeated(300)
+                + "<text y=\"20\">sığ</text>")
+                   .constData())
+        << QStringLiteral("sığ");
     QTest::newRow("malformed: the text up to the error")
         << QByteArray("<svg><text x=\"0\" y=\"20\">önce</text><text x=\"0\" y=\"40\">sonra</tex></svg>")
         << QStringLiteral("önce\nsonra");

@@ -1,11 +1,16 @@
 #include "swf/SwfDocumentText.h"
 
+#include <unordered_map>
+
 namespace zeq::movie::swf {
 
 namespace {
 
 struct Collector {
     int maxDepth = 0;
+    // Whether a sprite holds text anywhere below it: most sprites draw shapes only, and a movie may place them
+    // thousands of times.
+    std::unordered_map<const SpriteChar *, bool> holdsText;
     qint64 charsLeft = 0;  // a text placed many times through sprites must not grow without bound
     std::vector<TextPiece> pieces;
 
@@ -17,7 +22,36 @@ struct Collector {
         pieces.push_back(piece.mapped(m));
     }
     void collect(const SpriteChar &sprite, const QTransform &toStage, int depth);
+    bool hasText(const SpriteChar &sprite, int depth);
 };
+
+bool Collector::hasText(const SpriteChar &sprite, int depth)
+{
+    const auto known = holdsText.find(&sprite);
+    if (known != holdsText.end())
+        return known->second;
+    bool found = false;
+    for (const Placement &p : sprite.displayList) {
+        if (!p.character || found)
+            continue;
+        switch (p.character->kind) {
+        case Character::Kind::Text:
+            found = !static_cast<const TextChar *>(p.character)->pieces.empty();
+            break;
+        case Character::Kind::EditText:
+            found = !static_cast<const EditTextChar *>(p.character)->lines.empty();
+            break;
+        case Character::Kind::Sprite:
+        case Character::Kind::Button:
+            found = depth < maxDepth && hasText(*static_cast<const SpriteChar *>(p.character), depth + 1);
+            break;
+        default:
+            break;
+        }
+    }
+    holdsText[&sprite] = found;
+    return found;
+}
 
 void Collector::collect(const SpriteChar &sprite, const QTransform &toStage, int depth)
 {
@@ -41,7 +75,7 @@ void Collector::collect(const SpriteChar &sprite, const QTransform &toStage, int
             break;
         case Character::Kind::Sprite:
         case Character::Kind::Button:
-            if (depth < maxDepth)
+            if (depth < maxDepth && hasText(*static_cast<const SpriteChar *>(p.character), depth + 1))
                 collect(*static_cast<const SpriteChar *>(p.character), m, depth + 1);
             break;
         default:
