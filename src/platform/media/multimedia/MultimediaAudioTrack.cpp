@@ -47,13 +47,16 @@ void MultimediaAudioTrack::loadFile(const QString &path)
 }
 
 // The GStreamer backend ends a seek's segment at the length it knows at that moment: before an mp3
-// without a length header has played long enough for the length to be estimated, that end is 0 and the
-// track reports its end at once. Such a seek waits for the length.
+// without a length header has played long enough for the length to be estimated, that end is 0, so a
+// seek to the start ends the track at once and one further on is refused. Such a seek waits for the
+// length.
 void MultimediaAudioTrack::seek(qint64 ms)
 {
     ms = std::max<qint64>(0, ms);
     if (m_player->duration() <= 0 && !m_player->source().isEmpty()) {
-        m_heldSeek = ms;
+        // Before the first play the track is where it starts: nothing to wait for there.
+        const bool atRest = m_player->playbackState() == QMediaPlayer::StoppedState && ms == m_player->position();
+        m_heldSeek = atRest ? -1 : ms;
         return;
     }
     m_heldSeek = -1;

@@ -23,7 +23,11 @@ public:
     void loadBytes(const QByteArray &bytes, const QString &suffix) override;
     void play() override { m_player->play(); }
     void pause() override { m_player->pause(); }
-    void stop() override { m_player->stop(); }
+    void stop() override
+    {
+        m_heldSeek = -1;
+        m_player->stop();
+    }
     void seek(qint64 ms) override;
     [[nodiscard]] qint64 position() const override;
     [[nodiscard]] qint64 duration() const override { return std::max<qint64>(0, m_player->duration()); }
