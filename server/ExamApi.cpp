@@ -98,14 +98,16 @@ QJsonObject filterList(ApiContext &ctx)
 
 // An exam page: the publisher's order, walked on exams_in_list_order. The second form starts after the key
 // of the last row of the page before.
-#define ZEQ_EXAM_PAGE_SELECT                                                                                    \
-    "SELECT " ZEQ_EXAM_COLUMNS ", (SELECT count(*) FROM attempts a WHERE a.exam_id = e.id), "                   \
-    "EXISTS (SELECT 1 FROM attempts a WHERE a.exam_id = e.id AND a.user_id = ? AND a.finished_at IS NOT NULL), " \
+#define ZEQ_EXAM_PAGE_SELECT                                                                                 \
+    "SELECT " ZEQ_EXAM_COLUMNS ", (SELECT count(*) FROM attempts a WHERE a.exam_id = e.id), "                \
+    "EXISTS (SELECT 1 FROM attempts a WHERE a.exam_id = e.id AND a.user_id = ? "                             \
+    "AND a.finished_at IS NOT NULL), "                                                                       \
     "e.sort FROM exams e WHERE (? = -1 OR e.branch_id = ?) AND (? = -1 OR e.type_id = ?) "
 #define ZEQ_EXAM_PAGE_ORDER "ORDER BY e.sort, e.id LIMIT ?"
 
 constexpr const char *kExamPageByOffset = ZEQ_EXAM_PAGE_SELECT ZEQ_EXAM_PAGE_ORDER " OFFSET ?";
-constexpr const char *kExamPageAfterKey = ZEQ_EXAM_PAGE_SELECT "AND (e.sort, e.id) > (?, ?) " ZEQ_EXAM_PAGE_ORDER;
+constexpr const char *kExamPageAfterKey =
+    ZEQ_EXAM_PAGE_SELECT "AND (e.sort, e.id) > (?, ?) " ZEQ_EXAM_PAGE_ORDER;
 
 QJsonObject examData(ApiContext &ctx)
 {
@@ -125,8 +127,8 @@ QJsonObject examData(ApiContext &ctx)
     RowKey last;
     while (stmt.next()) {
         const ExamRow exam = readExam(stmt);
-        exams.append(examRecord(exam, stmt.int64At(kExamColumnCount), stmt.intAt(kExamColumnCount + 1) != 0,
-                                ctx.now));
+        exams.append(
+            examRecord(exam, stmt.int64At(kExamColumnCount), stmt.intAt(kExamColumnCount + 1) != 0, ctx.now));
         last = {stmt.int64At(kExamColumnCount + 2), exam.id};
     }
     if (!exams.isEmpty())

@@ -73,11 +73,11 @@ std::pair<ExamRow, FinishedAttempt> requireResult(ApiContext &ctx, std::int64_t 
 // A results page: the user's attempts newest first, walked on attempts_by_user_joined; the participants a
 // rank is out of are the finished attempts, as in "exam_result". The same columns either way; the second
 // form starts after the key of the last row of the page before.
-#define ZEQ_RESULT_PAGE_SELECT                                                                                  \
-    "SELECT " ZEQ_EXAM_COLUMNS                                                                                  \
-    ", (SELECT count(*) FROM attempts x WHERE x.exam_id = e.id AND x.finished_at IS NOT NULL), "               \
-    "a.joined_at, a.finished_at IS NOT NULL FROM exams e "                                                      \
-    "JOIN attempts a ON a.exam_id = e.id AND a.user_id = ? "                                                    \
+#define ZEQ_RESULT_PAGE_SELECT                                                                               \
+    "SELECT " ZEQ_EXAM_COLUMNS                                                                               \
+    ", (SELECT count(*) FROM attempts x WHERE x.exam_id = e.id AND x.finished_at IS NOT NULL), "             \
+    "a.joined_at, a.finished_at IS NOT NULL FROM exams e "                                                   \
+    "JOIN attempts a ON a.exam_id = e.id AND a.user_id = ? "                                                 \
     "WHERE (? = -1 OR e.branch_id = ?) AND (? = -1 OR e.type_id = ?) "
 #define ZEQ_RESULT_PAGE_ORDER "ORDER BY a.joined_at DESC, a.exam_id LIMIT ?"
 
@@ -111,7 +111,8 @@ QJsonObject examResultData(ApiContext &ctx)
         const QString joined = stmt.textAt(kExamColumnCount + 1);
         const bool finished = stmt.intAt(kExamColumnCount + 2) != 0;
         QJsonObject record = examRecord(exam, stmt.int64At(kExamColumnCount), finished, ctx.now);
-        record[QStringLiteral("joined_time")] = QStringLiteral("Katılım : ") + shownDateTime(fromStored(joined));
+        record[QStringLiteral("joined_time")] =
+            QStringLiteral("Katılım : ") + shownDateTime(fromStored(joined));
         record[QStringLiteral("result_status")] = finished && exam.resultsOut(ctx.now) ? 0 : 1;
         exams.append(record);
         last = {joined, exam.id};
