@@ -140,15 +140,19 @@ Views &views()
     return *v;
 }
 
-// Shows the list and asks page after page until one adds nothing; the rows then.
-template <typename List> int pageToEnd(List &list)
+// Shows the list and asks page after page until one adds nothing; the rows then, and in `pages` the pages
+// that came, the empty last one included.
+template <typename List> int pageToEnd(List &list, int &pages)
 {
+    pages = 0;
+    const auto counting = QObject::connect(&list, &List::pageArrived, [&pages] { ++pages; });
     list.transitionInStart();
     int before = -1;
     while (waitFor([&] { return !list.busy(); }) && list.rowList().count() != before) {
         before = list.rowList().count();
         list.scrolledToEnd();
     }
+    QObject::disconnect(counting);
     return list.rowList().count();
 }
 
@@ -158,6 +162,8 @@ void pageList(benchmark::State &state, const char *module = nullptr, const char 
 {
     demo().addExams(int(state.range(0)));
     int rows = 0;
+    int pages = 0;
+    double seconds = 0;
     for (auto _ : state) {
         List list;
         std::unique_ptr<QQuickItem> view;
@@ -167,12 +173,16 @@ void pageList(benchmark::State &state, const char *module = nullptr, const char 
         }
         QElapsedTimer clock;
         clock.start();
-        rows = pageToEnd(list);
-        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        rows = pageToEnd(list, pages);
+        const double elapsed = clock.nsecsElapsed() / 1e9;
+        state.SetIterationTime(elapsed);
+        seconds += elapsed;
     }
     if (rows < state.range(0))
         state.SkipWithError("the list ended before the added exams");
     state.counters["rows"] = rows;
+    // Flat from 500 to 5,000 when a page costs the page wherever it lies.
+    state.counters["ms_per_page"] = pages > 0 ? seconds * 1e3 / (double(pages) * state.iterations()) : 0;
 }
 
 void BM_ExamListToEnd(benchmark::State &state)
