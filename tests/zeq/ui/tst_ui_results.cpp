@@ -177,6 +177,29 @@ private slots:
         QVERIFY2(bar.lightness() > 200, qPrintable(bar.name()));
     }
 
+    void theSearchBoxAsksForTheResultOfAName()
+    {
+        QVERIFY(openList(3)); // "LGS Deneme 1" to "LGS Deneme 3" after the first two
+        QVERIFY(click("resultSearch"));
+        UiHarness::type(window(), QStringLiteral("lg"));
+        QTRY_VERIFY(visible("suggestion2"));
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(find(QStringLiteral("suggestion%1").arg(i))->property("text").toString(),
+                     QStringLiteral("LGS Deneme %1").arg(i + 1));
+        QVERIFY(!find("suggestion3"));
+        m_server->setDefault(reply(test::resultReply()));
+        QVERIFY(click("suggestion1"));
+        QTRY_VERIFY(visible("popupResult") && screen()->popup());
+        QCOMPARE(m_server->requests().last().field("exam_id"), QString("4"));
+        QCOMPARE(find("resultSearch")->property("text").toString(), QString());
+        QVERIFY(!find("resultSearch")->hasActiveFocus());
+        QVERIFY(!visible("suggestion0"));
+        QVERIFY(Main::instance()->handleBackKey());
+        QTRY_VERIFY(!screen()->popup() && !visible("popupResult"));
+        QVERIFY(click("resultBack"));
+        QTRY_VERIFY(Main::instance()->navigator()->stack() == QList<ScreenId>{ScreenId::SCREEN_INTRO});
+    }
+
     void thePopupShowsAStripeBeforeEachSection_data()
     {
         QTest::addColumn<bool>("rank");

@@ -79,8 +79,11 @@ Rectangle {
             objectName: "resultSearch"
             width: parent.width
             placeholderText: Texts.searchPrompt
-            source: page.screen.searchNames
+            // The screen searches the loaded rows, as the exam list does: a page adds only its own rows.
+            external: true
+            suggestions: page.screen.suggestions
             leftPadding: searchIcon.width + 2 * Theme.space0
+            onQueried: text => page.screen.search(text)
             onPicked: (index, name) => {
                 search.focus = false
                 page.screen.pickSuggestion(name)
