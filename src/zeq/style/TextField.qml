@@ -17,6 +17,11 @@ T.TextField {
     selectionColor: "#58A5F0"
     selectedTextColor: "#FFFFFF"
     verticalAlignment: TextInput.AlignVCenter
+    // Its prompt names it to a screen reader, which keeps a password's letters to itself. The
+    // accessibility layer gives a password input no name at all, so the prompt is its description too.
+    Accessible.name: placeholderText
+    Accessible.description: placeholderText
+    Accessible.passwordEdit: echoMode === TextInput.Password || echoMode === TextInput.PasswordEchoOnEdit
 
     Text {
         id: placeholder

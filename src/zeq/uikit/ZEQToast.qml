@@ -25,6 +25,8 @@ Popup {
     background: Rectangle { color: Kit.white; border.color: Kit.whiteDisabled; radius: 4 }
     contentItem: Row { // qmllint disable deferred-property-id
         spacing: 14
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: toast.message
         Text {
             objectName: "toastText"
             width: toast.availableWidth - toast.actionsWidth - (toast.actionsWidth > 0 ? 14 : 0)

@@ -19,6 +19,7 @@ Item {
         PlainButton {
             id: shareButton
             objectName: "shareButton"
+            Accessible.name: Texts.spokenShare
             anchors.right: parent.right
             anchors.rightMargin: 8
             anchors.verticalCenter: band.logo.verticalCenter
@@ -85,6 +86,7 @@ Item {
     PlainButton {
         id: bottomButton
         objectName: "bottomButton"
+        Accessible.name: label.text
         anchors.bottom: parent.bottom
         width: parent.width
         height: Math.max(50, label.implicitHeight + 24)

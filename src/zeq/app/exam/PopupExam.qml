@@ -29,6 +29,7 @@ Item {
             QuietButton {
                 id: closeButton
                 objectName: "popupExamClose"
+                Accessible.name: Texts.spokenClose
                 anchors.right: parent.right
                 y: Theme.statusBarPadding
                 width: 44
@@ -182,6 +183,7 @@ Item {
                         }
                         ProgressBar {
                             objectName: "popupExamProgress"
+                Accessible.name: Texts.examLoadingQuestions
                             width: parent.width
                             height: 5
                             from: 0

@@ -83,6 +83,9 @@ Item {
             offKey: "pause"
             checkedKey: "play"
             tint: AppInfo.accent
+            // Named by what a tap does: the state is in the name.
+            Accessible.name: checked ? Texts.spokenPlay : Texts.spokenPause
+            Accessible.checkable: false
             // A tap flips "checked" and so ends its binding: bound again, it follows the lesson.
             onToggled: {
                 if (view.panel)
@@ -99,6 +102,7 @@ Item {
             offKey: "fullscreen-off"
             checkedKey: "fullscreen-on"
             tint: AppInfo.accent
+            Accessible.name: Texts.spokenFullScreen
             // Bound again after a tap, so that leaving full screen any way (the back key) unselects it.
             onToggled: {
                 view.viewer.toggleFullScreen()
@@ -108,6 +112,10 @@ Item {
         Item {
             id: seek
             objectName: "lessonSeekBar"
+            // A slider whose position a screen reader says as the time label shows it.
+            readonly property real value: view.panel ? view.panel.progress : 0
+            Accessible.role: Accessible.Slider
+            Accessible.name: Texts.spokenSeek + ": " + timeLabel.text
             anchors.left: playPause.right
             // Ends before the time label: a label over the played part could not be read near the end.
             anchors.right: timeLabel.left

@@ -15,6 +15,9 @@ Item {
     required property bool announced
     required property string resultText
     signal tapped(int index)
+    Accessible.role: Accessible.ListItem
+    Accessible.name: [row.name, row.details, row.resultText].filter(t => t.length > 0).join(", ").replace(/\n/g, " ")
+    Accessible.onPressAction: row.tapped(row.index)
     implicitHeight: Math.max(icon.height, texts.implicitHeight, box.height) + 2 * Theme.space1
 
     // The skin nine-sliced around its one-point centre at half its size.

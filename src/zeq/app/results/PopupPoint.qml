@@ -91,6 +91,7 @@ Item {
 
     QuietButton {
         objectName: "popupPointClose"
+        Accessible.name: Texts.spokenClose
         anchors.right: parent.right
         y: Theme.statusBarPadding
         implicitWidth: Theme.gridSize

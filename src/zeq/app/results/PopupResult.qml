@@ -26,6 +26,7 @@ Rectangle {
     QuietButton {
         id: closeButton
         objectName: "resultClose"
+        Accessible.name: Texts.spokenClose
         anchors.right: parent.right
         y: Theme.statusBarPadding
         implicitWidth: Theme.gridSize
@@ -273,6 +274,7 @@ Rectangle {
             }
             ProgressBar {
                 objectName: "resultProgress"
+                Accessible.name: Texts.examLoadingQuestions
                 width: parent.width
                 height: 5
                 from: 0

@@ -34,6 +34,7 @@ Rectangle {
     QuietButton {
         id: close
         objectName: "solutionClose"
+        Accessible.name: Texts.spokenClose
         anchors.right: parent.right
         y: Theme.statusBarPadding
         implicitWidth: Theme.gridSize
