@@ -58,7 +58,8 @@ Popup {
                         font.pixelSize: 14
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
-                        color: action.down ? Kit.black : Kit.whiteDisabled
+                        // Light, but still readable on the toast's white (5 : 1).
+                        color: action.down ? Kit.black : Kit.blackLight
                     }
                     onClicked: {
                         toast.actionTriggered(index) // qmllint disable unqualified

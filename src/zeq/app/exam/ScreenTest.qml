@@ -106,7 +106,7 @@ Rectangle {
                 elide: Text.ElideRight
                 anchors.verticalCenter: number.verticalCenter
                 text: Texts.savingMark
-                color: "#9e9e9e"
+                color: "#616161" // quiet, yet readable on the band's grey (4.7 : 1)
                 font.pixelSize: 10
             }
             QuietButton {
@@ -184,6 +184,8 @@ Rectangle {
                 required property int index
                 required property string modelData
                 readonly property bool chosen: page.screen.selectedIndex === index
+                readonly property color ground: page.screen.review ? (page.screen.answerColors[answer.index] ?? "#e0e0e0")
+                                                                   : answer.down ? "#80e27e" : answer.chosen ? "#4caf50" : "#e0e0e0"
                 objectName: "answerButton" + index
                 width: (footer.width - 88) / Math.max(1, page.screen.options.length)
                 height: footer.height
@@ -197,7 +199,8 @@ Rectangle {
                 Accessible.ignored: page.screen.listOpen
                 contentItem: Text {
                     text: answer.text
-                    color: "#424242"
+                    // Dark on the light grounds and the green, light on review's red and blue.
+                    color: Theme.textOn(answer.ground)
                     font.pixelSize: 20
                     font.bold: true
                     horizontalAlignment: Text.AlignHCenter
@@ -206,8 +209,7 @@ Rectangle {
                 background: Rectangle {
                     anchors.fill: parent
                     anchors.margins: 2
-                    color: page.screen.review ? (page.screen.answerColors[answer.index] ?? "#e0e0e0")
-                                              : answer.down ? "#80e27e" : answer.chosen ? "#4caf50" : "#e0e0e0"
+                    color: answer.ground
                 }
                 onClicked: {
                     page.screen.tapAnswer(index)

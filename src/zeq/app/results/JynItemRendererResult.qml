@@ -88,7 +88,8 @@ Item {
             font.family: "Quicksand"
             font.pixelSize: 12
             horizontalAlignment: Text.AlignHCenter
-            color: row.announced ? "#4CAF50" : AppInfo.accent
+            // The palette's dark green: its plain green cannot be read on white (2.6 : 1).
+            color: row.announced ? "#087F23" : AppInfo.accent
         }
     }
     MouseArea {
