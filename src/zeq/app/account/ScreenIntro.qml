@@ -50,6 +50,8 @@ Item {
                 width: parent.width * 0.85
                 anchors.horizontalCenter: parent.horizontalCenter
                 bottomPadding: 12
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: Texts.introLine
                 font.family: "Quicksand"
                 font.pixelSize: 12

@@ -23,6 +23,8 @@ Item {
             Text {
                 width: parent.width
                 text: view.viewer.downloadText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 horizontalAlignment: Text.AlignHCenter
                 color: "#424242"
                 font.pixelSize: 14
@@ -93,22 +95,6 @@ Item {
                 checked = Qt.binding(() => view.panel !== null && view.panel.paused)
             }
         }
-        MediaToggleButton {
-            id: fullScreen
-            objectName: "lessonFullScreen"
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            checked: view.panel !== null && view.panel.fullScreen
-            offKey: "fullscreen-off"
-            checkedKey: "fullscreen-on"
-            tint: AppInfo.accent
-            Accessible.name: Texts.spokenFullScreen
-            // Bound again after a tap, so that leaving full screen any way (the back key) unselects it.
-            onToggled: {
-                view.viewer.toggleFullScreen()
-                checked = Qt.binding(() => view.panel !== null && view.panel.fullScreen)
-            }
-        }
         Item {
             id: seek
             objectName: "lessonSeekBar"
@@ -148,8 +134,27 @@ Item {
             anchors.right: fullScreen.left
             anchors.verticalCenter: parent.verticalCenter
             text: view.panel ? view.panel.timeText : "00:00"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             color: "#424242"
             font.pixelSize: 12
+        }
+        // Last, as it sits at the right: a screen reader goes through the bar from left to right.
+        MediaToggleButton {
+            id: fullScreen
+            objectName: "lessonFullScreen"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            checked: view.panel !== null && view.panel.fullScreen
+            offKey: "fullscreen-off"
+            checkedKey: "fullscreen-on"
+            tint: AppInfo.accent
+            Accessible.name: Texts.spokenFullScreen
+            // Bound again after a tap, so that leaving full screen any way (the back key) unselects it.
+            onToggled: {
+                view.viewer.toggleFullScreen()
+                checked = Qt.binding(() => view.panel !== null && view.panel.fullScreen)
+            }
         }
     }
 }

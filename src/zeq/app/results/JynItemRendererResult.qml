@@ -16,7 +16,8 @@ Item {
     required property string resultText
     signal tapped(int index)
     Accessible.role: Accessible.ListItem
-    Accessible.name: [row.name, row.details, row.resultText].filter(t => t.length > 0).join(", ").replace(/\n/g, " ")
+    // The name, the grey lines and the result box, as one line.
+    Accessible.name: (row.name + ", " + row.details + ", " + row.resultText).replace(/\n/g, " ")
     Accessible.onPressAction: row.tapped(row.index)
     implicitHeight: Math.max(icon.height, texts.implicitHeight, box.height) + 2 * Theme.space1
 
