@@ -146,6 +146,38 @@ private slots:
         QTRY_VERIFY(Main::instance()->navigator()->stack() == QList<ScreenId>{ScreenId::SCREEN_INTRO});
     }
 
+    // The row's icon reads on the near-white row: a sheet in the accent colour with its bars open, so
+    // that it is neither lost on the row nor a solid square.
+    void theRowIconReadsOnTheRow()
+    {
+        QVERIFY(openList());
+        QQuickItem *icon = shown(window(), "resultRowIcon").value(0);
+        QVERIFY(icon);
+        const qreal dpr = window()->effectiveDevicePixelRatio();
+        const QRect area = QRectF(icon->mapToScene(QPointF(0, 0)) * dpr, icon->size() * dpr).toAlignedRect();
+        const QImage shot = window()->grabWindow().copy(area).convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!shot.isNull());
+        const QColor accent = AppInfo::accent();
+        int inAccent = 0;
+        int light = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) +
+                        std::abs(c.blue() - accent.blue()) < 40)
+                    ++inAccent;
+                else if (c.lightness() > 200)
+                    ++light;
+            }
+        }
+        const int all = shot.width() * shot.height();
+        QVERIFY2(inAccent > all / 4, qPrintable(QStringLiteral("%1 of %2 in the accent").arg(inAccent).arg(all)));
+        QVERIFY2(light > all / 20, qPrintable(QStringLiteral("%1 of %2 light").arg(light).arg(all)));
+        // The middle bar (12, 14 on the icon's 24-point grid) shows the row through it.
+        const QColor bar = shot.pixelColor(shot.width() * 12 / 24, shot.height() * 14 / 24);
+        QVERIFY2(bar.lightness() > 200, qPrintable(bar.name()));
+    }
+
     void thePopupShowsAStripeBeforeEachSection_data()
     {
         QTest::addColumn<bool>("rank");

@@ -39,12 +39,15 @@ Item {
             border.bottom: Math.max(0, points.height - Math.floor(points.height / 2) - 1) * f
         }
     }
+    // White artwork on a near-white row: drawn in the accent colour, its bars left open.
     ThemeImage {
         id: icon
+        objectName: "resultRowIcon"
         x: Theme.space1
         y: Theme.space1
         key: "result-item-icon"
         textureScale: 1.5
+        tint: AppInfo.accent
     }
     Column {
         id: texts
