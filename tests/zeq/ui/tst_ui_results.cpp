@@ -129,7 +129,8 @@ private slots:
         QCOMPARE(find("resultCalculate")->property("text").toString(), Texts::CALCULATE_POINT);
         const QList<QQuickItem *> status = shown(window(), "resultRowStatus");
         QCOMPARE(status.at(0)->property("text").toString(), QString("Sonuçlar\naçıklandı"));
-        QCOMPARE(status.at(0)->property("color").value<QColor>(), QColor(0x4CAF50));
+        // The palette's dark green, readable on the box's white.
+        QCOMPARE(status.at(0)->property("color").value<QColor>(), QColor(0x087F23));
         QCOMPARE(status.at(1)->property("text").toString(), QString("Sonuçlar\nbekleniyor"));
         QCOMPARE(status.at(1)->property("color").value<QColor>(), AppInfo::accent());
         QCOMPARE(shown(window(), "resultRowDetails").at(0)->property("text").toString(),

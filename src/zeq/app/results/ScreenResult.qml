@@ -20,6 +20,7 @@ Rectangle {
         color: AppInfo.accent
         QuietButton {
             objectName: "resultBack"
+            Accessible.name: Texts.spokenBack
             y: Theme.statusBarPadding
             implicitWidth: Theme.gridSize
             implicitHeight: Theme.gridSize
@@ -39,6 +40,7 @@ Rectangle {
         }
         QuietButton {
             objectName: "resultRefresh"
+            Accessible.name: Texts.spokenRefresh
             anchors.right: parent.right
             y: Theme.statusBarPadding
             implicitWidth: Theme.gridSize
