@@ -152,11 +152,6 @@ bool ScreenTest::subjectShown() const
            m_data.questions.at(m_current).hasSubject();
 }
 
-QString ScreenTest::questionName() const
-{
-    return m_data.questions.isEmpty() ? QString() : m_numberLabel + Texts::TEST_LIST_ROW;
-}
-
 QVariantList ScreenTest::listRows() const
 {
     QVariantList rows;

@@ -24,8 +24,6 @@ class ScreenTest : public zeq::Screen {
     Q_PROPERTY(int questionCount READ questionCount CONSTANT)
     Q_PROPERTY(int current READ current NOTIFY questionChanged)
     Q_PROPERTY(QString numberLabel READ numberLabel NOTIFY questionChanged)
-    // "1. SORU": the question as a screen reader names it.
-    Q_PROPERTY(QString questionName READ questionName NOTIFY questionChanged)
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY questionChanged)
     Q_PROPERTY(double previousOpacity READ previousOpacity NOTIFY questionChanged)
     Q_PROPERTY(double nextOpacity READ nextOpacity NOTIFY questionChanged)
@@ -73,7 +71,6 @@ public:
     [[nodiscard]] int questionCount() const { return int(m_data.questions.size()); }
     [[nodiscard]] int current() const { return m_current; }
     [[nodiscard]] QString numberLabel() const { return m_numberLabel; }
-    [[nodiscard]] QString questionName() const;
     [[nodiscard]] int selectedIndex() const;
     [[nodiscard]] double previousOpacity() const { return m_current <= 0 ? 0.2 : 1.0; }
     [[nodiscard]] double nextOpacity() const { return m_current >= questionCount() - 1 ? 0.2 : 1.0; }
