@@ -149,10 +149,12 @@ Rectangle {
     QuestionSWF {
         id: question
         objectName: "questionView"
-        // A picture to a screen reader, named by its number as the question list names it.
+        // A picture to a screen reader, named by its number as the question list names it and described by
+        // the stem and options out of its movie; kept from the tree while the movie is hidden under something.
         Accessible.role: Accessible.Graphic
         Accessible.name: page.screen.numberLabel + Texts.questionRow
-        Accessible.ignored: page.screen.listOpen
+        Accessible.description: question.movieText
+        Accessible.ignored: page.screen.listOpen || !question.shown
         anchors.top: toolBar.bottom
         anchors.bottom: footer.top
         anchors.bottomMargin: Theme.space0
