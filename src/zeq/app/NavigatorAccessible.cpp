@@ -14,10 +14,36 @@ namespace zeq {
 namespace {
 
 const QString NavigatorName = QStringLiteral("navigator");
+// Set (true) on an item that, while shown, takes every touch from what lies below it: a screen's own
+// confirmation, a picker's drawer.
+const char ModalProperty[] = "accessibleModal";
 
 bool covered()
 {
     return Overlays::instance()->anyPopUpOpen();
+}
+
+// The topmost shown modal item below `item`, not looking into `skip`; the last drawn wins.
+QQuickItem *findModal(QQuickItem *item, const QQuickItem *skip = nullptr)
+{
+    const QList<QQuickItem *> kids = item->childItems();
+    for (auto it = kids.crbegin(); it != kids.crend(); ++it) {
+        QQuickItem *child = *it;
+        if (child == skip || !child->isVisible())
+            continue;
+        if (child->property(ModalProperty).toBool())
+            return child;
+        if (QQuickItem *found = findModal(child, skip))
+            return found;
+    }
+    return nullptr;
+}
+
+// A modal shown outside the screens (a drawer in the window's pop-up layer) hides them all.
+bool coveredFromOutside(const QQuickItem *navigator)
+{
+    QQuickWindow *window = navigator->window();
+    return window && findModal(window->contentItem(), navigator);
 }
 
 // An item is in the accessibility tree when it carries the attached Accessible object (Qt makes one for
@@ -49,11 +75,20 @@ public:
 
     QQuickItem *item() const { return static_cast<QQuickItem *>(object()); }
 
+    bool hidden() const { return covered() || coveredFromOutside(item()); }
+
+    // What a finger can reach: nothing under a root overlay or a drawer; under a screen's own
+    // confirmation, only the confirmation.
     QList<QQuickItem *> children() const
     {
         QList<QQuickItem *> out;
-        if (!covered())
-            collect(item(), &out);
+        if (hidden())
+            return out;
+        QQuickItem *modal = findModal(item());
+        if (modal && inTree(modal))
+            out.append(modal);
+        else
+            collect(modal ? modal : item(), &out);
         return out;
     }
 
@@ -91,7 +126,7 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State state;
-        state.invisible = covered() || !item()->isVisible() || !item()->window() || !item()->window()->isVisible();
+        state.invisible = hidden() || !item()->isVisible() || !item()->window() || !item()->window()->isVisible();
         return state;
     }
     QString text(QAccessible::Text) const override { return {}; }

@@ -90,6 +90,8 @@ Item {
         exit: Transition { NumberAnimation { property: "position"; to: 0; duration: picker.timeout * 1000; easing.type: Easing.OutCubic } }
         Column {
             id: column
+            // While open the drawer takes every touch: a screen reader reaches only it.
+            readonly property bool accessibleModal: true
             width: parent.width
             focus: true
             Keys.onPressed: event => {

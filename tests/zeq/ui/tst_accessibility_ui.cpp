@@ -7,6 +7,8 @@
 
 #include <QAccessible>
 #include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QQuickStyle>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -77,6 +79,56 @@ private slots:
         QVERIFY(UiHarness::click(window(), UiHarness::find(window(), "alertButton")));
         QTRY_VERIFY(!Overlays::instance()->anyPopUpOpen());
         QTRY_VERIFY(reachable().contains(QStringLiteral("Sınavları Gör")));
+    }
+
+    // What takes every touch while shown keeps the rest from the reader: a screen's own confirmation
+    // leaves only itself, a drawer outside the screens hides them all.
+    void aModalItemKeepsWhatLiesBelowFromTheReader()
+    {
+        QQmlApplicationEngine engine;
+        engine.loadData(R"(
+            import QtQuick
+            import QtQuick.Controls
+            Window {
+                width: 200; height: 300; visible: true
+                Item {
+                    objectName: "navigator"
+                    Accessible.role: Accessible.Grouping
+                    anchors.fill: parent
+                    Item { width: 60; height: 30; Accessible.role: Accessible.Button; Accessible.name: "Arka" }
+                    Item {
+                        objectName: "confirm"
+                        property bool accessibleModal: true
+                        visible: false
+                        anchors.fill: parent
+                        Item { width: 60; height: 30; Accessible.role: Accessible.Button; Accessible.name: "EVET" }
+                    }
+                }
+                Drawer {
+                    objectName: "drawer"
+                    edge: Qt.BottomEdge
+                    width: 200; height: 100
+                    Column { property bool accessibleModal: true; Item { width: 60; height: 30; Accessible.role: Accessible.Button; Accessible.name: "SEÇ" } }
+                }
+            })");
+        QCOMPARE(engine.rootObjects().size(), 1);
+        auto *scene = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        QVERIFY(scene && QTest::qWaitForWindowExposed(scene));
+        const auto names = [scene] {
+            QStringList out;
+            walk(QAccessible::queryAccessibleInterface(scene), &out);
+            return out;
+        };
+        QCOMPARE(names(), QStringList{"Arka"});
+        QObject *confirm = scene->findChild<QObject *>("confirm");
+        confirm->setProperty("visible", true);
+        QCOMPARE(names(), QStringList{"EVET"});
+        confirm->setProperty("visible", false);
+        QObject *drawer = scene->findChild<QObject *>("drawer");
+        QVERIFY(QMetaObject::invokeMethod(drawer, "open"));
+        QTRY_COMPARE(names(), QStringList{"SEÇ"});
+        QVERIFY(QMetaObject::invokeMethod(drawer, "close"));
+        QTRY_COMPARE(names(), QStringList{"Arka"});
     }
 };
 

@@ -12,6 +12,8 @@ Item {
     property string rejectText: ""
     signal closed()
     signal rejected()
+    // Takes every touch while shown, so a screen reader reaches only the alert.
+    readonly property bool accessibleModal: true
 
     Rectangle {
         anchors.fill: parent
