@@ -8,6 +8,8 @@
 #include <QtTest>
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -29,11 +31,17 @@ QObject *linkedEntry()
 
 // Makes a new entry on every call, slowly, so that callers racing to the first use would each get one.
 std::atomic<int> slowEntriesMade{0};
+std::mutex slowEntriesMutex;
+std::vector<std::unique_ptr<QObject>> slowEntries; // an entry lives until exit
 QObject *slowEntry()
 {
     ++slowEntriesMade;
     QThread::msleep(50);
-    return new LinkedEntry; // an entry lives until exit
+    auto entry = std::make_unique<LinkedEntry>();
+    QObject *made = entry.get();
+    const std::lock_guard lock(slowEntriesMutex);
+    slowEntries.push_back(std::move(entry));
+    return made;
 }
 } // namespace
 
