@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLibrary>
+#include <QMutex>
+#include <QThread>
 #include <QtDebug>
 
 namespace zeq::platform {
@@ -17,10 +19,17 @@ struct Plugin {
     bool tried = false;
 };
 
-QHash<QString, Plugin> &registry()
+// Features are asked for from worker threads too (the movie loaders): one lock around the table and the
+// first load. Recursive, so that a plugin's entry may itself ask for another plugin.
+struct Registry {
+    QRecursiveMutex mutex;
+    QHash<QString, Plugin> table;
+};
+
+Registry &registry()
 {
-    static QHash<QString, Plugin> table;
-    return table;
+    static Registry registry;
+    return registry;
 }
 
 QObject *loadFromDisk(const QString &name)
@@ -56,23 +65,32 @@ QObject *loadFromDisk(const QString &name)
 
 void FeaturePlugins::registerLinked(const QString &name, Entry entry)
 {
-    registry()[name].linked = entry;
+    QMutexLocker lock(&registry().mutex);
+    registry().table[name].linked = entry;
 }
 
 QObject *FeaturePlugins::entry(const QString &name)
 {
-    Plugin &plugin = registry()[name];
+    QMutexLocker lock(&registry().mutex);
+    Plugin &plugin = registry().table[name];
     if (!plugin.tried) {
         plugin.tried = true;
-        plugin.entry = plugin.linked ? plugin.linked() : loadFromDisk(name);
+        QObject *entry = plugin.linked ? plugin.linked() : loadFromDisk(name);
+        // An entry first asked for on a worker thread would belong to that thread, which the pool ends
+        // when idle: it lives on the application's thread like every other entry.
+        const QCoreApplication *app = QCoreApplication::instance();
+        if (entry && app && entry->thread() == QThread::currentThread() && entry->thread() != app->thread())
+            entry->moveToThread(app->thread());
+        plugin.entry = entry;
     }
     return plugin.entry;
 }
 
 bool FeaturePlugins::loaded(const QString &name)
 {
-    const auto it = registry().constFind(name);
-    return it != registry().constEnd() && it->entry;
+    QMutexLocker lock(&registry().mutex);
+    const auto it = registry().table.constFind(name);
+    return it != registry().table.constEnd() && it->entry;
 }
 
 QStringList FeaturePlugins::searchPaths()
