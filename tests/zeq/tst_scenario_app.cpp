@@ -154,11 +154,11 @@ private slots:
             << fixtures + "/calculate_score.json" << 0 << "scenario ok"
             << QStringList{"calculate_score-1-menu.png", "calculate_score-2-callout.png",
                            "calculate_score-3-score.png", "calculate_score-4-history.png"};
-        QTest::newRow("a text that never appears") << fixtures + "/never_appears.json" << 1
-                                                   << "scenario step 3 failed: no visible item shows or is "
-                                                      "named a text containing \"Bu metin hiç görünmez\" "
-                                                      "(waited 1500 ms)"
-                                                   << QStringList{};
+        QTest::newRow("a text that never appears")
+            << fixtures + "/never_appears.json" << 1
+            << "scenario step 3 failed: no visible item shows or is named a text containing "
+               "\"Bu metin hiç görünmez\" (waited 1500 ms)"
+            << QStringList{};
     }
     void scenarios()
     {
