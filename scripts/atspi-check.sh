@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# What a Linux screen reader sees of the app: the app under a virtual display with the accessibility bus of a
+# private D-Bus session, checked through AT-SPI (tests/atspi/atspi_check.py). Exit 77 is a skip: no Xvfb, no
+# D-Bus or no pyatspi. Usage: scripts/atspi-check.sh [BUILD_DIR] [--dump] [--keep]
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="${1:-$ROOT/build}"
+[ $# -gt 0 ] && shift
+# Debian's pyatspi lives in the system Python, whatever python3 comes first on the path.
+PYTHON=/usr/bin/python3
+for tool in Xvfb dbus-run-session "$PYTHON"; do
+  command -v "$tool" > /dev/null || { echo "atspi check skipped: $tool is missing (scripts/deps.sh installs it)"; exit 77; }
+done
+exec dbus-run-session -- "$PYTHON" "$ROOT/tests/atspi/atspi_check.py" --build "$BUILD" "$@" < /dev/null
