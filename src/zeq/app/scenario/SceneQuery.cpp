@@ -203,6 +203,10 @@ QQuickItem *SceneQuery::input(const QString &field) const
 
 QString SceneQuery::accessibleName(const QQuickItem *item)
 {
+    // An item that shows a text is found by it: its name often says more ("prompt: choice"), and a
+    // step written against the screen must not wait on words only a screen reader hears.
+    if (!shownText(item).isEmpty())
+        return {};
     // QML makes an item's Accessible attached object on first use, as a child of the item; an item
     // that never mentions Accessible has none, and reading it here must not make one.
     for (const QObject *child : item->children()) {

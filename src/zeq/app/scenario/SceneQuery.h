@@ -43,7 +43,8 @@ public:
     // The text an item shows: what a text input displays (dots for a password), a rich text's plain
     // letters, or a control's "text"; empty for items that show none.
     [[nodiscard]] static QString shownText(const QQuickItem *item);
-    // The item's Accessible.name; empty when it has none or asks assistive technology to skip it.
+    // The Accessible.name of an item that shows no text itself (an icon button); empty when it has none,
+    // shows a text, or asks assistive technology to skip it.
     [[nodiscard]] static QString accessibleName(const QQuickItem *item);
     [[nodiscard]] static bool isTextInput(const QQuickItem *item);
 

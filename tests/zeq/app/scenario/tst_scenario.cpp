@@ -110,7 +110,8 @@ const QByteArray ActionScene = Header + R"(
 })";
 
 // A scene for the steps by accessible name: icon buttons that show no text, one named like a button's
-// text, and named items that are hidden, covered, disabled, skipped by screen readers, late or leaving.
+// text, and named items that are hidden, covered, disabled, skipped by screen readers, late or leaving;
+// a picker that shows its choice and says more in its name.
 const QByteArray NamedScene = Header + R"(
     id: win
     property int shareTaps: 0
@@ -130,6 +131,7 @@ const QByteArray NamedScene = Header + R"(
                 onClicked: win.unreachableTaps++ }
     MouseArea { y: 300; width: 44; height: 44; Accessible.name: "Örtülü"; onClicked: win.unreachableTaps++ }
     Rectangle { y: 290; width: 360; height: 70; color: "white" }
+    Button { y: 500; text: "TYT"; Accessible.name: "Tür seçin: TYT"; onClicked: win.unreachableTaps++ }
     MouseArea { id: refresh; y: 400; width: 44; height: 44; Accessible.name: "Listeyi yenile" }
     MouseArea { y: 450; width: 44; height: 44; visible: win.lateShown; Accessible.name: "Geç gelen simge" }
     Timer { interval: 150; running: true; onTriggered: { refresh.visible = false; win.lateShown = true } }
@@ -454,7 +456,8 @@ private slots:
         const char *unreachable[][2] = {{"hidden", "Gizli"},
                                         {"disabled", "Pasif simge"},
                                         {"skipped by screen readers", "Süs"},
-                                        {"covered", "Örtülü"}};
+                                        {"covered", "Örtülü"},
+                                        {"text-showing", "Tür seçin: TYT"}};
         for (const auto &[why, name] : unreachable) {
             QTest::addRow("%s item is not tapped", why)
                 << QStringLiteral(R"([{"tap":"%1","timeout":50}])").arg(QString::fromUtf8(name)).toUtf8()
@@ -480,6 +483,8 @@ private slots:
         QTest::newRow("waitGone passes a covered name")
             << QByteArray(R"([{"waitGone":"Örtülü","timeout":0}])") << "scenario ok"
             << "" << QVariant();
+        QTest::newRow("waitGone passes what only a text-showing item's name says")
+            << QByteArray(R"([{"waitGone":"seçin","timeout":0}])") << "scenario ok" << "" << QVariant();
         QTest::newRow("a name that never goes")
             << QByteArray(R"([{"waitGone":"Payl","timeout":100}])")
             << "scenario step 1 failed: QQuickMouseArea is still named \"Paylaş\" (waited 100 ms)"
