@@ -4,8 +4,11 @@
 # D-Bus or no pyatspi. Usage: scripts/atspi-check.sh [BUILD_DIR] [--dump] [--keep]
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-BUILD="${1:-$ROOT/build}"
-[ $# -gt 0 ] && shift
+BUILD="$ROOT/build"
+if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then
+  BUILD="$1"
+  shift
+fi
 # Debian's pyatspi lives in the system Python, whatever python3 comes first on the path.
 PYTHON=/usr/bin/python3
 for tool in Xvfb dbus-run-session "$PYTHON"; do

@@ -3,7 +3,7 @@
 
 Runs inside a private D-Bus session (scripts/atspi-check.sh starts one): a virtual display, the demo server on
 127.0.0.1 and the app on the xcb platform with accessibility on. A scenario drives the app to each screen and
-then holds it there (its screenshot says it has arrived); the checks read the accessibility tree meanwhile.
+then holds it there (its screenshot says it has arrived; after two minutes the app ends by itself); the checks read the accessibility tree meanwhile.
 
 Exit status: 0 when every check holds, 1 when one fails (the tree is printed), 77 when the display, the bus or
 pyatspi is missing (a skip).
@@ -56,6 +56,13 @@ def log(line):
     print(line, flush=True)
 
 
+def end_with_parent():
+    """In the child before it runs: a SIGTERM when this check dies, however it dies (a CTest timeout's kill)."""
+    import ctypes
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
 class Processes:
     """The processes this check starts, each stopped by its own id at the end."""
 
@@ -63,7 +70,7 @@ class Processes:
         self.running = []
 
     def start(self, args, **kwargs):
-        process = subprocess.Popen(args, stdin=subprocess.DEVNULL, **kwargs)
+        process = subprocess.Popen(args, stdin=subprocess.DEVNULL, preexec_fn=end_with_parent, **kwargs)
         self.running.append(process)
         return process
 
