@@ -12,6 +12,15 @@ fi
 # Debian's pyatspi lives in the system Python, whatever python3 comes first on the path.
 PYTHON=/usr/bin/python3
 for tool in Xvfb dbus-run-session "$PYTHON"; do
-  command -v "$tool" > /dev/null || { echo "atspi check skipped: $tool is missing (scripts/deps.sh installs it)"; exit 77; }
+  if ! command -v "$tool" > /dev/null; then
+    echo "atspi check skipped: $tool is missing (scripts/deps.sh installs it)"
+    exit 77
+  fi
 done
-exec dbus-run-session -- "$PYTHON" "$ROOT/tests/atspi/atspi_check.py" --build "$BUILD" "$@" < /dev/null
+dbus-run-session -- true 2> /dev/null || { echo "atspi check skipped: no D-Bus session starts here"; exit 77; }
+# The accessibility bus puts its socket in the runtime folder (or the home's cache): one of its own, so that
+# runs side by side do not take each other's bus.
+RUNTIME="$(mktemp -d "${TMPDIR:-/tmp}/zeq-atspi-bus-XXXXXX")"
+trap 'rm -rf "$RUNTIME"' EXIT
+export XDG_RUNTIME_DIR="$RUNTIME"
+dbus-run-session -- "$PYTHON" "$ROOT/tests/atspi/atspi_check.py" --build "$BUILD" "$@" < /dev/null

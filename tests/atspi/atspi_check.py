@@ -3,7 +3,8 @@
 
 Runs inside a private D-Bus session (scripts/atspi-check.sh starts one): a virtual display, the demo server on
 127.0.0.1 and the app on the xcb platform with accessibility on. A scenario drives the app to each screen and
-then holds it there (its screenshot says it has arrived; after two minutes the app ends by itself); the checks read the accessibility tree meanwhile.
+then holds it there (its screenshot says it has arrived; after two minutes the app ends by itself); the checks
+read the accessibility tree meanwhile.
 
 Exit status: 0 when every check holds, 1 when one fails (the tree is printed), 77 when the display, the bus or
 pyatspi is missing (a skip).
@@ -118,9 +119,23 @@ def start_display(processes):
     return ":" + number.strip().decode()
 
 
+def accessibility_bus_address():
+    """The accessibility bus's address as the session bus hands it out (starting it); None when it cannot."""
+    try:
+        from gi.repository import Gio, GLib
+        reply = Gio.bus_get_sync(Gio.BusType.SESSION, None).call_sync(
+            "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None, GLib.VariantType("(s)"),
+            Gio.DBusCallFlags.NONE, 10000, None)
+        return reply.unpack()[0] or None
+    except Exception:
+        return None
+
+
 class DemoServer:
+    """The demo server on a free port with a database and media of its own, and an install folder for the app:
+    the built app's files with the server's publisher.json."""
+
     def __init__(self, processes, build, work):
-        self.log_path = os.path.join(work, "server.log")
         self.app_dir = os.path.join(work, "app")
         os.makedirs(self.app_dir)
         built = os.path.join(build, "app")
@@ -486,7 +501,8 @@ def main():
         skip("no D-Bus session bus (run it through scripts/atspi-check.sh)")
 
     processes = Processes()
-    work = tempfile.mkdtemp(prefix="zeq-atspi-")
+    # Beside the session's own runtime folder, which scripts/atspi-check.sh removes however this ends.
+    work = tempfile.mkdtemp(prefix="zeq-atspi-", dir=None if args.keep else os.environ.get("XDG_RUNTIME_DIR"))
     # A stop from outside (CTest's timeout) still ends what was started.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     report = Report()
@@ -495,9 +511,8 @@ def main():
         if display is None:
             skip("Xvfb did not start")
         os.environ["DISPLAY"] = display
-        registry_desktop = safe(lambda: pyatspi.Registry.getDesktop(0), None)
-        if registry_desktop is None:
-            skip("the accessibility bus did not start")
+        if accessibility_bus_address() is None:
+            skip("the accessibility bus did not start (at-spi2-core)")
         server = DemoServer(processes, build, work)
         if not server.wait_listening():
             log("atspi check: the demo server did not start:\n" + "\n".join(server.lines[-20:]))
