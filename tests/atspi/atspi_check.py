@@ -501,7 +501,7 @@ def main():
         skip("no D-Bus session bus (run it through scripts/atspi-check.sh)")
 
     processes = Processes()
-    # Beside the session's own runtime folder, which scripts/atspi-check.sh removes however this ends.
+    # Inside the session's runtime folder, which scripts/atspi-check.sh removes however this ends.
     work = tempfile.mkdtemp(prefix="zeq-atspi-", dir=None if args.keep else os.environ.get("XDG_RUNTIME_DIR"))
     # A stop from outside (CTest's timeout) still ends what was started.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
