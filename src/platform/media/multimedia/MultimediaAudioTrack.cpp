@@ -4,6 +4,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <utility>
+
 namespace zeq::platform {
 
 MultimediaAudioTrack::MultimediaAudioTrack(QObject *parent)
@@ -24,6 +26,13 @@ MultimediaAudioTrack::MultimediaAudioTrack(QObject *parent)
                     emit errorOccurred(text);
             });
     connect(m_player.get(), &QMediaPlayer::positionChanged, this, &AudioTrack::positionChanged);
+    connect(m_player.get(), &QMediaPlayer::durationChanged, this, [this](qint64 length) {
+        if (length <= 0)
+            return;
+        if (m_heldSeek >= 0)
+            m_player->setPosition(std::exchange(m_heldSeek, -1));
+        emit durationChanged();
+    });
 }
 
 MultimediaAudioTrack::~MultimediaAudioTrack()
@@ -33,7 +42,30 @@ MultimediaAudioTrack::~MultimediaAudioTrack()
 
 void MultimediaAudioTrack::loadFile(const QString &path)
 {
+    m_heldSeek = -1;
     m_player->setSource(QUrl::fromLocalFile(path));
+}
+
+// The GStreamer backend ends a seek's segment at the length it knows at that moment: before an mp3
+// without a length header has played long enough for the length to be estimated, that end is 0, so a
+// seek to the start ends the track at once and one further on is refused. Such a seek waits for the
+// length.
+void MultimediaAudioTrack::seek(qint64 ms)
+{
+    ms = std::max<qint64>(0, ms);
+    if (m_player->duration() <= 0 && !m_player->source().isEmpty()) {
+        // Before the first play the track is where it starts: nothing to wait for there.
+        const bool atRest = m_player->playbackState() == QMediaPlayer::StoppedState && ms == m_player->position();
+        m_heldSeek = atRest ? -1 : ms;
+        return;
+    }
+    m_heldSeek = -1;
+    m_player->setPosition(ms);
+}
+
+qint64 MultimediaAudioTrack::position() const
+{
+    return m_heldSeek >= 0 ? m_heldSeek : m_player->position();
 }
 
 void MultimediaAudioTrack::loadBytes(const QByteArray &bytes, const QString &suffix)

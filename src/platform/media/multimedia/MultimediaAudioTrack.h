@@ -23,9 +23,13 @@ public:
     void loadBytes(const QByteArray &bytes, const QString &suffix) override;
     void play() override { m_player->play(); }
     void pause() override { m_player->pause(); }
-    void stop() override { m_player->stop(); }
-    void seek(qint64 ms) override { m_player->setPosition(ms); }
-    [[nodiscard]] qint64 position() const override { return m_player->position(); }
+    void stop() override
+    {
+        m_heldSeek = -1;
+        m_player->stop();
+    }
+    void seek(qint64 ms) override;
+    [[nodiscard]] qint64 position() const override;
     [[nodiscard]] qint64 duration() const override { return std::max<qint64>(0, m_player->duration()); }
     [[nodiscard]] State state() const override;
 
@@ -34,6 +38,8 @@ private:
     std::unique_ptr<QTemporaryFile> m_file;
     std::unique_ptr<QAudioOutput> m_output;
     std::unique_ptr<QMediaPlayer> m_player;
+    // A seek asked for before the backend knew the length, made once it does (-1: none).
+    qint64 m_heldSeek = -1;
 };
 
 } // namespace zeq::platform

@@ -21,6 +21,10 @@ Item {
     Rectangle {
         id: box
         anchors.centerIn: parent
+        // Announced as an alert with its text; its buttons follow inside it.
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: alert.message
+        Accessible.description: alert.title
         width: Math.min(276, alert.width - 28)
         height: column.implicitHeight
         radius: 4

@@ -465,6 +465,13 @@ void ScenarioRunner::stepDone()
 {
     if (m_done)
         return;
+    if (m_stepCheck && m_window) {
+        const QString reason = m_stepCheck(m_window);
+        if (!reason.isEmpty()) {
+            fail(reason);
+            return;
+        }
+    }
     ++m_index;
     runStep();
 }

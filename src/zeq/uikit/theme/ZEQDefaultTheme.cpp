@@ -1,5 +1,7 @@
 #include "ZEQDefaultTheme.h"
 
+#include "TextContrast.h"
+
 #include "tools/Logger.h"
 #include "uikit/Utils.h"
 
@@ -39,6 +41,11 @@ QSizeF ZEQDefaultTheme::textureSize(const QString &, double) const
 QString ZEQDefaultTheme::trtoen(const QString &text) const
 {
     return Utils::trtoen(text);
+}
+
+QColor ZEQDefaultTheme::textOn(const QColor &ground) const
+{
+    return TextContrast::readableOn(ground, black(), white());
 }
 
 ZEQDefaultTheme::ZEQDefaultTheme(const QString &basePath, AssetStore *store, QObject *parent)
