@@ -156,8 +156,8 @@ private slots:
                            "calculate_score-3-score.png", "calculate_score-4-history.png"};
         QTest::newRow("a text that never appears")
             << fixtures + "/never_appears.json" << 1
-            << "scenario step 3 failed: no visible item shows a text containing \"Bu metin hiç görünmez\" "
-               "(waited 1500 ms)"
+            << "scenario step 3 failed: no visible item shows or is named a text containing "
+               "\"Bu metin hiç görünmez\" (waited 1500 ms)"
             << QStringList{};
     }
     void scenarios()
