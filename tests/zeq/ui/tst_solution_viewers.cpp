@@ -72,23 +72,6 @@ QByteArray video()
     return server::mjpegAvi(frames, 160, 90, 10);
 }
 
-// The node a screen reader reaches for `item`, walking the window's accessibility tree from its root; null
-// when the tree does not hold it.
-QAccessibleInterface *exposedNode(QQuickWindow *window, const QObject *item)
-{
-    std::function<QAccessibleInterface *(QAccessibleInterface *, int)> walk = [&](QAccessibleInterface *node,
-                                                                                 int depth) -> QAccessibleInterface * {
-        if (!node || depth > 64)
-            return nullptr;
-        if (node->object() == item)
-            return node;
-        for (int i = 0; i < node->childCount(); ++i)
-            if (QAccessibleInterface *found = walk(node->child(i), depth + 1))
-                return found;
-        return nullptr;
-    };
-    return walk(QAccessible::queryAccessibleInterface(window), 0);
-}
 } // namespace
 
 class TstSolutionViewers : public UiTestCase {
@@ -228,7 +211,7 @@ private slots:
         movieViewer.setArea(kBody);
         movieViewer.load({{"url", m_server->url("/solution.swf")}});
         QVERIFY(ready.wait(10000));
-        QAccessibleInterface *node = exposedNode(window(), find("zoomArea"));
+        QAccessibleInterface *node = UiHarness::exposedNode(window(), find("zoomArea"));
         QVERIFY(node);
         const server::BankQuestion &question = server::questionBank().front();
         const QString description = node->text(QAccessible::Description);
@@ -237,7 +220,7 @@ private slots:
             QVERIFY2(description.contains(choice), qPrintable(choice));
         QVERIFY(description.endsWith(QStringLiteral("\nDoğru cevap: ") + question.answer));
         movieViewer.setFullScreen(true);
-        node = exposedNode(window(), find("zoomArea"));
+        node = UiHarness::exposedNode(window(), find("zoomArea"));
         QVERIFY(node);
         QCOMPARE(node->text(QAccessible::Description), description);
         movieViewer.setFullScreen(false);
@@ -248,7 +231,7 @@ private slots:
         pictureViewer.setArea(kBody);
         pictureViewer.load({{"url", m_server->url("/picture.png")}});
         QVERIFY(pictureReady.wait(10000));
-        node = exposedNode(window(), find("zoomArea"));
+        node = UiHarness::exposedNode(window(), find("zoomArea"));
         QVERIFY(node);
         QCOMPARE(node->text(QAccessible::Description), QString());
         pictureViewer.release();

@@ -83,23 +83,6 @@ TestData testData(bool review)
     return data;
 }
 
-// The node a screen reader reaches for `item`, walking the window's accessibility tree from its root; null
-// when the tree does not hold it.
-QAccessibleInterface *exposedNode(QQuickWindow *window, const QObject *item)
-{
-    std::function<QAccessibleInterface *(QAccessibleInterface *, int)> walk = [&](QAccessibleInterface *node,
-                                                                                 int depth) -> QAccessibleInterface * {
-        if (!node || depth > 64)
-            return nullptr;
-        if (node->object() == item)
-            return node;
-        for (int i = 0; i < node->childCount(); ++i)
-            if (QAccessibleInterface *found = walk(node->child(i), depth + 1))
-                return found;
-        return nullptr;
-    };
-    return walk(QAccessible::queryAccessibleInterface(window), 0);
-}
 
 } // namespace
 
@@ -283,7 +266,7 @@ private slots:
         QVERIFY(data.questions[1].swf);
         QVERIFY(open(data));
 
-        QAccessibleInterface *node = exposedNode(window(), view());
+        QAccessibleInterface *node = UiHarness::exposedNode(window(), view());
         QVERIFY(node);
         QCOMPARE(node->text(QAccessible::Name), QString("1. SORU"));
         QCOMPARE(node->text(QAccessible::Description), QString("1. Şekildeki üçgenin alanı kaçtır?\n12 cm"));
@@ -296,10 +279,10 @@ private slots:
 
         QVERIFY(click("testListButton"));
         QTRY_VERIFY(!view()->shown());
-        QVERIFY(!exposedNode(window(), view()));
+        QVERIFY(!UiHarness::exposedNode(window(), view()));
         QVERIFY(click("testListRow2"));
         QTRY_VERIFY(view()->shown());
-        node = exposedNode(window(), view());
+        node = UiHarness::exposedNode(window(), view());
         QVERIFY(node);
         QCOMPARE(node->text(QAccessible::Name), QString("3. SORU"));
         QCOMPARE(node->text(QAccessible::Description), QString("3. Şekildeki üçgenin alanı kaçtır?\n12 cm"));
