@@ -60,3 +60,23 @@ ${registrations}    return true;
 ")
     target_sources(${target} PRIVATE ${file})
 endfunction()
+
+# One feature plugin linked into `target` and registered before main, for a tool or benchmark that
+# links the code a plugin serves (the movie renderer and its "svg") without loading plugins. Callable
+# before the plugin is defined: the objects and the Qt libraries come with its object library.
+function(zeq_link_feature_plugin target name)
+    target_link_libraries(${target} PRIVATE zeq_feature_${name}_objects zeq_feature_plugins)
+    set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_linked_${name}.cpp)
+    file(CONFIGURE OUTPUT ${file} CONTENT "// Generated: the feature plugin ${name} linked into ${target}.
+#include \"plugins/FeaturePlugins.h\"
+
+extern \"C\" QObject *zeq_feature_${name}();
+namespace {
+const bool linkedPluginRegistered = [] {
+    zeq::platform::FeaturePlugins::registerLinked(QStringLiteral(\"${name}\"), &zeq_feature_${name});
+    return true;
+}();
+} // namespace
+")
+    target_sources(${target} PRIVATE ${file})
+endfunction()

@@ -10,7 +10,7 @@ PKGS=(
   qt6-multimedia-dev qml6-module-qtmultimedia gstreamer1.0-plugins-good qt6-svg-dev qt6-image-formats-plugins
   qt6-webengine-dev qml6-module-qtwebengine qml6-module-qtwebchannel qt6-webview-dev qml6-module-qtwebview
   qtkeychain-qt6-dev gnome-keyring dbus libsqlite3-dev libcpp-httplib-dev fonts-quicksand fonts-dejavu-core
-  zlib1g-dev liblzma-dev libpng-dev xvfb sox libsox-fmt-mp3 clang-14 libclang-rt-14-dev libgtest-dev libbenchmark-dev
+  zlib1g-dev liblzma-dev libpng-dev xvfb at-spi2-core python3-pyatspi sox libsox-fmt-mp3 clang-14 libclang-rt-14-dev libgtest-dev libbenchmark-dev
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "FormFields.h"
+#include "PageEnds.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace zeq::server {
@@ -22,6 +24,8 @@ struct ServerContext {
     int hashIterations = 0;
     // The time requests see; tests set a clock of their own.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); };
+    // Where the lists' last pages ended, so that the next page seeks instead of walking its offset.
+    std::shared_ptr<PageEnds> pageEnds = std::make_shared<PageEnds>();
 };
 
 // One API request as a handler sees it: the fields, a database connection and the server's facts.

@@ -96,23 +96,43 @@ QJsonObject filterList(ApiContext &ctx)
     return reply;
 }
 
+// An exam page: the publisher's order, walked on exams_in_list_order. The second form starts after the key
+// of the last row of the page before.
+#define ZEQ_EXAM_PAGE_SELECT                                                                                 \
+    "SELECT " ZEQ_EXAM_COLUMNS ", (SELECT count(*) FROM attempts a WHERE a.exam_id = e.id), "                \
+    "EXISTS (SELECT 1 FROM attempts a WHERE a.exam_id = e.id AND a.user_id = ? "                             \
+    "AND a.finished_at IS NOT NULL), "                                                                       \
+    "e.sort FROM exams e WHERE (? = -1 OR e.branch_id = ?) AND (? = -1 OR e.type_id = ?) "
+#define ZEQ_EXAM_PAGE_ORDER "ORDER BY e.sort, e.id LIMIT ?"
+
+constexpr const char *kExamPageByOffset = ZEQ_EXAM_PAGE_SELECT ZEQ_EXAM_PAGE_ORDER " OFFSET ?";
+constexpr const char *kExamPageAfterKey =
+    ZEQ_EXAM_PAGE_SELECT "AND (e.sort, e.id) > (?, ?) " ZEQ_EXAM_PAGE_ORDER;
+
 QJsonObject examData(ApiContext &ctx)
 {
     const std::int64_t userId = ctx.authenticate();
     const std::int64_t offset = ctx.form.integer("offset", 0, 1000000);
     const std::int64_t branch = filterValue(ctx, "branch");
     const std::int64_t type = filterValue(ctx, "type");
-    auto stmt = ctx.db.prepare("SELECT " ZEQ_EXAM_COLUMNS
-                               ", (SELECT count(*) FROM attempts a WHERE a.exam_id = e.id), "
-                               "EXISTS (SELECT 1 FROM attempts a WHERE a.exam_id = e.id AND a.user_id = ? "
-                               "AND a.finished_at IS NOT NULL) "
-                               "FROM exams e WHERE (? = -1 OR e.branch_id = ?) AND (? = -1 OR e.type_id = ?) "
-                               "ORDER BY e.sort, e.id LIMIT ? OFFSET ?");
-    stmt.bindAll(userId, branch, branch, type, type, static_cast<std::int64_t>(kPageSize), offset);
+    const PageWalk walk{"exam_data", userId, branch, type};
+    const std::optional<RowKey> after = offset > 0 ? ctx.server.pageEnds->after(walk, offset) : std::nullopt;
+    auto stmt = ctx.db.prepare(after ? kExamPageAfterKey : kExamPageByOffset);
+    if (after)
+        stmt.bindAll(userId, branch, branch, type, type, std::get<std::int64_t>(after->order), after->id,
+                     static_cast<std::int64_t>(kPageSize));
+    else
+        stmt.bindAll(userId, branch, branch, type, type, static_cast<std::int64_t>(kPageSize), offset);
     QJsonArray exams;
-    while (stmt.next())
-        exams.append(examRecord(readExam(stmt), stmt.int64At(kExamColumnCount),
-                                stmt.intAt(kExamColumnCount + 1) != 0, ctx.now));
+    RowKey last;
+    while (stmt.next()) {
+        const ExamRow exam = readExam(stmt);
+        exams.append(
+            examRecord(exam, stmt.int64At(kExamColumnCount), stmt.intAt(kExamColumnCount + 1) != 0, ctx.now));
+        last = {stmt.int64At(kExamColumnCount + 2), exam.id};
+    }
+    if (!exams.isEmpty())
+        ctx.server.pageEnds->served(walk, offset + exams.size(), std::move(last));
     return {{QStringLiteral("exams"), exams}};
 }
 

@@ -70,6 +70,23 @@ std::pair<ExamRow, FinishedAttempt> requireResult(ApiContext &ctx, std::int64_t 
     return {*exam, attempt};
 }
 
+// A results page: the user's attempts newest first, walked on attempts_by_user_joined; the participants a
+// rank is out of are the finished attempts, as in "exam_result". The same columns either way; the second
+// form starts after the key of the last row of the page before.
+#define ZEQ_RESULT_PAGE_SELECT                                                                               \
+    "SELECT " ZEQ_EXAM_COLUMNS                                                                               \
+    ", (SELECT count(*) FROM attempts x WHERE x.exam_id = e.id AND x.finished_at IS NOT NULL), "             \
+    "a.joined_at, a.finished_at IS NOT NULL FROM exams e "                                                   \
+    "JOIN attempts a ON a.exam_id = e.id AND a.user_id = ? "                                                 \
+    "WHERE (? = -1 OR e.branch_id = ?) AND (? = -1 OR e.type_id = ?) "
+#define ZEQ_RESULT_PAGE_ORDER "ORDER BY a.joined_at DESC, a.exam_id LIMIT ?"
+
+constexpr const char *kResultPageByOffset = ZEQ_RESULT_PAGE_SELECT ZEQ_RESULT_PAGE_ORDER " OFFSET ?";
+// Join time descending but id ascending: no row value compares that, so the index range is the join time and
+// only the rows that share the last row's join time are stepped over.
+constexpr const char *kResultPageAfterKey = ZEQ_RESULT_PAGE_SELECT
+    "AND a.joined_at <= ? AND (a.joined_at < ? OR a.exam_id > ?) " ZEQ_RESULT_PAGE_ORDER;
+
 QJsonObject examResultData(ApiContext &ctx)
 {
     const std::int64_t userId = ctx.authenticate();
@@ -77,25 +94,31 @@ QJsonObject examResultData(ApiContext &ctx)
     const std::int64_t branch = ctx.form.has("branch") ? ctx.form.integer("branch", -1) : -1;
     const std::int64_t type = ctx.form.has("type") ? ctx.form.integer("type", -1) : -1;
     closeExpiredOfUser(ctx, userId);
-    auto stmt = ctx.db.prepare("SELECT " ZEQ_EXAM_COLUMNS
-                               // The participants a rank is out of: the finished attempts, as in "exam_result".
-                               ", (SELECT count(*) FROM attempts x WHERE x.exam_id = e.id "
-                               "AND x.finished_at IS NOT NULL), "
-                               "a.joined_at, a.finished_at IS NOT NULL FROM exams e "
-                               "JOIN attempts a ON a.exam_id = e.id AND a.user_id = ? "
-                               "WHERE (? = -1 OR e.branch_id = ?) AND (? = -1 OR e.type_id = ?) "
-                               "ORDER BY a.joined_at DESC, a.exam_id LIMIT ? OFFSET ?");
-    stmt.bindAll(userId, branch, branch, type, type, static_cast<std::int64_t>(kPageSize), offset);
+    const PageWalk walk{"exam_result_data", userId, branch, type};
+    const std::optional<RowKey> after = offset > 0 ? ctx.server.pageEnds->after(walk, offset) : std::nullopt;
+    auto stmt = ctx.db.prepare(after ? kResultPageAfterKey : kResultPageByOffset);
+    if (after) {
+        const QString joined = std::get<QString>(after->order);
+        stmt.bindAll(userId, branch, branch, type, type, joined, joined, after->id,
+                     static_cast<std::int64_t>(kPageSize));
+    } else {
+        stmt.bindAll(userId, branch, branch, type, type, static_cast<std::int64_t>(kPageSize), offset);
+    }
     QJsonArray exams;
+    RowKey last;
     while (stmt.next()) {
         const ExamRow exam = readExam(stmt);
+        const QString joined = stmt.textAt(kExamColumnCount + 1);
         const bool finished = stmt.intAt(kExamColumnCount + 2) != 0;
         QJsonObject record = examRecord(exam, stmt.int64At(kExamColumnCount), finished, ctx.now);
         record[QStringLiteral("joined_time")] =
-            QStringLiteral("Katılım : ") + shownDateTime(fromStored(stmt.textAt(kExamColumnCount + 1)));
+            QStringLiteral("Katılım : ") + shownDateTime(fromStored(joined));
         record[QStringLiteral("result_status")] = finished && exam.resultsOut(ctx.now) ? 0 : 1;
         exams.append(record);
+        last = {joined, exam.id};
     }
+    if (!exams.isEmpty())
+        ctx.server.pageEnds->served(walk, offset + exams.size(), std::move(last));
     return {{QStringLiteral("exams"), exams}};
 }
 

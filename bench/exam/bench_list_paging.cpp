@@ -1,6 +1,7 @@
 // The exam and results lists paged to their end from the demo server on loopback, with N more exams
 // (and, for the results list, an attempt at each) than the seed holds: the time from the first page asked
-// to the last page in. Paging costs the page, so 5,000 exams should take at most 10 × the time of 500.
+// to the last page in, for the screens alone and with their views shown in an offscreen window. Paging
+// costs the page, so 5,000 exams should take at most 10 × the time of 500.
 
 #include "BenchMain.h"
 #include "DemoApp.h"
@@ -9,6 +10,7 @@
 #include "app/consts/Server.h"
 #include "app/exam/ScreenExam.h"
 #include "app/results/ScreenResult.h"
+#include "app/theme/ZEQTheme.h"
 #include "app/tools/User.h"
 #include "device/AppPaths.h"
 #include "net/Reachability.h"
@@ -19,7 +21,18 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(ZeqPlugin)
+Q_IMPORT_QML_PLUGIN(ZeqStylePlugin)
 
 using namespace zeq;
 
@@ -85,32 +98,91 @@ bool waitFor(const std::function<bool()> &done)
     return done();
 }
 
-// Shows the list and asks page after page until one adds nothing; the rows then.
-template <typename List> int pageToEnd(List &list)
+// The screens' views in a phone-sized offscreen window with the app's textures, made once.
+struct Views {
+    ZEQTheme theme{QStringLiteral(ZEQ_APP_OUTPUT_DIR)};
+    QQmlEngine engine;
+    QQuickWindow window;
+
+    Views()
+    {
+        waitFor([this] { return theme.isComplete(); });
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        ZEQTheme::installImageProvider(&engine);
+        window.resize(360, 640);
+        window.show();
+    }
+
+    // The view of `screen` from its QML file, shown in the window until it is deleted.
+    std::unique_ptr<QQuickItem> show(QObject *screen, const char *module, const char *file)
+    {
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/%1/%2").arg(module, file)));
+        if (component.isError()) {
+            std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+            return {};
+        }
+        auto *item = qobject_cast<QQuickItem *>(
+            component.createWithInitialProperties({{QStringLiteral("screen"), QVariant::fromValue(screen)}}));
+        if (!item) {
+            std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+            return {};
+        }
+        item->setParentItem(window.contentItem());
+        item->setSize(window.size());
+        return std::unique_ptr<QQuickItem>(item);
+    }
+};
+
+Views &views()
 {
+    // Left to the process's exit: a window cannot be destroyed after the application, which goes first.
+    static auto *v = new Views;
+    return *v;
+}
+
+// Shows the list and asks page after page until one adds nothing; the rows then, and in `pages` the pages
+// that came, the empty last one included.
+template <typename List> int pageToEnd(List &list, int &pages)
+{
+    pages = 0;
+    const auto counting = QObject::connect(&list, &List::pageArrived, [&pages] { ++pages; });
     list.transitionInStart();
     int before = -1;
     while (waitFor([&] { return !list.busy(); }) && list.rowList().count() != before) {
         before = list.rowList().count();
         list.scrolledToEnd();
     }
+    QObject::disconnect(counting);
     return list.rowList().count();
 }
 
-template <typename List> void pageList(benchmark::State &state)
+// With `view` (module and file), the screen's view is shown while it pages.
+template <typename List>
+void pageList(benchmark::State &state, const char *module = nullptr, const char *file = nullptr)
 {
     demo().addExams(int(state.range(0)));
     int rows = 0;
+    int pages = 0;
+    double seconds = 0;
     for (auto _ : state) {
         List list;
+        std::unique_ptr<QQuickItem> view;
+        if (module && !(view = views().show(&list, module, file))) {
+            state.SkipWithError("the view could not be made");
+            return;
+        }
         QElapsedTimer clock;
         clock.start();
-        rows = pageToEnd(list);
-        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        rows = pageToEnd(list, pages);
+        const double elapsed = clock.nsecsElapsed() / 1e9;
+        state.SetIterationTime(elapsed);
+        seconds += elapsed;
     }
     if (rows < state.range(0))
         state.SkipWithError("the list ended before the added exams");
     state.counters["rows"] = rows;
+    // Flat from 500 to 5,000 when a page costs the page wherever it lies.
+    state.counters["ms_per_page"] = pages > 0 ? seconds * 1e3 / (double(pages) * state.iterations()) : 0;
 }
 
 void BM_ExamListToEnd(benchmark::State &state)
@@ -123,12 +195,35 @@ void BM_ResultListToEnd(benchmark::State &state)
     pageList<ScreenResult>(state);
 }
 
+void BM_ExamListShownToEnd(benchmark::State &state)
+{
+    pageList<ScreenExam>(state, "Zeq/Exam", "ScreenExam.qml");
+}
+
+void BM_ResultListShownToEnd(benchmark::State &state)
+{
+    pageList<ScreenResult>(state, "Zeq/Results", "ScreenResult.qml");
+}
+
 BENCHMARK(BM_ExamListToEnd)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_ResultListToEnd)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ExamListShownToEnd)
+    ->Arg(500)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK(BM_ResultListShownToEnd)
+    ->Arg(500)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    qputenv("QT_QUICK_CONTROLS_STYLE", "ZeqStyle");
     return zeq::bench::runBenchmarks(argc, argv, {}, [] { demo(); });
 }

@@ -3,6 +3,7 @@
 // Over real HTTP on 127.0.0.1; movies are decoded with the app's own loader.
 
 #include "MovieLoader.h"
+#include "SwfMedia.h"
 #include "TestServer.h"
 
 #include <QImage>
@@ -137,6 +138,7 @@ private slots:
     void roadExamsAreOpen();
     void halfMinuteExamClosesAfterItsTime();
     void swfQuestionAndSolutionMoviesDecode();
+    void swfQuestionsReadTheirTurkishText();
     void totalUserAgreesInListAndResult();
     void refusedCalculationCarriesAMessage_data();
     void refusedCalculationCarriesAMessage();
@@ -332,6 +334,47 @@ void TestServerContent::swfQuestionAndSolutionMoviesDecode()
     const QJsonObject map = contentOf(3, 111);
     QCOMPARE(map.value(QStringLiteral("solved_type")).toString(), QStringLiteral("swf"));
     QVERIFY(movieAt(map.value(QStringLiteral("url")).toString(), Movie::Format::Swf));
+}
+
+void TestServerContent::swfQuestionsReadTheirTurkishText()
+{
+    // The movie's words come out of its text records, so a screen reader says exactly what the page shows:
+    // the number, the stem's lines, each option after its letter.
+    const zeq::server::BankQuestion question{QStringLiteral("Işığın ılık şişede İğdır'da ölçüldüğü güç mü?"),
+                                             {QStringLiteral("İğne"), QStringLiteral("Işık"),
+                                              QStringLiteral("Çığ ve öğüt")},
+                                             QStringLiteral("B")};
+    const auto written = MovieLoader::load(zeq::server::SwfMedia::questionMovie(7, question, 3));
+    QVERIFY(written.ok());
+    QCOMPARE(written.movie->text(),
+             QStringLiteral("7. SORU\nIşığın ılık şişede İğdır'da ölçüldüğü güç mü?\nA İğne\nB Işık\n"
+                            "C Çığ ve öğüt"));
+    const auto solution = MovieLoader::load(zeq::server::SwfMedia::solutionMovie(question));
+    QVERIFY(solution.ok());
+    QVERIFY2(solution.movie->text().startsWith(QStringLiteral("ÇÖZÜM\nIşığın")), qPrintable(solution.movie->text()));
+    QVERIFY(solution.movie->text().endsWith(QStringLiteral("\nDoğru cevap: B")));
+
+    // The SWF exam as the app downloads it: every question reads its own number first and its options last.
+    const Session s = freshUser();
+    const QJsonArray items =
+        call(QStringLiteral("exam_question"), s, {{QStringLiteral("examID"), QStringLiteral("16")}})
+            .value(QStringLiteral("questions"))
+            .toArray();
+    QVERIFY(!items.isEmpty());
+    bool dotlessI = false;
+    for (int i = 0; i < items.size(); ++i) {
+        const auto movie =
+            movieAt(items.at(i).toObject().value(QStringLiteral("server_name")).toString(), Movie::Format::Swf);
+        QVERIFY(movie);
+        const QStringList lines = movie->text().split(u'\n');
+        QVERIFY2(lines.size() >= 7, qPrintable(movie->text()));
+        QCOMPARE(lines.first(), QStringLiteral("%1. SORU").arg(i + 1));
+        for (int option = 0; option < 5; ++option)
+            QVERIFY2(lines.at(lines.size() - 5 + option).startsWith(QString(QChar(u'A' + option)) + u' '),
+                     qPrintable(movie->text()));
+        dotlessI = dotlessI || movie->text().contains(u'ı');
+    }
+    QVERIFY(dotlessI);
 }
 
 void TestServerContent::totalUserAgreesInListAndResult()

@@ -18,7 +18,7 @@ struct AppRun {
 
 // Runs `program` (zeqapp or zeqapp-linked) offscreen with `--scenario file` and `extra` arguments, the install
 // folder `appDir` and a data folder of its own, in `workDir` (where its screenshots land); waits for it two minutes
-// at most.
+// at most. The accessibility audit runs after each step: a control a screen reader cannot name fails the run.
 inline AppRun runAppScenario(const QString &program, const QString &appDir, const QString &scenarioFile,
                              const QString &workDir, const QStringList &extra = {})
 {
@@ -28,6 +28,8 @@ inline AppRun runAppScenario(const QString &program, const QString &appDir, cons
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("ZEQ_APP_DIR"), appDir);
     env.insert(QStringLiteral("ZEQ_DATA_DIR"), data.path());
+    // Each step of every scenario also leaves every shown control named for a screen reader.
+    env.insert(QStringLiteral("ZEQ_ACCESSIBILITY_AUDIT"), QStringLiteral("1"));
     app.setProcessEnvironment(env);
     QDir().mkpath(workDir);
     app.setWorkingDirectory(workDir);

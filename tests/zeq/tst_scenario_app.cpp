@@ -156,8 +156,8 @@ private slots:
                            "calculate_score-3-score.png", "calculate_score-4-history.png"};
         QTest::newRow("a text that never appears")
             << fixtures + "/never_appears.json" << 1
-            << "scenario step 3 failed: no visible item shows a text containing \"Bu metin hiç görünmez\" "
-               "(waited 1500 ms)"
+            << "scenario step 3 failed: no visible item shows or is named a text containing "
+               "\"Bu metin hiç görünmez\" (waited 1500 ms)"
             << QStringList{};
     }
     void scenarios()
@@ -193,6 +193,11 @@ private slots:
             << QStringList{"picker_close-1-open.png", "picker_close-2-closed.png"} << QSize(360, 640);
         QTest::newRow("a picked lesson suggestion opens its folder and leaves the search box empty")
             << fixtures + "/lessons_search.json" << QStringList{"lessons_search-1-folder.png"} << QSize(360, 640);
+        QTest::newRow("a drawn lesson seeked while paused, while playing and after its end plays on")
+            << fixtures + "/lesson_seek.json"
+            << QStringList{"lesson_seek-1-paused.png", "lesson_seek-2-playing-on.png", "lesson_seek-3-ended.png",
+                           "lesson_seek-4-again.png"}
+            << QSize(360, 640);
         QTest::newRow("a tap right after signing in reaches the home screen under the fading login")
             << fixtures + "/leaving_screen.json" << QStringList{} << QSize(360, 640);
         QTest::newRow("a result pop-up in landscape scrolls to its counts and top list")

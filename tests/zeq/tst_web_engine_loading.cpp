@@ -1,7 +1,8 @@
 // The web engine is loaded with the first web exam page, not at launch: zeqapp against the demo
 // server's publisher.json (web exams on) lists what it has mapped at exit. At home no library of the
-// web engine, its web channel or Qt WebView is mapped; after a web exam page they are. The web exam
-// also runs on zeqapp-linked, where the plugin is part of the executable.
+// web engine, its web channel or Qt WebView is mapped (nor Qt Svg, which comes with the first SVG movie);
+// after a web exam page they are. The web exam also runs on zeqapp-linked, where the plugin is part of the
+// executable.
 #include "AppScenarioRun.h"
 #include "TestServer.h"
 
@@ -19,15 +20,21 @@ using zeq::test::runAppScenario;
 
 namespace {
 
+// The file names of the mapped libraries whose name `pattern` matches.
+QStringList librariesNamed(const QStringList &libraries, const QRegularExpression &pattern)
+{
+    QStringList out;
+    for (const QString &path : libraries)
+        if (pattern.match(path).hasMatch())
+            out << path.section(u'/', -1);
+    return out;
+}
+
 // The file names of the mapped libraries that belong to the web engine or Qt WebView.
 QStringList webLibraries(const QStringList &libraries)
 {
     static const QRegularExpression web(QStringLiteral("/libQt6(WebEngine|WebView|WebChannel)[^/]*$"));
-    QStringList out;
-    for (const QString &path : libraries)
-        if (web.match(path).hasMatch())
-            out << path.section(u'/', -1);
-    return out;
+    return librariesNamed(libraries, web);
 }
 
 } // namespace
@@ -92,6 +99,8 @@ private slots:
             return path.contains(QLatin1String("/libQt6Quick.so"));
         }));
         QCOMPARE(webLibraries(home.libraries), QStringList());
+        QCOMPARE(librariesNamed(home.libraries, QRegularExpression(QStringLiteral("/libQt6Svg[^/]*$"))),
+                 QStringList());
     }
 
     void mappedWithTheFirstPage()

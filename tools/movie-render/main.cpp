@@ -1,5 +1,7 @@
 // zeq-movie-render [--scale S | --viewport WxH] [--quality high|low] IN OUT.png
 // Prints the movie's declared size and writes its first frame over its background colour.
+// zeq-movie-render --text IN
+// Prints the words the movie shows, in reading order (UTF-8), as a screen reader is given them.
 #include "MovieLoader.h"
 #include "MovieRender.h"
 #include "SwfMovie.h"
@@ -18,6 +20,7 @@ int usage(const char *why)
 {
     std::fprintf(stderr, "zeq-movie-render: %s\n", why);
     std::fprintf(stderr, "usage: zeq-movie-render [--scale S | --viewport WxH] [--quality high|low] [--dump] IN OUT.png\n");
+    std::fprintf(stderr, "       zeq-movie-render --text IN\n");
     return 2;
 }
 
@@ -35,6 +38,7 @@ int main(int argc, char **argv)
     bool haveScale = false;
     bool low = false;
     bool dump = false;
+    bool textOnly = false;
     QStringList files;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
@@ -63,6 +67,8 @@ int main(int argc, char **argv)
             low = args[i] == QLatin1String("low");
         } else if (a == QLatin1String("--dump")) {
             dump = true;
+        } else if (a == QLatin1String("--text")) {
+            textOnly = true;
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             usage("renders the first frame of an SWF, SVG or picture");
             return 0;
@@ -74,7 +80,9 @@ int main(int argc, char **argv)
     }
     if (haveScale && viewport.isValid())
         return usage("--scale and --viewport exclude each other");
-    if (files.size() != 2)
+    if (textOnly && files.size() != 1)
+        return usage("--text needs one input file and no output");
+    if (!textOnly && files.size() != 2)
         return usage("needs an input file and an output PNG");
 
     QFile in(files[0]);
@@ -93,6 +101,14 @@ int main(int argc, char **argv)
     if (!res.ok()) {
         std::fprintf(stderr, "zeq-movie-render: cannot load %s: %s\n", qPrintable(files[0]), qPrintable(res.error));
         return 1;
+    }
+    if (textOnly) {
+        for (const QString &w : res.movie->warnings())
+            std::fprintf(stderr, "zeq-movie-render: warning: %s\n", qPrintable(w));
+        const QByteArray text = res.movie->text().toUtf8();
+        if (!text.isEmpty())
+            std::printf("%s\n", text.constData());
+        return 0;
     }
     const QSizeF stage = res.movie->stageSize();
     std::printf("%s: %s, %gx%g\n", qPrintable(files[0]),

@@ -3,10 +3,8 @@
 #include "plugins/FeaturePlugins.h"
 #include "system/PoolTask.h"
 
-#include <QCoreApplication>
 #include <QFuture>
 #include <QMutex>
-#include <QThread>
 
 namespace zeq::platform {
 
@@ -25,11 +23,7 @@ QFuture<void> warmUpDone; // guarded by warmUpLock
 
 AudioTrackMaker *findMaker()
 {
-    QObject *entry = FeaturePlugins::entry(kPlugin);
-    // An entry first made on a worker belongs with the app's other objects.
-    if (entry && entry->thread() == QThread::currentThread() && QCoreApplication::instance())
-        entry->moveToThread(QCoreApplication::instance()->thread());
-    return dynamic_cast<AudioTrackMaker *>(entry);
+    return FeaturePlugins::find<AudioTrackMaker>(kPlugin);
 }
 
 } // namespace

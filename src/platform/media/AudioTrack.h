@@ -37,12 +37,13 @@ public:
     virtual void play() = 0;
     virtual void pause() = 0;
     virtual void stop() = 0;
-    // Milliseconds from the start.
+    // Milliseconds from the start. Asked before the length is known, the track goes there once it is
+    // (position() says the target meanwhile).
     virtual void seek(qint64 ms) = 0;
     // The position now, in milliseconds, asked of the backend at each call (precise between the
     // backend's own position reports).
     [[nodiscard]] virtual qint64 position() const = 0;
-    // Milliseconds; 0 while unknown.
+    // Milliseconds; 0 while unknown (an mp3 without a length header: until it has played a little).
     [[nodiscard]] virtual qint64 duration() const = 0;
     [[nodiscard]] virtual State state() const = 0;
 
@@ -50,6 +51,8 @@ signals:
     void loaded();
     void invalid();
     void ended();
+    // The length became known (or changed).
+    void durationChanged();
     void errorOccurred(const QString &text);
     // The backend's own position reports, a few each second while playing.
     void positionChanged();

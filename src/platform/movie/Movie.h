@@ -34,6 +34,13 @@ public:
     [[nodiscard]] virtual Format format() const { return Format::Other; }
     // Problems that did not stop loading (a malformed shape skipped, an undecodable bitmap, ...).
     [[nodiscard]] virtual QStringList warnings() const { return {}; }
+    // The words it shows, for reading aloud: lines from top to bottom, left to right within a line, joined by
+    // newlines. Read while it loads; empty for a picture and for a movie without text.
+    [[nodiscard]] const QString &text() const { return m_text; }
+
+private:
+    friend class MovieLoader;
+    QString m_text;
 };
 
 } // namespace zeq::movie

@@ -2,7 +2,9 @@
 
 #include "PictureMovie.h"
 #include "SvgMovie.h"
+#include "SvgText.h"
 #include "SwfMovie.h"
+#include "swf/SwfDocumentText.h"
 
 #include "system/PoolTask.h"
 #include <QFutureWatcher>
@@ -81,13 +83,17 @@ LoadResult MovieLoader::load(const QByteArray &data, const MovieLimits &limits)
             res.error = p.error.isEmpty() ? QStringLiteral("unreadable SWF") : p.error;
             return res;
         }
-        res.movie = std::make_shared<SwfMovie>(std::move(p.document), limits);
+        auto m = std::make_shared<SwfMovie>(std::move(p.document), limits);
+        m->m_text = swf::documentText(m->document(), limits);
+        res.movie = std::move(m);
         return res;
     }
     case MovieFormat::Svg: {
         auto m = SvgMovie::load(data, limits, res.error);
-        if (m)
+        if (m) {
+            m->m_text = readSvgText(data);
             res.movie = std::move(m);
+        }
         return res;
     }
     case MovieFormat::Png:

@@ -1,11 +1,17 @@
 #include "SvgMovie.h"
 
+#include "SvgDrawing.h"
+#include "plugins/FeaturePlugins.h"
+
 #include <QPainter>
-#include <QSvgRenderer>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 namespace zeq::movie {
+
+// The interfaces' key functions live here, beside their one user, so that the plugin shares their type identity.
+SvgDrawing::~SvgDrawing() = default;
+SvgDrawingMaker::~SvgDrawingMaker() = default;
 
 SvgMovie::~SvgMovie() = default;
 
@@ -120,17 +126,21 @@ std::unique_ptr<SvgMovie> SvgMovie::load(const QByteArray &data, const MovieLimi
             error = QStringLiteral("empty SVG");
         return nullptr;
     }
+    // Loaders run on worker threads: the plugin registry serialises the first load.
+    const auto *maker = platform::FeaturePlugins::find<SvgDrawingMaker>(QStringLiteral("svg"));
+    if (!maker) {
+        error = QStringLiteral("SVG cannot be drawn: the plugin zeq_feature_svg is missing");
+        return nullptr;
+    }
     std::unique_ptr<SvgMovie> m(new SvgMovie);
-    m->m_renderer = std::make_unique<QSvgRenderer>();
-    if (!m->m_renderer->load(clean) || !m->m_renderer->isValid()) {
+    m->m_drawing = maker->make(clean);
+    if (!m->m_drawing) {
         error = QStringLiteral("QtSvg could not read the document");
         return nullptr;
     }
-    m->m_renderer->setAspectRatioMode(Qt::KeepAspectRatio);
-    QRectF vb = m->m_renderer->viewBoxF();
-    QSizeF size = m->m_renderer->defaultSize();
+    QSizeF size = m->m_drawing->defaultSize();
     if (size.isEmpty())
-        size = vb.size();
+        size = m->m_drawing->viewBox().size();
     if (size.isEmpty() || size.width() > 100000 || size.height() > 100000) {
         error = QStringLiteral("SVG has no usable size");
         return nullptr;
@@ -142,7 +152,7 @@ std::unique_ptr<SvgMovie> SvgMovie::load(const QByteArray &data, const MovieLimi
 void SvgMovie::paint(QPainter &painter) const
 {
     QMutexLocker lock(&m_mutex);
-    m_renderer->render(&painter, m_stage);
+    m_drawing->render(painter, m_stage);
 }
 
 } // namespace zeq::movie

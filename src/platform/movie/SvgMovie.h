@@ -7,11 +7,12 @@
 
 #include <memory>
 
-class QSvgRenderer;
-
 namespace zeq::movie {
 
-// An SVG drawn through QtSvg. References to anything outside the document are removed before QtSvg sees it.
+class SvgDrawing;
+
+// An SVG drawn through QtSvg (the feature plugin "svg", see SvgDrawing.h). References to anything outside the
+// document are removed before QtSvg sees it.
 class SvgMovie final : public Movie {
 public:
     ~SvgMovie() override;
@@ -27,9 +28,9 @@ public:
 
 private:
     SvgMovie() = default;
-    std::unique_ptr<QSvgRenderer> m_renderer;
+    std::unique_ptr<SvgDrawing> m_drawing;
     QRectF m_stage;
-    mutable QMutex m_mutex;  // QSvgRenderer keeps drawing state: one paint at a time
+    mutable QMutex m_mutex;  // QtSvg keeps drawing state: one paint at a time
 };
 
 } // namespace zeq::movie

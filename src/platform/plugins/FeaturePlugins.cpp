@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QLibrary>
 #include <QMutex>
+#include <QThread>
 #include <QtDebug>
 
 namespace zeq::platform {
@@ -18,13 +19,17 @@ struct Plugin {
     bool tried = false;
 };
 
-// A plugin may be loaded on a worker (to spare the UI thread) while the UI thread asks for another.
-QMutex registryLock;
+// Features are asked for from worker threads too (the movie loaders): one lock around the table and the
+// first load. Recursive, so that a plugin's entry may itself ask for another plugin.
+struct Registry {
+    QRecursiveMutex mutex;
+    QHash<QString, Plugin> table;
+};
 
-QHash<QString, Plugin> &registry()
+Registry &registry()
 {
-    static QHash<QString, Plugin> table;
-    return table;
+    static Registry registry;
+    return registry;
 }
 
 QObject *loadFromDisk(const QString &name)
@@ -60,26 +65,32 @@ QObject *loadFromDisk(const QString &name)
 
 void FeaturePlugins::registerLinked(const QString &name, Entry entry)
 {
-    QMutexLocker lock(&registryLock);
-    registry()[name].linked = entry;
+    QMutexLocker lock(&registry().mutex);
+    registry().table[name].linked = entry;
 }
 
 QObject *FeaturePlugins::entry(const QString &name)
 {
-    QMutexLocker lock(&registryLock);
-    Plugin &plugin = registry()[name];
+    QMutexLocker lock(&registry().mutex);
+    Plugin &plugin = registry().table[name];
     if (!plugin.tried) {
         plugin.tried = true;
-        plugin.entry = plugin.linked ? plugin.linked() : loadFromDisk(name);
+        QObject *entry = plugin.linked ? plugin.linked() : loadFromDisk(name);
+        // An entry first asked for on a worker thread would belong to that thread, which the pool ends
+        // when idle: it lives on the application's thread like every other entry.
+        const QCoreApplication *app = QCoreApplication::instance();
+        if (entry && app && entry->thread() == QThread::currentThread() && entry->thread() != app->thread())
+            entry->moveToThread(app->thread());
+        plugin.entry = entry;
     }
     return plugin.entry;
 }
 
 bool FeaturePlugins::loaded(const QString &name)
 {
-    QMutexLocker lock(&registryLock);
-    const auto it = registry().constFind(name);
-    return it != registry().constEnd() && it->entry;
+    QMutexLocker lock(&registry().mutex);
+    const auto it = registry().table.constFind(name);
+    return it != registry().table.constEnd() && it->entry;
 }
 
 QStringList FeaturePlugins::searchPaths()

@@ -16,7 +16,7 @@ namespace zeq::platform {
 // A plugin exports one C function, `zeq_feature_<name>`, returning its entry object: a QObject that
 // also implements the feature's interface (found with dynamic_cast). The entry lives until exit.
 // A plugin's code takes the app's own symbols from the executable that loads it (built with exported
-// symbols), so there is one copy of every class and of every static.
+// symbols), so there is one copy of every class and of every static. Safe to call from any thread.
 class FeaturePlugins {
 public:
     using Entry = QObject *(*)();

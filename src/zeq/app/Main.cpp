@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "app/NavigatorAccessible.h"
 #include "app/Notices.h"
 #include "app/ScreenWiring.h"
 #include "app/StartUp.h"
@@ -71,6 +72,8 @@ void Main::destroy()
 
 Main *Main::createRoot()
 {
+    // The screens under an overlay are kept from a screen reader.
+    NavigatorAccessible::install();
     Main *m = create();
     if (!m->m_theme) {
         m->m_theme = new ZEQTheme({}, m);

@@ -7,6 +7,9 @@ import Zeq.Kit
 Item {
     id: stack
     objectName: "navigator"
+    // In the accessibility tree as the group of the screens, which it hides while an overlay covers
+    // them (NavigatorAccessible).
+    Accessible.role: Accessible.Grouping
     property string kind: "default"
     property int duration: 250
     // The views, bottom first; each one holds its screen object.

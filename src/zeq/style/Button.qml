@@ -15,6 +15,9 @@ T.Button {
     spacing: 12
     font.family: "Quicksand"
     font.pixelSize: 14
+    // The accessibility layer does not take the caption as the name by itself here; an icon-only
+    // button names itself where it is used.
+    Accessible.name: text
 
     contentItem: Text {
         text: control.text

@@ -14,6 +14,8 @@ T.CheckDelegate {
     rightPadding: 18 + 18 + 18
     font.family: "Quicksand"
     font.pixelSize: 16
+    // The row's text and its detail, as a screen reader says the row.
+    Accessible.name: detail.length > 0 ? text + ", " + detail : text
 
     contentItem: Column {
         spacing: 14

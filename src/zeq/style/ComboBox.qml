@@ -11,6 +11,7 @@ T.ComboBox {
     rightPadding: 18 + 18 + 12
     font.family: "Quicksand"
     font.pixelSize: 14
+    Accessible.name: displayText
 
     delegate: ItemDelegate {
         required property var model

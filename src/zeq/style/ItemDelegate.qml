@@ -16,6 +16,8 @@ T.ItemDelegate {
     spacing: 18
     font.family: "Quicksand"
     font.pixelSize: 16
+    // The row's text is its name to a screen reader (the layer does not take it by itself).
+    Accessible.name: text
 
     contentItem: Text {
         text: control.text

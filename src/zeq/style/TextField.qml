@@ -13,10 +13,16 @@ T.TextField {
     font.family: "Quicksand"
     font.pixelSize: 14
     color: "#424242"
-    placeholderTextColor: enabled ? "#BDBDBD" : "#E0E0E0"
+    // The lightest grey of the palette that a prompt can be read in on white (5.2 : 1).
+    placeholderTextColor: enabled ? "#6D6D6D" : "#E0E0E0"
     selectionColor: "#58A5F0"
     selectedTextColor: "#FFFFFF"
     verticalAlignment: TextInput.AlignVCenter
+    // Its prompt names it to a screen reader, which keeps a password's letters to itself. The
+    // accessibility layer gives a password input no name at all, so the prompt is its description too.
+    Accessible.name: placeholderText
+    Accessible.description: placeholderText
+    Accessible.passwordEdit: echoMode === TextInput.Password || echoMode === TextInput.PasswordEchoOnEdit
 
     Text {
         id: placeholder

@@ -16,6 +16,10 @@ PlainButton {
     signal toggled()
     width: 50
     height: 50
+    // Checkable where the state is the button's meaning (full screen); a button whose name says what
+    // a tap does (play or pause) sets checkable false.
+    Accessible.checkable: true
+    Accessible.checked: control.checked
     onClicked: {
         checked = !checked
         toggled()

@@ -11,6 +11,11 @@ Item {
     signal clicked()
     activeFocusOnTab: true
     Keys.onSpacePressed: control.clicked()
+    // A button to a screen reader, named by its text; an icon-only one is named where it is used.
+    Accessible.role: Accessible.Button
+    Accessible.name: control.text
+    Accessible.focusable: true
+    Accessible.onPressAction: if (control.enabled) control.clicked()
 
     MouseArea {
         id: area

@@ -45,6 +45,9 @@ Item {
         anchors.fill: parent
         flat: true
         text: picker.itemText(picker.selectedIndex)
+        // The prompt, then the choice once one is made.
+        Accessible.name: picker.selectedIndex < 0 || text === picker.prompt ? picker.prompt
+                                                                              : picker.prompt + ": " + text
         background: Rectangle { color: Kit.white }
         contentItem: Text {
             text: pickerButton.text
@@ -87,6 +90,8 @@ Item {
         exit: Transition { NumberAnimation { property: "position"; to: 0; duration: picker.timeout * 1000; easing.type: Easing.OutCubic } }
         Column {
             id: column
+            // While open the drawer takes every touch: a screen reader reaches only it.
+            readonly property bool accessibleModal: true
             width: parent.width
             focus: true
             Keys.onPressed: event => {
@@ -121,6 +126,7 @@ Item {
             Tumbler {
                 id: wheel
                 objectName: "pickerWheel"
+                Accessible.name: picker.prompt
                 width: column.width
                 // The rows as texts, so the wheel needs no role of its own.
                 model: {

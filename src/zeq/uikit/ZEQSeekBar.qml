@@ -6,9 +6,16 @@ import Zeq.Kit
 Item {
     id: bar
     property real position: 0
+    // What a screen reader says after the name: the position as the screen shows it (a time).
+    property string positionText: ""
+    property string spokenName: ""
     signal moved(real position)
     implicitWidth: 162
     implicitHeight: 50
+    // The value the accessibility layer reads for a slider.
+    readonly property real value: position
+    Accessible.role: Accessible.Slider
+    Accessible.name: positionText.length > 0 ? spokenName + ": " + positionText : spokenName
 
     Rectangle {
         id: track

@@ -25,6 +25,8 @@ Popup {
     background: Rectangle { color: Kit.white; border.color: Kit.whiteDisabled; radius: 4 }
     contentItem: Row { // qmllint disable deferred-property-id
         spacing: 14
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: toast.message
         Text {
             objectName: "toastText"
             width: toast.availableWidth - toast.actionsWidth - (toast.actionsWidth > 0 ? 14 : 0)
@@ -56,7 +58,8 @@ Popup {
                         font.pixelSize: 14
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
-                        color: action.down ? Kit.black : Kit.whiteDisabled
+                        // Light, but still readable on the toast's white (5 : 1).
+                        color: action.down ? Kit.black : Kit.blackLight
                     }
                     onClicked: {
                         toast.actionTriggered(index) // qmllint disable unqualified

@@ -120,6 +120,40 @@ private slots:
         QTRY_COMPARE(track->state(), AudioTrack::State::Stopped);
     }
 
+    // A seek in the first moments, before an mp3 without a length header has told its length, goes where
+    // it was asked once the length is known, and the track does not end there and then.
+    void seekBeforeTheLengthIsKnown_data()
+    {
+        QTest::addColumn<qint64>("target");
+        QTest::newRow("back to the start") << qint64(0);
+        QTest::newRow("ahead") << qint64(2500);
+    }
+    void seekBeforeTheLengthIsKnown()
+    {
+        QFETCH(qint64, target);
+        std::unique_ptr<AudioTrack> track(AudioTrack::create());
+        QVERIFY(track);
+        QSignalSpy loaded(track.get(), &AudioTrack::loaded);
+        QSignalSpy lengths(track.get(), &AudioTrack::durationChanged);
+        QSignalSpy ended(track.get(), &AudioTrack::ended);
+        track->loadBytes(zeq::server::silentMp3(4.0));
+        QVERIFY(loaded.wait(10000));
+        track->play();
+        QTRY_VERIFY(track->position() > 100); // most likely before the length is known
+        track->pause();
+        track->seek(target);
+        track->play();
+        // Every position read from then on is at the target or past it, up to a while after it.
+        QList<qint64> seen;
+        const auto position = [&] { return seen.emplace_back(track->position()); };
+        QTRY_VERIFY_WITH_TIMEOUT(position() > target + 400, 10000);
+        for (qint64 at : seen)
+            QVERIFY2(at >= target - 100, qPrintable(QStringLiteral("at %1 ms").arg(at)));
+        QVERIFY(ended.isEmpty());
+        QVERIFY(!lengths.isEmpty());
+        QVERIFY(ended.wait(10000));
+    }
+
     // Each track keeps its bytes in a file of its own, removed with the track; tracks are independent.
     void bytesLiveWithTheirTrack()
     {

@@ -13,6 +13,7 @@
 
 #include <QJsonDocument>
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -102,6 +103,22 @@ bool UiHarness::visible(QQuickWindow *window, const QString &name)
 {
     QQuickItem *item = find(window, name);
     return item && item->isVisible();
+}
+
+QAccessibleInterface *UiHarness::exposedNode(QQuickWindow *window, const QObject *item)
+{
+    std::function<QAccessibleInterface *(QAccessibleInterface *, int)> walk = [&](QAccessibleInterface *node,
+                                                                                 int depth) -> QAccessibleInterface * {
+        if (!node || depth > 64)
+            return nullptr;
+        if (node->object() == item)
+            return node;
+        for (int i = 0; i < node->childCount(); ++i)
+            if (QAccessibleInterface *found = walk(node->child(i), depth + 1))
+                return found;
+        return nullptr;
+    };
+    return walk(QAccessible::queryAccessibleInterface(window), 0);
 }
 
 QString UiHarness::textOf(QQuickWindow *window, const QString &name)

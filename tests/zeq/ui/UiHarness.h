@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessibleInterface>
 #include <QImage>
 #include <QJsonObject>
 #include <QPointF>
@@ -31,6 +32,9 @@ public:
     [[nodiscard]] static bool visible(QQuickWindow *window, const QString &name);
     // The item's "text" property; empty when there is no such item.
     [[nodiscard]] static QString textOf(QQuickWindow *window, const QString &name);
+    // The node a screen reader reaches for `item`, walking the window's accessibility tree from its root;
+    // null when the tree does not hold it.
+    [[nodiscard]] static QAccessibleInterface *exposedNode(QQuickWindow *window, const QObject *item);
     // Key presses into the item that has the focus.
     static void type(QQuickWindow *window, const QString &text);
     // The navigator's hooks have run and the stack view's transition has ended.

@@ -1,7 +1,7 @@
 // The solution viewers in the real app offscreen, their content served over loopback HTTP: the zoomable
 // movie and picture (fit, a magnification that stays, sharp again after a pinch, full screen and back,
 // refit on rotation, hidden under an alert), the drawn-lesson player mid-play with its full screen, and
-// the full-screen video player.
+// the full-screen video player; a movie's words for screen readers, none for a picture.
 #include "AviWriter.h"
 #include "JynImageLoader.h"
 #include "JynSWF.h"
@@ -24,6 +24,7 @@
 #include "device/AppPaths.h"
 #include "net/Reachability.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QPainter>
@@ -70,6 +71,7 @@ QByteArray video()
     }
     return server::mjpegAvi(frames, 160, 90, 10);
 }
+
 } // namespace
 
 class TstSolutionViewers : public UiTestCase {
@@ -199,6 +201,40 @@ private slots:
         QCOMPARE(UiHarness::textOf(window(), "zoomFullScreen"), Texts::BUTTON_CLOSE);
         viewer.setFullScreen(false);
         QVERIFY(!Overlays::instance()->isPopUp(&viewer));
+    }
+
+    // The solution movie's words describe its area (full screen too); a picture has none.
+    void viewersDescribeTheirMovie()
+    {
+        JynSWF movieViewer;
+        QSignalSpy ready(&movieViewer, &SolutionViewer::ready);
+        movieViewer.setArea(kBody);
+        movieViewer.load({{"url", m_server->url("/solution.swf")}});
+        QVERIFY(ready.wait(10000));
+        QAccessibleInterface *node = UiHarness::exposedNode(window(), find("zoomArea"));
+        QVERIFY(node);
+        const server::BankQuestion &question = server::questionBank().front();
+        const QString description = node->text(QAccessible::Description);
+        QVERIFY2(description.startsWith(QStringLiteral("ÇÖZÜM\n")), qPrintable(description));
+        for (const QString &choice : question.choices)
+            QVERIFY2(description.contains(choice), qPrintable(choice));
+        QVERIFY(description.endsWith(QStringLiteral("\nDoğru cevap: ") + question.answer));
+        movieViewer.setFullScreen(true);
+        node = UiHarness::exposedNode(window(), find("zoomArea"));
+        QVERIFY(node);
+        QCOMPARE(node->text(QAccessible::Description), description);
+        movieViewer.setFullScreen(false);
+        movieViewer.release();
+
+        JynImageLoader pictureViewer;
+        QSignalSpy pictureReady(&pictureViewer, &SolutionViewer::ready);
+        pictureViewer.setArea(kBody);
+        pictureViewer.load({{"url", m_server->url("/picture.png")}});
+        QVERIFY(pictureReady.wait(10000));
+        node = UiHarness::exposedNode(window(), find("zoomArea"));
+        QVERIFY(node);
+        QCOMPARE(node->text(QAccessible::Description), QString());
+        pictureViewer.release();
     }
 
     void unusableContentFails_data()

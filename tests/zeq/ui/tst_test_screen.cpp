@@ -1,8 +1,9 @@
 // The test screen in the real app offscreen: a question with a drawing on it, an answer tapped and taken
-// back, the question list hiding the question, the finish confirmation, and a review with green, red and
-// blue buttons. Saves screenshots.
+// back, the question list hiding the question, the finish confirmation, a review with green, red and
+// blue buttons, and the question read out of its movie for screen readers. Saves screenshots.
 #include "MovieLoader.h"
 #include "ScriptedServer.h"
+#include "SwfMedia.h"
 #include "UiHarness.h"
 #include "UiTestCase.h"
 #include "ZEQ.h"
@@ -18,6 +19,7 @@
 #include "device/AppPaths.h"
 #include "net/Reachability.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -81,6 +83,7 @@ TestData testData(bool review)
     return data;
 }
 
+
 } // namespace
 
 class TstTestScreen : public UiTestCase {
@@ -89,9 +92,10 @@ class TstTestScreen : public UiTestCase {
     ScreenTest *screen() const { return qobject_cast<ScreenTest *>(Main::instance()->testScreen()); }
     QuestionSWF *view() const { return screen() ? screen()->questionView() : nullptr; }
 
-    bool open(bool review)
+    bool open(bool review) { return open(testData(review)); }
+    bool open(const TestData &data)
     {
-        Main::instance()->screen_test(QVariant::fromValue(testData(review)));
+        Main::instance()->screen_test(QVariant::fromValue(data));
         return QTest::qWaitFor([this] {
             return screen() && UiHarness::settled(window()) && visible("screenTest") && view() &&
                    view()->shown() && view()->movieView()->cachedScale() > 0;
@@ -239,6 +243,49 @@ private slots:
         QVERIFY(notices.adPanel());
         notices.skipAds();
         Overlays::instance()->hideAlert();
+    }
+
+    // The question's number names it; its stem and options, out of the movie, describe it; both follow the
+    // question shown, in the exam and in its review, and the question leaves the tree while it is covered.
+    void theQuestionIsReadAloud_data()
+    {
+        QTest::addColumn<bool>("review");
+        QTest::newRow("exam") << false;
+        QTest::newRow("review") << true;
+    }
+    void theQuestionIsReadAloud()
+    {
+        QFETCH(bool, review);
+        TestData data = testData(review);
+        const server::BankQuestion swfQuestion{QStringLiteral("Işık yılı neyin birimidir?"),
+                                               {QStringLiteral("Zaman"), QStringLiteral("Uzaklık"),
+                                                QStringLiteral("Hız"), QStringLiteral("Işığın şiddeti"),
+                                                QStringLiteral("Ağırlık")},
+                                               QStringLiteral("B")};
+        data.questions[1].swf = movie::MovieLoader::load(server::SwfMedia::questionMovie(2, swfQuestion, 5)).movie;
+        QVERIFY(data.questions[1].swf);
+        QVERIFY(open(data));
+
+        QAccessibleInterface *node = UiHarness::exposedNode(window(), view());
+        QVERIFY(node);
+        QCOMPARE(node->text(QAccessible::Name), QString("1. SORU"));
+        QCOMPARE(node->text(QAccessible::Description), QString("1. Şekildeki üçgenin alanı kaçtır?\n12 cm"));
+
+        QVERIFY(click("testNext"));
+        QCOMPARE(node->text(QAccessible::Name), QString("2. SORU"));
+        QCOMPARE(node->text(QAccessible::Description),
+                 QString("2. SORU\nIşık yılı neyin birimidir?\nA Zaman\nB Uzaklık\nC Hız\nD Işığın şiddeti\n"
+                         "E Ağırlık"));
+
+        QVERIFY(click("testListButton"));
+        QTRY_VERIFY(!view()->shown());
+        QVERIFY(!UiHarness::exposedNode(window(), view()));
+        QVERIFY(click("testListRow2"));
+        QTRY_VERIFY(view()->shown());
+        node = UiHarness::exposedNode(window(), view());
+        QVERIFY(node);
+        QCOMPARE(node->text(QAccessible::Name), QString("3. SORU"));
+        QCOMPARE(node->text(QAccessible::Description), QString("3. Şekildeki üçgenin alanı kaçtır?\n12 cm"));
     }
 
     void reviewShowsTheMarking()

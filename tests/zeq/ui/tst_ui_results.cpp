@@ -129,7 +129,8 @@ private slots:
         QCOMPARE(find("resultCalculate")->property("text").toString(), Texts::CALCULATE_POINT);
         const QList<QQuickItem *> status = shown(window(), "resultRowStatus");
         QCOMPARE(status.at(0)->property("text").toString(), QString("Sonuçlar\naçıklandı"));
-        QCOMPARE(status.at(0)->property("color").value<QColor>(), QColor(0x4CAF50));
+        // The palette's dark green, readable on the box's white.
+        QCOMPARE(status.at(0)->property("color").value<QColor>(), QColor(0x087F23));
         QCOMPARE(status.at(1)->property("text").toString(), QString("Sonuçlar\nbekleniyor"));
         QCOMPARE(status.at(1)->property("color").value<QColor>(), AppInfo::accent());
         QCOMPARE(shown(window(), "resultRowDetails").at(0)->property("text").toString(),
@@ -141,6 +142,61 @@ private slots:
         const QRectF icon = find("resultSearchIcon")->mapRectToItem(box, find("resultSearchIcon")->boundingRect());
         QVERIFY(icon.left() >= 0 && icon.right() < box->property("leftPadding").toReal());
         QVERIFY(UiHarness::save(window(), "results-list"));
+        QVERIFY(click("resultBack"));
+        QTRY_VERIFY(Main::instance()->navigator()->stack() == QList<ScreenId>{ScreenId::SCREEN_INTRO});
+    }
+
+    // The row's icon reads on the near-white row: a sheet in the accent colour with its bars open, so
+    // that it is neither lost on the row nor a solid square.
+    void theRowIconReadsOnTheRow()
+    {
+        QVERIFY(openList());
+        QQuickItem *icon = shown(window(), "resultRowIcon").value(0);
+        QVERIFY(icon);
+        const qreal dpr = window()->effectiveDevicePixelRatio();
+        const QRect area = QRectF(icon->mapToScene(QPointF(0, 0)) * dpr, icon->size() * dpr).toAlignedRect();
+        const QImage shot = window()->grabWindow().copy(area).convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!shot.isNull());
+        const QColor accent = AppInfo::accent();
+        int inAccent = 0;
+        int light = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) +
+                        std::abs(c.blue() - accent.blue()) < 40)
+                    ++inAccent;
+                else if (c.lightness() > 200)
+                    ++light;
+            }
+        }
+        const int all = shot.width() * shot.height();
+        QVERIFY2(inAccent > all / 4, qPrintable(QStringLiteral("%1 of %2 in the accent").arg(inAccent).arg(all)));
+        QVERIFY2(light > all / 20, qPrintable(QStringLiteral("%1 of %2 light").arg(light).arg(all)));
+        // The middle bar (12, 14 on the icon's 24-point grid) shows the row through it.
+        const QColor bar = shot.pixelColor(shot.width() * 12 / 24, shot.height() * 14 / 24);
+        QVERIFY2(bar.lightness() > 200, qPrintable(bar.name()));
+    }
+
+    void theSearchBoxAsksForTheResultOfAName()
+    {
+        QVERIFY(openList(3)); // "LGS Deneme 1" to "LGS Deneme 3" after the first two
+        QVERIFY(click("resultSearch"));
+        UiHarness::type(window(), QStringLiteral("lg"));
+        QTRY_VERIFY(visible("suggestion2"));
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(find(QStringLiteral("suggestion%1").arg(i))->property("text").toString(),
+                     QStringLiteral("LGS Deneme %1").arg(i + 1));
+        QVERIFY(!find("suggestion3"));
+        m_server->setDefault(reply(test::resultReply()));
+        QVERIFY(click("suggestion1"));
+        QTRY_VERIFY(visible("popupResult") && screen()->popup());
+        QCOMPARE(m_server->requests().last().field("exam_id"), QString("4"));
+        QCOMPARE(find("resultSearch")->property("text").toString(), QString());
+        QVERIFY(!find("resultSearch")->hasActiveFocus());
+        QVERIFY(!visible("suggestion0"));
+        QVERIFY(Main::instance()->handleBackKey());
+        QTRY_VERIFY(!screen()->popup() && !visible("popupResult"));
         QVERIFY(click("resultBack"));
         QTRY_VERIFY(Main::instance()->navigator()->stack() == QList<ScreenId>{ScreenId::SCREEN_INTRO});
     }

@@ -296,6 +296,36 @@ private slots:
         QVERIFY(built.exists("fonts/Quicksand-Regular.ttf") && built.exists("fonts/Quicksand-Bold.ttf"));
     }
 
+    // Built icons whose state shows in their shape, read at points of their 24-point grid (at factor 2):
+    // the full-screen toggle's "off" offers to enter (corners pointing out), its "on" to leave (corners
+    // pointing in); the result icon's bars are holes, so that tinted it is not a solid square.
+    void builtIconsShowTheirShape_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QList<QPoint>>("inked");
+        QTest::addColumn<QList<QPoint>>("clear");
+        QTest::newRow("fullscreen-off: corners out") << "fullscreen-off" << QList<QPoint>{{4, 4}, {20, 20}}
+                                                     << QList<QPoint>{{9, 9}, {15, 15}};
+        QTest::newRow("fullscreen-on: corners in") << "fullscreen-on" << QList<QPoint>{{9, 9}, {15, 15}}
+                                                   << QList<QPoint>{{4, 4}, {20, 20}};
+        QTest::newRow("result-item-icon: a sheet with open bars")
+            << "result-item-icon" << QList<QPoint>{{5, 5}, {10, 12}, {18, 19}}
+            << QList<QPoint>{{8, 16}, {12, 14}, {16, 12}, {2, 2}};
+    }
+    void builtIconsShowTheirShape()
+    {
+        QFETCH(QString, key);
+        QFETCH(QList<QPoint>, inked);
+        QFETCH(QList<QPoint>, clear);
+        const QImage icon = QImage(QDir(QStringLiteral(ZEQ_APP_OUTPUT_DIR)).filePath("textures/2/" + key + "@2.png"))
+                                .convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(icon.size(), QSize(48, 48));
+        for (const QPoint &p : inked)
+            QVERIFY2(qAlpha(icon.pixel(p * 2)) > 200, qPrintable(QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y())));
+        for (const QPoint &p : clear)
+            QVERIFY2(qAlpha(icon.pixel(p * 2)) < 50, qPrintable(QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y())));
+    }
+
     void textFormat_data()
     {
         QTest::addColumn<QString>("size");

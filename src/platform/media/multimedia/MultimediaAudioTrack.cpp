@@ -8,6 +8,8 @@
 #include <QThread>
 #include <QUrl>
 
+#include <utility>
+
 namespace zeq::platform {
 
 MultimediaAudioTrack::MultimediaAudioTrack(QObject *parent)
@@ -28,6 +30,13 @@ MultimediaAudioTrack::MultimediaAudioTrack(QObject *parent)
                     emit errorOccurred(text);
             });
     connect(m_player.get(), &QMediaPlayer::positionChanged, this, &AudioTrack::positionChanged);
+    connect(m_player.get(), &QMediaPlayer::durationChanged, this, [this](qint64 length) {
+        if (length <= 0)
+            return;
+        if (m_heldSeek >= 0)
+            m_player->setPosition(std::exchange(m_heldSeek, -1));
+        emit durationChanged();
+    });
 }
 
 MultimediaAudioTrack::~MultimediaAudioTrack()
@@ -38,7 +47,31 @@ MultimediaAudioTrack::~MultimediaAudioTrack()
 void MultimediaAudioTrack::loadFile(const QString &path)
 {
     ++m_loads; // the bytes of an earlier load still being kept are not played
+    m_keeping = false;
+    m_heldSeek = -1;
     m_player->setSource(QUrl::fromLocalFile(path));
+}
+
+// The GStreamer backend ends a seek's segment at the length it knows at that moment: before an mp3
+// without a length header has played long enough for the length to be estimated, that end is 0, so a
+// seek to the start ends the track at once and one further on is refused. Such a seek waits for the
+// length.
+void MultimediaAudioTrack::seek(qint64 ms)
+{
+    ms = std::max<qint64>(0, ms);
+    if (m_player->duration() <= 0 && (!m_player->source().isEmpty() || m_keeping)) {
+        // Before the first play the track is where it starts: nothing to wait for there.
+        const bool atRest = m_player->playbackState() == QMediaPlayer::StoppedState && ms == m_player->position();
+        m_heldSeek = atRest ? -1 : ms;
+        return;
+    }
+    m_heldSeek = -1;
+    m_player->setPosition(ms);
+}
+
+qint64 MultimediaAudioTrack::position() const
+{
+    return m_heldSeek >= 0 ? m_heldSeek : m_player->position();
 }
 
 void MultimediaAudioTrack::loadBytes(const QByteArray &bytes, const QString &suffix)
@@ -46,6 +79,8 @@ void MultimediaAudioTrack::loadBytes(const QByteArray &bytes, const QString &suf
     QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     m_player->setSource({});
     m_file.reset();
+    m_heldSeek = -1;
+    m_keeping = true;
     // Writing a long lesson's mp3 took the UI thread 20 ms: a worker keeps the bytes, and the player
     // is given the file once it is there. A later load makes this one's file moot.
     const quint64 load = ++m_loads;
@@ -62,6 +97,7 @@ void MultimediaAudioTrack::loadBytes(const QByteArray &bytes, const QString &suf
     }).then(this, [this, load](std::shared_ptr<QTemporaryFile> file) {
         if (load != m_loads)
             return;
+        m_keeping = false;
         if (!file) {
             emit errorOccurred(QStringLiteral("the audio could not be kept"));
             return;

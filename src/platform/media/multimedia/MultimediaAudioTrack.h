@@ -23,18 +23,25 @@ public:
     void loadBytes(const QByteArray &bytes, const QString &suffix) override;
     void play() override { m_player->play(); }
     void pause() override { m_player->pause(); }
-    void stop() override { m_player->stop(); }
-    void seek(qint64 ms) override { m_player->setPosition(ms); }
-    [[nodiscard]] qint64 position() const override { return m_player->position(); }
+    void stop() override
+    {
+        m_heldSeek = -1;
+        m_player->stop();
+    }
+    void seek(qint64 ms) override;
+    [[nodiscard]] qint64 position() const override;
     [[nodiscard]] qint64 duration() const override { return std::max<qint64>(0, m_player->duration()); }
     [[nodiscard]] State state() const override;
 
 private:
     // Declared first, so that it goes after the player that reads it.
     std::shared_ptr<QTemporaryFile> m_file;
-    quint64 m_loads = 0; // loads asked for; only the latest one's file is played
+    quint64 m_loads = 0;     // loads asked for; only the latest one's file is played
+    bool m_keeping = false;  // the bytes of the latest load are being written to the file
     std::unique_ptr<QAudioOutput> m_output;
     std::unique_ptr<QMediaPlayer> m_player;
+    // A seek asked for before the backend knew the length, made once it does (-1: none).
+    qint64 m_heldSeek = -1;
 };
 
 } // namespace zeq::platform

@@ -41,6 +41,29 @@ QPainterPath glyphFromShape(Reader &r, qint64 *budget)
     return out;
 }
 
+// A drawn advance wider than the glyph's ink by this part of the size holds a word space without a glyph.
+constexpr double kSpaceInAdvance = 0.25;
+
+// The character glyph `index` stands for, through the font's code table (nothing without one), and a space
+// after it when its advance leaves room for one.
+void appendGlyphChar(QString &text, const Font *font, quint32 index, qint32 advance, double height)
+{
+    if (!font || index >= font->codes.size())
+        return;
+    const char16_t code = font->codes[index];
+    if (code < 0x20) {
+        if (code == u'\t')
+            text += u' ';
+        return;
+    }
+    text += QChar(code);
+    if (code == u' ' || index >= font->glyphs.size() || font->glyphs[index].isEmpty() || height <= 0)
+        return;
+    const double inkRight = font->glyphs[index].controlPointRect().right() * height / font->emSize;
+    if (advance - inkRight > kSpaceInAdvance * height)
+        text += u' ';
+}
+
 } // namespace
 
 bool readDefineFont(Reader &r, int tagCode, Font &font, qint64 *budget)
@@ -192,9 +215,14 @@ std::unique_ptr<TextChar> readDefineText(Reader &r, int tagCode, const FontLooku
             run.path.setFillRule(Qt::WindingFill);
             text->runs.push_back(run);
         }
+        TextPiece piece;
+        piece.pen = QPointF(x, y);
+        piece.size = height;
         for (int i = 0; i < count && r.ok(); ++i) {
             const quint32 index = r.ub(glyphBits);
             const qint32 advance = r.sb(advanceBits);
+            if (r.ok())
+                appendGlyphChar(piece.text, font, index, advance, height);
             if (font && index < font->glyphs.size() && !font->glyphs[index].isEmpty()) {
                 if (text->runs.back().path.elementCount() > kMaxRunElements) {
                     TextRun run;
@@ -208,6 +236,9 @@ std::unique_ptr<TextChar> readDefineText(Reader &r, int tagCode, const FontLooku
             }
             x += advance;
         }
+        piece.width = std::abs(x - piece.pen.x());
+        if (!piece.text.isEmpty())
+            text->pieces.push_back(std::move(piece));
         r.align();
     }
     std::erase_if(text->runs, [](const TextRun &run) { return run.path.isEmpty(); });
@@ -497,6 +528,17 @@ std::unique_ptr<EditTextChar> readDefineEditText(Reader &r, const FontLookup &fo
             x += avail - l.width;
         else if (p.pf.align == 2)
             x += (avail - l.width) / 2;
+        if (!password && l.end > l.begin) {
+            TextPiece line;
+            for (size_t q = l.begin; q < l.end; ++q) {
+                const char32_t ch = p.items[q].ch;
+                line.text += QString::fromUcs4(&ch, 1);
+            }
+            line.pen = QPointF(x, baseline);
+            line.width = l.width;
+            line.size = st.formats[size_t(p.items[l.begin].fmt)].size;
+            et->lines.push_back(std::move(line));
+        }
         if (p.pf.bullet && l.begin == 0 && !p.items.empty()) {
             ResolvedFormat &rf = resolved[size_t(p.items[0].fmt)];
             const double r0 = st.formats[size_t(p.items[0].fmt)].size * 0.12;

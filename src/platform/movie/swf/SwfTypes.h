@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MovieText.h"
 #include "swf/SwfMipmap.h"
 
 #include <QImage>
@@ -184,6 +185,7 @@ struct TextChar : Character {
     TextChar() : Character(Kind::Text) {}
     QTransform matrix;
     std::vector<TextRun> runs;
+    std::vector<TextPiece> pieces;  // its characters, one piece per record (local twips, before the matrix)
 };
 
 struct EditTextChar : Character {
@@ -194,6 +196,7 @@ struct EditTextChar : Character {
     std::vector<TextRun> runs;         // laid-out text in local twips
     std::vector<QRectF> underlines;    // drawn in the run colour below (paired with underlineColors)
     std::vector<Rgba> underlineColors;
+    std::vector<TextPiece> lines;      // its text as laid out, one piece per line (none for a password)
 };
 
 } // namespace zeq::movie::swf

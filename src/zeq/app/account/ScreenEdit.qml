@@ -13,6 +13,7 @@ AccentBackground {
     QuietButton {
         id: back
         objectName: "editBack"
+        Accessible.name: Texts.spokenBack
         y: Theme.statusBarPadding
         implicitWidth: 50
         implicitHeight: 50

@@ -19,6 +19,7 @@ Item {
         PlainButton {
             id: shareButton
             objectName: "shareButton"
+            Accessible.name: Texts.spokenShare
             anchors.right: parent.right
             anchors.rightMargin: 8
             anchors.verticalCenter: band.logo.verticalCenter
@@ -49,6 +50,8 @@ Item {
                 width: parent.width * 0.85
                 anchors.horizontalCenter: parent.horizontalCenter
                 bottomPadding: 12
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: Texts.introLine
                 font.family: "Quicksand"
                 font.pixelSize: 12
@@ -85,6 +88,7 @@ Item {
     PlainButton {
         id: bottomButton
         objectName: "bottomButton"
+        Accessible.name: label.text
         anchors.bottom: parent.bottom
         width: parent.width
         height: Math.max(50, label.implicitHeight + 24)

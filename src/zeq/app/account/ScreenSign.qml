@@ -18,6 +18,7 @@ AccentBackground {
         height: 50
         QuietButton {
             objectName: "signBack"
+            Accessible.name: Texts.spokenBack
             implicitWidth: 50
             implicitHeight: 50
             contentItem: Item { ThemeImage { key: "arrow-back"; tint: Theme.white; anchors.centerIn: parent } }

@@ -2,8 +2,10 @@
 
 #include "PublisherConfig.h"
 
+#include "app/AppInfo.h"
 #include "device/DeviceInfo.h"
 #include "tools/Logger.h"
+#include "uikit/theme/TextContrast.h"
 
 #ifndef ZEQ_REDIRECT_SITE
 #define ZEQ_REDIRECT_SITE ""
@@ -64,6 +66,14 @@ bool Server::setPublisher(const QJsonObject &config)
     else
         Logger::log("Server", "COLOR", colorText.isEmpty() ? QStringLiteral("missing") : colorText,
                     "does not parse; keeping", QStringLiteral("0x%1").arg(COLOR, 6, 16, QLatin1Char('0')));
+    // Said once, as the app starts: the texts drawn on the accent or in it that a reader with low
+    // vision could not make out. The colour stays as the publisher chose it.
+    const QStringList weak = TextContrast::shortfalls(TextContrast::accentPairs(
+        QColor::fromRgb(COLOR & 0xFFFFFF), QColor::fromRgb(AppInfo::accentTopValue(COLOR) & 0xFFFFFF)));
+    if (!weak.isEmpty())
+        Logger::log("Server", "warning: COLOR",
+                    QStringLiteral("0x") + QString::number(COLOR & 0xFFFFFF, 16).rightJustified(6, u'0').toUpper(),
+                    "leaves text below the WCAG AA contrast:", weak.join(QStringLiteral("; ")));
 
     APP = text(config, "APP");
     PUBLISHER = text(config, "PUBLISHER");

@@ -169,6 +169,50 @@ struct Texts {
     static inline const QString RESULT_WRONG = QStringLiteral("Yanlış\n");
     static inline const QString RESULT_EMPTY = QStringLiteral("Boş\n");
     static inline const QString RESULT_CLEAR_CORRECT = QStringLiteral("Net\n");
+
+    // Names a screen reader says for controls that show an icon and no text, and the words it adds
+    // to a row or an answer for what the eye reads from colours and marks.
+    static inline const QString SPOKEN_BACK = QStringLiteral("Geri");
+    static inline const QString SPOKEN_REFRESH = QStringLiteral("Yenile");
+    static inline const QString SPOKEN_CLOSE = QStringLiteral("Kapat");
+    static inline const QString SPOKEN_SHARE = QStringLiteral("Paylaş");
+    static inline const QString SPOKEN_UP = QStringLiteral("Üst klasör");
+    static inline const QString SPOKEN_PREVIOUS = QStringLiteral("Önceki soru");
+    static inline const QString SPOKEN_NEXT = QStringLiteral("Sonraki soru");
+    static inline const QString SPOKEN_PLAY = QStringLiteral("Oynat");
+    static inline const QString SPOKEN_PAUSE = QStringLiteral("Duraklat");
+    static inline const QString SPOKEN_FULL_SCREEN = QStringLiteral("Tam ekran");
+    static inline const QString SPOKEN_SEEK = QStringLiteral("Konum");
+    static inline const QString SPOKEN_LOADING = QStringLiteral("Yükleniyor");
+    static inline const QString SPOKEN_DRAW_TOOLS = QStringLiteral("Çizim araçları");
+    // Exam states as words, by status 0 (time over), 1 (open) and 2 (not started); then the tick.
+    static inline const QString SPOKEN_EXAM_OVER = QStringLiteral("Süresi doldu");
+    static inline const QString SPOKEN_EXAM_OPEN = QStringLiteral("Katılıma açık");
+    static inline const QString SPOKEN_EXAM_NOT_STARTED = QStringLiteral("Daha başlamadı");
+    static inline const QString SPOKEN_EXAM_TAKEN = QStringLiteral("Katıldınız");
+    // After an answer's letter in review.
+    static inline const QString SPOKEN_ANSWER_CORRECT = QStringLiteral("doğru cevap");
+    static inline const QString SPOKEN_ANSWER_YOURS = QStringLiteral("sizin cevabınız");
+    // The scratch tools by their icon keys.
+    static inline const QString SPOKEN_TOOL_PINCH = QStringLiteral("Kaydır ve yakınlaştır");
+    static inline const QString SPOKEN_TOOL_PENCIL = QStringLiteral("Kalem");
+    static inline const QString SPOKEN_TOOL_MARKER = QStringLiteral("Fosforlu kalem");
+    static inline const QString SPOKEN_TOOL_LINE = QStringLiteral("Çizgi");
+    static inline const QString SPOKEN_TOOL_SQUARE = QStringLiteral("Dikdörtgen");
+    static inline const QString SPOKEN_TOOL_TRIANGLE = QStringLiteral("Üçgen");
+    static inline const QString SPOKEN_TOOL_CIRCLE = QStringLiteral("Daire");
+    static inline const QString SPOKEN_TOOL_ERASER = QStringLiteral("Silgi");
+    static inline const QString SPOKEN_TOOL_SIZE = QStringLiteral("Kalınlık");
+    static inline const QString SPOKEN_TOOL_COLOR = QStringLiteral("Renk");
+    static inline const QString SPOKEN_TOOL_UNDO = QStringLiteral("Son çizimi sil");
+    static inline const QString SPOKEN_TOOL_CLEAR = QStringLiteral("Hepsini temizle");
+    static inline const QString SPOKEN_TOOL_CLOSE = QStringLiteral("Araçları kapat");
+    static inline const QString SPOKEN_COLOR_BLACK = QStringLiteral("Siyah");
+    static inline const QString SPOKEN_COLOR_WHITE = QStringLiteral("Beyaz");
+    static inline const QString SPOKEN_COLOR_BLUE = QStringLiteral("Mavi");
+    static inline const QString SPOKEN_COLOR_RED = QStringLiteral("Kırmızı");
+    static inline const QString SPOKEN_COLOR_GREEN = QStringLiteral("Yeşil");
+    static inline const QString SPOKEN_COLOR_YELLOW = QStringLiteral("Sarı");
 };
 
 } // namespace zeq

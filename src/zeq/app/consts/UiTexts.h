@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QQmlEngine>
+#include <QVariantMap>
 
 namespace zeq {
 
@@ -76,6 +77,23 @@ class UiTexts : public QObject {
     Q_PROPERTY(QString finishQuestion READ finishQuestion CONSTANT)
     Q_PROPERTY(QString solutionButton READ solutionButton CONSTANT)
     Q_PROPERTY(QString subjectButton READ subjectButton CONSTANT)
+    // what a screen reader says for icon buttons and marks
+    Q_PROPERTY(QString spokenBack READ spokenBack CONSTANT)
+    Q_PROPERTY(QString spokenRefresh READ spokenRefresh CONSTANT)
+    Q_PROPERTY(QString spokenClose READ spokenClose CONSTANT)
+    Q_PROPERTY(QString spokenShare READ spokenShare CONSTANT)
+    Q_PROPERTY(QString spokenUp READ spokenUp CONSTANT)
+    Q_PROPERTY(QString spokenPrevious READ spokenPrevious CONSTANT)
+    Q_PROPERTY(QString spokenNext READ spokenNext CONSTANT)
+    Q_PROPERTY(QString spokenPlay READ spokenPlay CONSTANT)
+    Q_PROPERTY(QString spokenPause READ spokenPause CONSTANT)
+    Q_PROPERTY(QString spokenFullScreen READ spokenFullScreen CONSTANT)
+    Q_PROPERTY(QString spokenSeek READ spokenSeek CONSTANT)
+    Q_PROPERTY(QString spokenLoading READ spokenLoading CONSTANT)
+    Q_PROPERTY(QString spokenDrawTools READ spokenDrawTools CONSTANT)
+    Q_PROPERTY(QString questionRow READ questionRow CONSTANT)
+    // The scratch tools' names by icon key, with "size" and "color" for the two buttons that open rows.
+    Q_PROPERTY(QVariantMap drawToolNames READ drawToolNames CONSTANT)
 public:
     static UiTexts *create(QQmlEngine *, QJSEngine *);
 
@@ -142,6 +160,21 @@ public:
     [[nodiscard]] static QString reviewButton() { return Texts::EXAM_POPUP_BUTTON_RESULT; }
     [[nodiscard]] static QString userOrder() { return Texts::USER_ORDER; }
     [[nodiscard]] static QString topTitle() { return Texts::RESULT_TOP_TITLE; }
+    [[nodiscard]] static QString spokenBack() { return Texts::SPOKEN_BACK; }
+    [[nodiscard]] static QString spokenRefresh() { return Texts::SPOKEN_REFRESH; }
+    [[nodiscard]] static QString spokenClose() { return Texts::SPOKEN_CLOSE; }
+    [[nodiscard]] static QString spokenShare() { return Texts::SPOKEN_SHARE; }
+    [[nodiscard]] static QString spokenUp() { return Texts::SPOKEN_UP; }
+    [[nodiscard]] static QString spokenPrevious() { return Texts::SPOKEN_PREVIOUS; }
+    [[nodiscard]] static QString spokenNext() { return Texts::SPOKEN_NEXT; }
+    [[nodiscard]] static QString spokenPlay() { return Texts::SPOKEN_PLAY; }
+    [[nodiscard]] static QString spokenPause() { return Texts::SPOKEN_PAUSE; }
+    [[nodiscard]] static QString spokenFullScreen() { return Texts::SPOKEN_FULL_SCREEN; }
+    [[nodiscard]] static QString spokenSeek() { return Texts::SPOKEN_SEEK; }
+    [[nodiscard]] static QString spokenLoading() { return Texts::SPOKEN_LOADING; }
+    [[nodiscard]] static QString spokenDrawTools() { return Texts::SPOKEN_DRAW_TOOLS; }
+    [[nodiscard]] static QString questionRow() { return Texts::TEST_LIST_ROW; }
+    [[nodiscard]] static QVariantMap drawToolNames();
 
 private:
     UiTexts() = default;

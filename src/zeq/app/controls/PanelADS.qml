@@ -38,6 +38,7 @@ Rectangle {
     }
     Button {
         objectName: "adClose"
+        Accessible.name: Texts.spokenClose
         visible: ad.panel && ad.panel.closable
         flat: true
         anchors.right: parent.right

@@ -17,6 +17,7 @@ ExamRow ExamRow::from(const ExamRecord &exam)
     row.stateColor = stateColorOf(exam.status);
     row.userStatus = exam.userStatus;
     row.record = exam;
+    row.spoken = spokenOf(row);
     return row;
 }
 
@@ -42,6 +43,30 @@ QString ExamRow::stateIconOf(int status)
     default:
         return QStringLiteral("exam-icon-red");
     }
+}
+
+QString ExamRow::stateWordsOf(int status)
+{
+    switch (status) {
+    case ExamRecord::Open:
+        return Texts::SPOKEN_EXAM_OPEN;
+    case ExamRecord::NotStarted:
+        return Texts::SPOKEN_EXAM_NOT_STARTED;
+    default:
+        return Texts::SPOKEN_EXAM_OVER;
+    }
+}
+
+QString ExamRow::spokenOf(const ExamRow &row)
+{
+    QStringList parts{row.name, stateWordsOf(row.status)};
+    if (row.userStatus)
+        parts << Texts::SPOKEN_EXAM_TAKEN;
+    parts << row.description.split(QLatin1Char('\n')) << row.duration;
+    for (QString &part : parts)
+        part = part.simplified();
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(", "));
 }
 
 QString ExamRow::descriptionOf(const ExamRecord &exam)

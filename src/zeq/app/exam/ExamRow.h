@@ -18,6 +18,7 @@ struct ExamRow {
     Q_PROPERTY(QString icon MEMBER icon)
     Q_PROPERTY(QColor stateColor MEMBER stateColor)
     Q_PROPERTY(bool user_status MEMBER userStatus)
+    Q_PROPERTY(QString spoken MEMBER spoken)
 public:
     static constexpr quint32 RED = 0xD32F2F;
     static constexpr quint32 GREEN = 0x4CAF50;
@@ -30,6 +31,8 @@ public:
     QString icon;
     QColor stateColor;
     bool userStatus = false;
+    // What a screen reader says for the row (spokenOf).
+    QString spoken;
     ExamRecord record;
 
     [[nodiscard]] static ExamRow from(const ExamRecord &exam);
@@ -37,6 +40,11 @@ public:
     // Red when the time is over, green when open, blue when not started.
     [[nodiscard]] static QColor stateColorOf(int status);
     [[nodiscard]] static QString stateIconOf(int status);
+    // The state the icon's colour shows, in words.
+    [[nodiscard]] static QString stateWordsOf(int status);
+    // The row as one spoken line: the name, the state in words (and the tick's "taken"), the
+    // description's lines and the duration, separated by commas.
+    [[nodiscard]] static QString spokenOf(const ExamRow &row);
     // "Toplam Katılım : N", then the unlimited line, then the dates or the infinite text.
     [[nodiscard]] static QString descriptionOf(const ExamRecord &exam);
     // "N dk" for a fixed duration, otherwise the server's description.

@@ -14,8 +14,13 @@ Item {
     required property string icon
     required property color stateColor
     required property bool user_status
+    // The name, the state in words, the dates and the duration, as a screen reader says the row.
+    required property string spoken
     readonly property bool down: area.pressed
     signal tapped()
+    Accessible.role: Accessible.ListItem
+    Accessible.name: row.spoken
+    Accessible.onPressAction: row.tapped()
     implicitHeight: Math.max(icons.height, texts.implicitHeight, durationLabel.implicitHeight) + 2 * Theme.space1
 
     // The row skin nine-sliced around a one-point centre at half its width and height.

@@ -1,6 +1,7 @@
 // The exam pop-up over the whole stage: heading with the state icon and name, the dates, the
 // duration, the net rule, result policy and participation, the download box and the join button.
-// Opens from the middle outwards.
+// Opens from the middle outwards. Its texts are static texts to a screen reader (a plain Text is not
+// exposed by itself), in reading order.
 import QtQuick
 import QtQuick.Controls
 import Zeq
@@ -29,6 +30,7 @@ Item {
             QuietButton {
                 id: closeButton
                 objectName: "popupExamClose"
+                Accessible.name: Texts.spokenClose
                 anchors.right: parent.right
                 y: Theme.statusBarPadding
                 width: 44
@@ -75,6 +77,8 @@ Item {
                                 }
                             }
                             Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 objectName: "popupExamName"
                                 width: column.width - stateIcon.width - 3 * Theme.space1
                                 anchors.verticalCenter: parent.verticalCenter
@@ -90,6 +94,8 @@ Item {
                     }
 
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         width: parent.width
                         text: Texts.examDates
                         font.family: "Quicksand"
@@ -100,6 +106,8 @@ Item {
                     Row {
                         width: parent.width
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             objectName: "popupExamStart"
                             width: parent.width / 2
                             text: view.panel.startLabel
@@ -110,6 +118,8 @@ Item {
                             horizontalAlignment: Text.AlignHCenter
                         }
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             objectName: "popupExamEnd"
                             width: parent.width / 2
                             text: view.panel.endLabel
@@ -125,6 +135,8 @@ Item {
                         anchors.horizontalCenter: parent.horizontalCenter
                         spacing: Theme.space1
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             objectName: "popupExamDuration"
                             anchors.verticalCenter: parent.verticalCenter
                             text: view.panel.durationText
@@ -133,6 +145,8 @@ Item {
                             color: "#E0E0E0"
                         }
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             anchors.verticalCenter: parent.verticalCenter
                             text: Texts.examDuration
                             font.family: "Quicksand"
@@ -142,6 +156,8 @@ Item {
                     }
                     Rectangle { width: parent.width; height: 2; color: view.panel.stateColor; opacity: 0.3 }
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         objectName: "popupExamInfo"
                         x: Theme.space1
                         width: parent.width - 2 * Theme.space1
@@ -164,6 +180,8 @@ Item {
                             width: parent.width
                             height: Math.max(loadingTitle.implicitHeight, percent.implicitHeight)
                             Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 id: loadingTitle
                                 text: Texts.examLoadingQuestions
                                 font.family: "Quicksand"
@@ -171,6 +189,8 @@ Item {
                                 color: "#FAFAFA"
                             }
                             Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 id: percent
                                 objectName: "popupExamPercent"
                                 anchors.right: parent.right
@@ -182,6 +202,7 @@ Item {
                         }
                         ProgressBar {
                             objectName: "popupExamProgress"
+                Accessible.name: Texts.examLoadingQuestions
                             width: parent.width
                             height: 5
                             from: 0

@@ -158,6 +158,7 @@ void QuestionSWF::setSwf(std::shared_ptr<const movie::Movie> movie)
     resizeSWFContainer();
     if (restored)
         m_draw->setData(saved->board);
+    emit movieChanged();
 }
 
 void QuestionSWF::setToolData(const ToolData &data)

@@ -23,6 +23,8 @@ class QuestionSWF : public QQuickItem {
     QML_ELEMENT
     Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
     Q_PROPERTY(bool pinchEnabled READ pinchEnabled NOTIFY pinchEnabledChanged)
+    // What the question's movie says (its stem and options), read aloud by screen readers.
+    Q_PROPERTY(QString movieText READ movieText NOTIFY movieChanged)
 public:
     // Margin around the fitted movie, in points.
     static constexpr double MARGIN = 20;
@@ -41,6 +43,7 @@ public:
     // The movie of the question now shown; the board of the one before is kept for it.
     void setSwf(std::shared_ptr<const movie::Movie> movie);
     [[nodiscard]] std::shared_ptr<const movie::Movie> swf() const { return m_movie; }
+    [[nodiscard]] QString movieText() const { return m_movie ? m_movie->text() : QString(); }
     void setToolData(const ToolData &data);
     Q_INVOKABLE void clearBoard();
     Q_INVOKABLE void undo();
@@ -69,6 +72,7 @@ public:
 
 signals:
     void shownChanged();
+    void movieChanged();
     void pinchEnabledChanged();
 
 protected:

@@ -24,6 +24,7 @@ Item {
             height: Theme.gridSize
             QuietButton {
                 objectName: "examBack"
+                Accessible.name: Texts.spokenBack
                 width: 44
                 height: parent.height
                 ThemeImage { key: "arrow-back"; tint: Theme.white; anchors.centerIn: parent }
@@ -38,6 +39,7 @@ Item {
             }
             QuietButton {
                 objectName: "examRefresh"
+                Accessible.name: Texts.spokenRefresh
                 anchors.right: parent.right
                 width: 44
                 height: parent.height

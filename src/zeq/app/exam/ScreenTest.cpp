@@ -118,6 +118,29 @@ QVariantList ScreenTest::answerColors() const
     return out;
 }
 
+QStringList ScreenTest::answerNames() const
+{
+    if (m_data.questions.isEmpty())
+        return m_data.options;
+    const QuestionRecord &q = m_data.questions.at(m_current);
+    return spokenAnswers(m_data.options, q.answer, q.selectedAnswerIndex, m_data.showAnswer, review());
+}
+
+QStringList ScreenTest::spokenAnswers(const QStringList &options, int answer, int selected, bool showAnswer,
+                                      bool review)
+{
+    QStringList names = options;
+    if (!review)
+        return names;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (showAnswer && i == answer)
+            names[i] += QStringLiteral(", ") + Texts::SPOKEN_ANSWER_CORRECT;
+        if (i == selected)
+            names[i] += QStringLiteral(", ") + Texts::SPOKEN_ANSWER_YOURS;
+    }
+    return names;
+}
+
 bool ScreenTest::solutionShown() const
 {
     return review() && !m_data.questions.isEmpty() && m_data.questions.at(m_current).hasSolution;

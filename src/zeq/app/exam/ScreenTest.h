@@ -28,6 +28,8 @@ class ScreenTest : public zeq::Screen {
     Q_PROPERTY(double previousOpacity READ previousOpacity NOTIFY questionChanged)
     Q_PROPERTY(double nextOpacity READ nextOpacity NOTIFY questionChanged)
     Q_PROPERTY(QVariantList answerColors READ answerColors NOTIFY questionChanged)
+    // The answer buttons' names for a screen reader: the letters, and in review what the colours say.
+    Q_PROPERTY(QStringList answerNames READ answerNames NOTIFY questionChanged)
     Q_PROPERTY(bool solutionShown READ solutionShown NOTIFY questionChanged)
     Q_PROPERTY(bool subjectShown READ subjectShown NOTIFY questionChanged)
     Q_PROPERTY(QString remainingLabel READ remainingLabel NOTIFY remainingChanged)
@@ -73,6 +75,11 @@ public:
     [[nodiscard]] double previousOpacity() const { return m_current <= 0 ? 0.2 : 1.0; }
     [[nodiscard]] double nextOpacity() const { return m_current >= questionCount() - 1 ? 0.2 : 1.0; }
     [[nodiscard]] QVariantList answerColors() const;
+    [[nodiscard]] QStringList answerNames() const;
+    // The options' spoken names: in review the correct answer (when it is shown) and the user's own
+    // are said after the letter, as reviewMarking colours them.
+    [[nodiscard]] static QStringList spokenAnswers(const QStringList &options, int answer, int selected,
+                                                   bool showAnswer, bool review);
     [[nodiscard]] bool solutionShown() const;
     [[nodiscard]] bool subjectShown() const;
     [[nodiscard]] QString remainingLabel() const { return m_remaining; }

@@ -56,6 +56,7 @@ Rectangle {
             QuietButton {
                 id: closeButton
                 objectName: "testClose"
+                Accessible.name: Texts.spokenClose
                 visible: page.screen.review
                 anchors.right: parent.right
                 y: Theme.statusBarPadding
@@ -105,7 +106,7 @@ Rectangle {
                 elide: Text.ElideRight
                 anchors.verticalCenter: number.verticalCenter
                 text: Texts.savingMark
-                color: "#9e9e9e"
+                color: "#616161" // quiet, yet readable on the band's grey (4.7 : 1)
                 font.pixelSize: 10
             }
             QuietButton {
@@ -140,11 +141,20 @@ Rectangle {
         width: parent.width
         controller: page.screen.tools
         iconBase: "image://theme/"
+        toolNames: Texts.drawToolNames
+        spokenName: Texts.spokenDrawTools
+        covered: page.screen.listOpen
     }
 
     QuestionSWF {
         id: question
         objectName: "questionView"
+        // A picture to a screen reader, named by its number as the question list names it and described by
+        // the stem and options out of its movie; kept from the tree while the movie is hidden under something.
+        Accessible.role: Accessible.Graphic
+        Accessible.name: page.screen.numberLabel + Texts.questionRow
+        Accessible.description: question.movieText
+        Accessible.ignored: page.screen.listOpen || !question.shown
         anchors.top: toolBar.bottom
         anchors.bottom: footer.top
         anchors.bottomMargin: Theme.space0
@@ -161,6 +171,8 @@ Rectangle {
         QuietButton {
             id: previous
             objectName: "testPrevious"
+            Accessible.name: Texts.spokenPrevious
+            Accessible.ignored: page.screen.listOpen
             width: 44
             height: parent.height
             opacity: page.screen.previousOpacity
@@ -174,14 +186,23 @@ Rectangle {
                 required property int index
                 required property string modelData
                 readonly property bool chosen: page.screen.selectedIndex === index
+                readonly property color ground: page.screen.review ? (page.screen.answerColors[answer.index] ?? "#e0e0e0")
+                                                                   : answer.down ? "#80e27e" : answer.chosen ? "#4caf50" : "#e0e0e0"
                 objectName: "answerButton" + index
                 width: (footer.width - 88) / Math.max(1, page.screen.options.length)
                 height: footer.height
                 enabled: !page.screen.review
                 text: modelData
+                // Checked while chosen, so a screen reader says which one is; a tap asks the screen,
+                // whose choice the binding then follows again.
+                checkable: true
+                checked: answer.chosen
+                Accessible.name: page.screen.answerNames[answer.index] ?? answer.modelData
+                Accessible.ignored: page.screen.listOpen
                 contentItem: Text {
                     text: answer.text
-                    color: "#424242"
+                    // Dark on the light grounds and the green, light on review's red and blue.
+                    color: Theme.textOn(answer.ground)
                     font.pixelSize: 20
                     font.bold: true
                     horizontalAlignment: Text.AlignHCenter
@@ -190,14 +211,18 @@ Rectangle {
                 background: Rectangle {
                     anchors.fill: parent
                     anchors.margins: 2
-                    color: page.screen.review ? (page.screen.answerColors[answer.index] ?? "#e0e0e0")
-                                              : answer.down ? "#80e27e" : answer.chosen ? "#4caf50" : "#e0e0e0"
+                    color: answer.ground
                 }
-                onClicked: page.screen.tapAnswer(index)
+                onClicked: {
+                    page.screen.tapAnswer(index)
+                    checked = Qt.binding(() => answer.chosen)
+                }
             }
         }
         QuietButton {
             objectName: "testNext"
+            Accessible.name: Texts.spokenNext
+            Accessible.ignored: page.screen.listOpen
             width: 44
             height: parent.height
             opacity: page.screen.nextOpacity
@@ -255,6 +280,7 @@ Rectangle {
                 objectName: "testListRow" + index
                 width: rows.width
                 text: modelData.label
+                Accessible.name: modelData.label + ", " + modelData.answer
                 onClicked: page.screen.chooseFromList(index)
                 Label {
                     anchors.right: parent.right

@@ -23,6 +23,8 @@ Item {
             Text {
                 width: parent.width
                 text: view.viewer.downloadText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 horizontalAlignment: Text.AlignHCenter
                 color: "#424242"
                 font.pixelSize: 14
@@ -83,6 +85,9 @@ Item {
             offKey: "pause"
             checkedKey: "play"
             tint: AppInfo.accent
+            // Named by what a tap does: the state is in the name.
+            Accessible.name: checked ? Texts.spokenPlay : Texts.spokenPause
+            Accessible.checkable: false
             // A tap flips "checked" and so ends its binding: bound again, it follows the lesson.
             onToggled: {
                 if (view.panel)
@@ -90,24 +95,13 @@ Item {
                 checked = Qt.binding(() => view.panel !== null && view.panel.paused)
             }
         }
-        MediaToggleButton {
-            id: fullScreen
-            objectName: "lessonFullScreen"
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            checked: view.panel !== null && view.panel.fullScreen
-            offKey: "fullscreen-off"
-            checkedKey: "fullscreen-on"
-            tint: AppInfo.accent
-            // Bound again after a tap, so that leaving full screen any way (the back key) unselects it.
-            onToggled: {
-                view.viewer.toggleFullScreen()
-                checked = Qt.binding(() => view.panel !== null && view.panel.fullScreen)
-            }
-        }
         Item {
             id: seek
             objectName: "lessonSeekBar"
+            // A slider whose position a screen reader says as the time label shows it.
+            readonly property real value: view.panel ? view.panel.progress : 0
+            Accessible.role: Accessible.Slider
+            Accessible.name: Texts.spokenSeek + ": " + timeLabel.text
             anchors.left: playPause.right
             // Ends before the time label: a label over the played part could not be read near the end.
             anchors.right: timeLabel.left
@@ -140,8 +134,27 @@ Item {
             anchors.right: fullScreen.left
             anchors.verticalCenter: parent.verticalCenter
             text: view.panel ? view.panel.timeText : "00:00"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             color: "#424242"
             font.pixelSize: 12
+        }
+        // Last, as it sits at the right: a screen reader goes through the bar from left to right.
+        MediaToggleButton {
+            id: fullScreen
+            objectName: "lessonFullScreen"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            checked: view.panel !== null && view.panel.fullScreen
+            offKey: "fullscreen-off"
+            checkedKey: "fullscreen-on"
+            tint: AppInfo.accent
+            Accessible.name: Texts.spokenFullScreen
+            // Bound again after a tap, so that leaving full screen any way (the back key) unselects it.
+            onToggled: {
+                view.viewer.toggleFullScreen()
+                checked = Qt.binding(() => view.panel !== null && view.panel.fullScreen)
+            }
         }
     }
 }

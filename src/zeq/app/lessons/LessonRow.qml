@@ -18,6 +18,7 @@ ItemDelegate {
     signal buy(int row)
 
     padding: Theme.space2
+    Accessible.name: row.nm
     onClicked: row.tapped(row.index)
     highlighted: false
     background: Rectangle {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace zeq {
 
@@ -60,6 +61,7 @@ void PanelVelmorVideo::prepare()
     connect(m_player, &platform::AudioTrack::errorOccurred, this,
             [this](const QString &text) { fail(QStringLiteral("audio error: ") + text); });
     connect(m_player, &platform::AudioTrack::positionChanged, this, [this] { onFrame(); });
+    connect(m_player, &platform::AudioTrack::durationChanged, this, &PanelVelmorVideo::lengthKnown);
     m_prepareTimer.start();
     // The track keeps the bytes for as long as it plays them.
     m_player->loadBytes(m_mp3);
@@ -156,6 +158,7 @@ void PanelVelmorVideo::setPaused(bool paused)
     if (m_completed) {
         // After the end the next play starts the lesson again on a cleared canvas.
         m_completed = false;
+        m_heldSeekFraction = -1;
         seekTo(0, false);
         finishSeek();
     }
@@ -178,9 +181,22 @@ void PanelVelmorVideo::seekAt(double x, double barWidth)
     if (!m_started || m_disposed)
         return;
     setPaused(true);
-    // With the length still unknown a seek goes to the start.
     const double d = duration();
+    // With the length still unknown (an mp3 that has not played long enough to tell) a seek goes to the
+    // start, and to the tapped place once the length is known.
+    m_heldSeekFraction = d > 0 || barWidth <= 0 ? -1.0 : std::max(0.0, x / barWidth);
     seekTo(d > 0 ? LessonPlayback::seekTime(x, barWidth, d) : 0.0, true);
+}
+
+void PanelVelmorVideo::lengthKnown()
+{
+    const double fraction = std::exchange(m_heldSeekFraction, -1.0);
+    if (fraction < 0 || !m_started || m_disposed || m_completed || duration() <= 0)
+        return;
+    // The lesson goes on as the user left it meanwhile: playing, or paused.
+    const bool playing = m_seeking ? m_resumeAfterSeek : !m_paused;
+    setPaused(true);
+    seekTo(LessonPlayback::seekTime(fraction, 1.0, duration()), playing);
 }
 
 void PanelVelmorVideo::seekTo(double target, bool resume)

@@ -109,6 +109,7 @@ private:
     void seekTo(double target, bool resume);
     void seekSteps(quint64 generation);
     void finishSeek();
+    void lengthKnown();
     void onFrame();
     // Frames are asked for while the lesson plays, and only then.
     void updateFrames();
@@ -138,6 +139,8 @@ private:
     bool m_seeking = false;
     bool m_resumeAfterSeek = false;
     double m_seekFrom = 0;
+    // Where on the bar (0 to 1) a seek made while the length was unknown was tapped; -1: none.
+    double m_heldSeekFraction = -1;
     quint64 m_seekGeneration = 0;
     qint64 m_seekSliceNs = SEEK_SLICE_NS;
 };

@@ -20,6 +20,7 @@ Rectangle {
         QuietButton {
             id: back
             objectName: "listBack"
+            Accessible.name: Texts.spokenBack
             y: Theme.statusBarPadding
             implicitWidth: Theme.gridSize
             implicitHeight: Theme.gridSize
@@ -48,6 +49,7 @@ Rectangle {
         QuietButton {
             id: up
             objectName: "listUp"
+            Accessible.name: Texts.spokenUp
             visible: page.screen ? page.screen.upVisible : false
             implicitWidth: Theme.gridSize
             implicitHeight: Theme.gridSize

@@ -20,6 +20,7 @@ Rectangle {
         QuietButton {
             id: back
             objectName: "questionListBack"
+            Accessible.name: Texts.spokenBack
             y: Theme.statusBarPadding
             implicitWidth: Theme.gridSize
             implicitHeight: Theme.gridSize

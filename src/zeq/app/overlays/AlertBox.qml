@@ -12,6 +12,8 @@ Item {
     property string rejectText: ""
     signal closed()
     signal rejected()
+    // Takes every touch while shown, so a screen reader reaches only the alert.
+    readonly property bool accessibleModal: true
 
     Rectangle {
         anchors.fill: parent
@@ -21,6 +23,10 @@ Item {
     Rectangle {
         id: box
         anchors.centerIn: parent
+        // Announced as an alert with its text; its buttons follow inside it.
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: alert.message
+        Accessible.description: alert.title
         width: Math.min(276, alert.width - 28)
         height: column.implicitHeight
         radius: 4

@@ -31,6 +31,7 @@ Item {
             height: 50
             Button {
                 objectName: "bottomPopupClose"
+                Accessible.name: Texts.spokenClose
                 flat: true
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter

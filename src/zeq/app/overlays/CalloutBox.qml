@@ -30,6 +30,8 @@ Item {
     Rectangle {
         id: body
         objectName: "calloutBody"
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: callout.message
         width: Math.min(label.implicitWidth, callout.width * 0.9)
         height: label.implicitHeight
         x: Math.max(callout.margin, Math.min(callout.width - width - callout.margin,

@@ -75,6 +75,8 @@ Item {
         objectName: "loading"
         anchors.fill: parent
         visible: Overlays.loading
+        Accessible.role: Accessible.Animation
+        Accessible.name: Texts.spokenLoading
         color: Theme.dim
         onVisibleChanged: if (visible) z = overlays.next()
         MouseArea { anchors.fill: parent }

@@ -15,6 +15,10 @@ Item {
     required property bool announced
     required property string resultText
     signal tapped(int index)
+    Accessible.role: Accessible.ListItem
+    // The name, the grey lines and the result box, as one line.
+    Accessible.name: (row.name + ", " + row.details + ", " + row.resultText).replace(/\n/g, " ")
+    Accessible.onPressAction: row.tapped(row.index)
     implicitHeight: Math.max(icon.height, texts.implicitHeight, box.height) + 2 * Theme.space1
 
     // The skin nine-sliced around its one-point centre at half its size.
@@ -35,12 +39,15 @@ Item {
             border.bottom: Math.max(0, points.height - Math.floor(points.height / 2) - 1) * f
         }
     }
+    // White artwork on a near-white row: drawn in the accent colour, its bars left open.
     ThemeImage {
         id: icon
+        objectName: "resultRowIcon"
         x: Theme.space1
         y: Theme.space1
         key: "result-item-icon"
         textureScale: 1.5
+        tint: AppInfo.accent
     }
     Column {
         id: texts
@@ -85,7 +92,8 @@ Item {
             font.family: "Quicksand"
             font.pixelSize: 12
             horizontalAlignment: Text.AlignHCenter
-            color: row.announced ? "#4CAF50" : AppInfo.accent
+            // The palette's dark green: its plain green cannot be read on white (2.6 : 1).
+            color: row.announced ? "#087F23" : AppInfo.accent
         }
     }
     MouseArea {

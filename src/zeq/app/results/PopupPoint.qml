@@ -1,5 +1,6 @@
 // The score over the whole stage: a band with the icon and the headline, then the main text and the
-// second text between thin accent rules; the close button at the top right. Opens like an iris.
+// second text between thin accent rules; the close button at the top right. Opens like an iris. Its
+// texts are static texts to a screen reader (a plain Text is not exposed by itself).
 import QtQuick
 import Zeq
 import Zeq.Kit
@@ -40,6 +41,8 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 objectName: "popupPointName"
                 width: parent.width - 2 * parent.padding - 2 * Theme.gridSize
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -66,6 +69,8 @@ Item {
             spacing: Theme.space2
             Rectangle { width: parent.width - 2 * parent.padding; height: 2; color: AppInfo.accent; opacity: 0.3 }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 objectName: "popupPointText1"
                 width: parent.width - 2 * parent.padding
                 text: box.panel.text1
@@ -77,6 +82,8 @@ Item {
             }
             Rectangle { width: parent.width - 2 * parent.padding; height: 2; color: AppInfo.accent; opacity: 0.3 }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 objectName: "popupPointText2"
                 width: parent.width - 2 * parent.padding
                 text: box.panel.text2
@@ -91,6 +98,7 @@ Item {
 
     QuietButton {
         objectName: "popupPointClose"
+        Accessible.name: Texts.spokenClose
         anchors.right: parent.right
         y: Theme.statusBarPadding
         implicitWidth: Theme.gridSize

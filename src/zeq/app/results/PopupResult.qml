@@ -1,6 +1,7 @@
 // The result of one exam over the whole stage: close button, the name band, dates, duration and net
 // rule, then the rank, the counts and the top list as the result allows (a stripe before each), the
-// download box while the review's movies load, and "SORULARI GÖR" at the bottom.
+// download box while the review's movies load, and "SORULARI GÖR" at the bottom. Its texts are static
+// texts to a screen reader (a plain Text is not exposed by itself).
 import QtQuick
 import QtQuick.Controls
 import Zeq
@@ -26,6 +27,7 @@ Rectangle {
     QuietButton {
         id: closeButton
         objectName: "resultClose"
+        Accessible.name: Texts.spokenClose
         anchors.right: parent.right
         y: Theme.statusBarPadding
         implicitWidth: Theme.gridSize
@@ -52,6 +54,8 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 objectName: "resultName"
                 width: bandRow.width - bandIcon.width - bandRow.spacing
                 anchors.verticalCenter: parent.verticalCenter
@@ -87,6 +91,8 @@ Rectangle {
             width: parent.width - 2 * Theme.space1
             spacing: Theme.space0
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: Texts.examDates
                 font.family: "Quicksand"
                 font.pixelSize: 14
@@ -95,6 +101,8 @@ Rectangle {
             Row {
                 width: parent.width
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     objectName: "resultStart"
                     width: parent.width / 2
                     text: popup.panel.startText
@@ -104,6 +112,8 @@ Rectangle {
                     wrapMode: Text.WordWrap
                 }
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     objectName: "resultEnd"
                     width: parent.width / 2
                     text: popup.panel.endText
@@ -114,6 +124,8 @@ Rectangle {
                 }
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 objectName: "resultInfo"
                 width: parent.width
                 text: popup.panel.infoText
@@ -143,6 +155,8 @@ Rectangle {
                     bottomPadding: Theme.space1
                     Rectangle { objectName: "resultStripe"; width: parent.width; height: 1; color: AppInfo.accent; opacity: 0.3 }
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         width: parent.width
                         topPadding: Theme.space1
                         text: Texts.userOrder
@@ -152,6 +166,8 @@ Rectangle {
                         horizontalAlignment: Text.AlignHCenter
                     }
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         objectName: "resultRankValue"
                         width: parent.width
                         text: popup.panel.rank
@@ -162,6 +178,8 @@ Rectangle {
                         horizontalAlignment: Text.AlignHCenter
                     }
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         objectName: "resultTotal"
                         width: parent.width
                         text: popup.panel.totalText
@@ -183,6 +201,8 @@ Rectangle {
                         Repeater {
                             model: popup.panel.countTexts
                             delegate: Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 required property int index
                                 required property string modelData
                                 objectName: "resultCount" + index
@@ -205,6 +225,8 @@ Rectangle {
                 visible: popup.panel.showTop
                 Rectangle { id: topStripe; objectName: "resultStripe"; width: parent.width; height: 1; color: AppInfo.accent; opacity: 0.3 }
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     id: topTitle
                     anchors.top: topStripe.bottom
                     width: parent.width
@@ -228,6 +250,8 @@ Rectangle {
                         boundsBehavior: Flickable.StopAtBounds
                         model: popup.panel.topUsers
                         delegate: Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             required property string modelData
                             width: ListView.view.width - Theme.space3
                             x: Theme.space3
@@ -256,6 +280,8 @@ Rectangle {
                 width: parent.width
                 height: loadingLabel.implicitHeight
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     id: loadingLabel
                     text: Texts.examLoadingQuestions
                     font.family: "Quicksand"
@@ -263,6 +289,8 @@ Rectangle {
                     color: Theme.white
                 }
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     objectName: "resultPercent"
                     anchors.right: parent.right
                     text: popup.panel.percentText
@@ -273,6 +301,7 @@ Rectangle {
             }
             ProgressBar {
                 objectName: "resultProgress"
+                Accessible.name: Texts.examLoadingQuestions
                 width: parent.width
                 height: 5
                 from: 0

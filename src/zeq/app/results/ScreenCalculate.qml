@@ -72,6 +72,7 @@ Rectangle {
             height: header.height
             QuietButton {
                 objectName: "calculateClose"
+                Accessible.name: Texts.spokenClose
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 implicitWidth: Theme.gridSize

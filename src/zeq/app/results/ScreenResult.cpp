@@ -36,18 +36,10 @@ std::optional<QVariantList> ScreenResult::readFilterItems(const QJsonValue &valu
     return lenientFilterItems(value);
 }
 
-void ScreenResult::rowsChanged()
+void ScreenResult::pickSuggestion(const QString &name)
 {
-    // Rows only grow by pages or start again from none: a page adds its own names only, so paging to
-    // the end of a long list stays linear.
-    const auto &rows = m_rows.records();
-    if (rows.size() < m_searchNames.size())
-        m_searchNames.clear();
-    else if (rows.size() == m_searchNames.size())
-        return;
-    for (qsizetype i = m_searchNames.size(); i < rows.size(); ++i)
-        m_searchNames.append(rows[i].name);
-    emit searchNamesChanged();
+    clearSearch();
+    selectName(name);
 }
 
 bool ScreenResult::followsUpdate(const QVariant &data) const

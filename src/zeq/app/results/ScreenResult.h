@@ -6,7 +6,6 @@
 #include "uikit/models/RecordList.h"
 
 #include <QPointer>
-#include <QStringList>
 
 namespace zeq {
 
@@ -17,7 +16,6 @@ class ScreenResult : public zeq::PagedListScreen {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the root")
-    Q_PROPERTY(QStringList searchNames READ searchNames NOTIFY searchNamesChanged)
     Q_PROPERTY(int selectedRow READ selectedRow WRITE setSelectedRow NOTIFY selectedRowChanged)
 public:
 
@@ -25,8 +23,6 @@ public:
     ~ScreenResult() override;
 
     [[nodiscard]] const RecordList<ResultRow> &rowList() const { return m_rows; }
-    // The names of the loaded rows, which the search box suggests from.
-    [[nodiscard]] QStringList searchNames() const { return m_searchNames; }
     [[nodiscard]] int selectedRow() const { return m_selectedRow; }
     // The list's selection: a row set here is a tap; -1 clears it.
     void setSelectedRow(int row);
@@ -35,15 +31,14 @@ public:
 
     // The list reached the end of its content.
     Q_INVOKABLE void loadMore() { scrolledToEnd(); }
-    // A picked search suggestion: the first row of that name, as a tap.
-    Q_INVOKABLE void pickSuggestion(const QString &name) { selectName(name); }
+    // A picked search suggestion: the search ends and the first row of that name is tapped.
+    Q_INVOKABLE void pickSuggestion(const QString &name);
     // "PUAN HESAPLAMA".
     Q_INVOKABLE void calculate();
     // The push facade's "update": a results notice (type 0) refreshes the list.
     void update(const QVariant &data);
 
 signals:
-    void searchNamesChanged();
     void selectedRowChanged();
 
 protected:
@@ -54,7 +49,6 @@ protected:
     void rowTapped(int row) override;
     [[nodiscard]] bool followsUpdate(const QVariant &data) const override;
     [[nodiscard]] std::optional<QVariantList> readFilterItems(const QJsonValue &value) const override;
-    void rowsChanged() override;
     [[nodiscard]] bool popupShown() const override { return m_popup != nullptr; }
     void closePopup() override;
 
@@ -63,7 +57,6 @@ private:
     void popupOpen(const QVariant &data);
 
     RecordList<ResultRow> m_rows;
-    QStringList m_searchNames;
     int m_selectedRow = -1;
     QPointer<PopupResult> m_popup;
 };

@@ -20,6 +20,7 @@ Rectangle {
         color: AppInfo.accent
         QuietButton {
             objectName: "resultBack"
+            Accessible.name: Texts.spokenBack
             y: Theme.statusBarPadding
             implicitWidth: Theme.gridSize
             implicitHeight: Theme.gridSize
@@ -39,6 +40,7 @@ Rectangle {
         }
         QuietButton {
             objectName: "resultRefresh"
+            Accessible.name: Texts.spokenRefresh
             anchors.right: parent.right
             y: Theme.statusBarPadding
             implicitWidth: Theme.gridSize
@@ -79,8 +81,11 @@ Rectangle {
             objectName: "resultSearch"
             width: parent.width
             placeholderText: Texts.searchPrompt
-            source: page.screen.searchNames
+            // The screen searches the loaded rows, as the exam list does: a page adds only its own rows.
+            external: true
+            suggestions: page.screen.suggestions
             leftPadding: searchIcon.width + 2 * Theme.space0
+            onQueried: text => page.screen.search(text)
             onPicked: (index, name) => {
                 search.focus = false
                 page.screen.pickSuggestion(name)

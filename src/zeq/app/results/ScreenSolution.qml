@@ -34,6 +34,7 @@ Rectangle {
     QuietButton {
         id: close
         objectName: "solutionClose"
+        Accessible.name: Texts.spokenClose
         anchors.right: parent.right
         y: Theme.statusBarPadding
         implicitWidth: Theme.gridSize
@@ -65,15 +66,16 @@ Rectangle {
             width: parent.width
             height: 110
             text: Texts.watch
-            textColor: "#00AFD1"
-            pressedTextColor: "#00AFD1"
+            // A darker cyan than the bright one, which cannot be read on white (2.6 : 1; this 4.6 : 1).
+            textColor: "#00809A"
+            pressedTextColor: "#00809A"
             contentItem: Column {
                 spacing: Theme.space0
-                ThemeImage { key: "play-circle"; tint: "#00AFD1"; anchors.horizontalCenter: parent.horizontalCenter }
+                ThemeImage { key: "play-circle"; tint: "#00809A"; anchors.horizontalCenter: parent.horizontalCenter }
                 Label {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: Texts.watch
-                    color: "#00AFD1"
+                    color: "#00809A"
                     font.bold: true
                 }
             }

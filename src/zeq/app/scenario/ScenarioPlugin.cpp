@@ -1,4 +1,5 @@
 // The scenario feature plugin: the file's steps read and checked, then run by ScenarioRunner.
+#include "AccessibilityAudit.h"
 #include "ScenarioFeature.h"
 #include "ScenarioRunner.h"
 #include "ScenarioStep.h"
@@ -42,6 +43,14 @@ public:
     void run(QObject *context, WindowSource window) override
     {
         auto *runner = new ScenarioRunner(std::move(m_steps), context);
+        // ZEQ_ACCESSIBILITY_AUDIT=1: every step also leaves each shown control named (the tests' runs).
+        if (qEnvironmentVariableIntValue("ZEQ_ACCESSIBILITY_AUDIT") == 1) {
+            runner->setStepCheck([](QQuickWindow *window) {
+                const QStringList problems = auditAccessibility(window);
+                return problems.isEmpty() ? QString()
+                                          : QStringLiteral("accessibility: ") + problems.join(QStringLiteral("; "));
+            });
+        }
         QObject::connect(runner, &ScenarioRunner::finished, context, [](bool ok, const QString &message) {
             printLine(message);
             QCoreApplication::exit(ok ? 0 : 1);

@@ -215,10 +215,15 @@ bool ScenarioRunner::attempt(const ScenarioStep &step, QString *reason)
     case ScenarioStep::Kind::Tap:
     case ScenarioStep::Kind::TapName: {
         const bool byText = step.kind == ScenarioStep::Kind::Tap;
-        const auto target = byText ? scene.byText(step.text) : scene.byName(step.text);
+        // Shown text first: an accessible name only reaches what shows no such text (an icon button).
+        auto target = byText ? scene.byText(step.text) : scene.byName(step.text);
+        if (!target && byText)
+            target = scene.byAccessibleName(step.text);
         if (!target) {
-            *reason = byText ? QStringLiteral("no visible, enabled item shows %1").arg(quoted(step.text))
-                             : QStringLiteral("no visible, enabled item is named %1").arg(quoted(step.text));
+            *reason =
+                byText
+                    ? QStringLiteral("no visible, enabled item shows or is named %1").arg(quoted(step.text))
+                    : QStringLiteral("no visible, enabled item is named %1").arg(quoted(step.text));
             return false;
         }
         tap(target->rect.center());
@@ -235,16 +240,22 @@ bool ScenarioRunner::attempt(const ScenarioStep &step, QString *reason)
         return true;
     }
     case ScenarioStep::Kind::WaitText:
-        if (scene.containing(step.text)) {
+        if (scene.containing(step.text) || scene.accessibleNameContaining(step.text)) {
             QTimer::singleShot(0, this, &ScenarioRunner::stepDone);
             return true;
         }
-        *reason = QStringLiteral("no visible item shows a text containing %1").arg(quoted(step.text));
+        *reason =
+            QStringLiteral("no visible item shows or is named a text containing %1").arg(quoted(step.text));
         return false;
     case ScenarioStep::Kind::WaitGone:
         if (const auto shown = scene.containing(step.text)) {
             *reason = QStringLiteral("%1 still shows a text containing %2")
                           .arg(describe(shown->item), quoted(step.text));
+            return false;
+        }
+        if (const auto named = scene.accessibleNameContaining(step.text)) {
+            *reason = QStringLiteral("%1 is still named %2")
+                          .arg(describe(named->item), quoted(SceneQuery::accessibleName(named->item)));
             return false;
         }
         QTimer::singleShot(0, this, &ScenarioRunner::stepDone);
@@ -454,6 +465,13 @@ void ScenarioRunner::stepDone()
 {
     if (m_done)
         return;
+    if (m_stepCheck && m_window) {
+        const QString reason = m_stepCheck(m_window);
+        if (!reason.isEmpty()) {
+            fail(reason);
+            return;
+        }
+    }
     ++m_index;
     runStep();
 }

@@ -24,6 +24,8 @@ class ScenarioRunner : public QObject {
     Q_OBJECT
 public:
     using WindowSource = std::function<QQuickWindow *()>;
+    // Looks at the window after each step; a reason it returns fails the scenario at that step.
+    using StepCheck = std::function<QString(QQuickWindow *)>;
 
     explicit ScenarioRunner(QList<ScenarioStep> steps, QObject *parent = nullptr);
 
@@ -31,6 +33,7 @@ public:
     void start(WindowSource source, int startTimeoutMs = ScenarioStep::DefaultTimeoutMs);
     // Polling interval of the waiting steps.
     void setPollInterval(int ms) { m_poll.setInterval(ms); }
+    void setStepCheck(StepCheck check) { m_stepCheck = std::move(check); }
 
 signals:
     void finished(bool ok, const QString &message);
@@ -59,6 +62,7 @@ private:
     QList<ScenarioStep> m_steps;
     qsizetype m_index = 0;
     WindowSource m_source;
+    StepCheck m_stepCheck;
     QPointer<QQuickWindow> m_window;
     QTimer m_poll;
     QTimer m_frames;

@@ -171,6 +171,24 @@ std::optional<SceneQuery::Shown> SceneQuery::containing(const QString &part) con
     return std::nullopt;
 }
 
+std::optional<SceneQuery::Shown> SceneQuery::byAccessibleName(const QString &name) const
+{
+    for (auto it = m_shown.rbegin(); it != m_shown.rend(); ++it) {
+        if (it->item && it->item->isEnabled() && accessibleName(it->item) == name)
+            return *it;
+    }
+    return std::nullopt;
+}
+
+std::optional<SceneQuery::Shown> SceneQuery::accessibleNameContaining(const QString &part) const
+{
+    for (auto it = m_shown.rbegin(); it != m_shown.rend(); ++it) {
+        if (it->item && accessibleName(it->item).contains(part))
+            return *it;
+    }
+    return std::nullopt;
+}
+
 QQuickItem *SceneQuery::input(const QString &field) const
 {
     for (auto it = m_shown.rbegin(); it != m_shown.rend(); ++it) {
@@ -181,6 +199,24 @@ QQuickItem *SceneQuery::input(const QString &field) const
             return item;
     }
     return nullptr;
+}
+
+QString SceneQuery::accessibleName(const QQuickItem *item)
+{
+    // An item that shows a text is found by it: its name often says more ("prompt: choice"), and a
+    // step written against the screen must not wait on words only a screen reader hears.
+    if (!shownText(item).isEmpty())
+        return {};
+    // QML makes an item's Accessible attached object on first use, as a child of the item; an item
+    // that never mentions Accessible has none, and reading it here must not make one.
+    for (const QObject *child : item->children()) {
+        if (!child->inherits("QQuickAccessibleAttached"))
+            continue;
+        if (child->property("ignored").toBool())
+            return {};
+        return child->property("name").toString();
+    }
+    return {};
 }
 
 bool SceneQuery::isTextInput(const QQuickItem *item)

@@ -34,12 +34,18 @@ public:
     [[nodiscard]] std::optional<Shown> byName(const QString &name) const;
     // The topmost shown item whose shown text contains part.
     [[nodiscard]] std::optional<Shown> containing(const QString &part) const;
+    // The same by accessible name: what a screen reader says of an icon button that shows no text.
+    [[nodiscard]] std::optional<Shown> byAccessibleName(const QString &name) const;
+    [[nodiscard]] std::optional<Shown> accessibleNameContaining(const QString &part) const;
     // The topmost shown, enabled, editable text input whose objectName or placeholder text is field.
     [[nodiscard]] QQuickItem *input(const QString &field) const;
 
     // The text an item shows: what a text input displays (dots for a password), a rich text's plain
     // letters, or a control's "text"; empty for items that show none.
     [[nodiscard]] static QString shownText(const QQuickItem *item);
+    // The Accessible.name of an item that shows no text itself (an icon button); empty when it has none,
+    // shows a text, or asks assistive technology to skip it.
+    [[nodiscard]] static QString accessibleName(const QQuickItem *item);
     [[nodiscard]] static bool isTextInput(const QQuickItem *item);
 
 private:

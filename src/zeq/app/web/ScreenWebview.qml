@@ -20,6 +20,7 @@ Item {
         height: Theme.gridSize + Theme.statusBarPadding
         QuietButton {
             objectName: "webviewBack"
+            Accessible.name: Texts.spokenBack
             y: Theme.statusBarPadding
             implicitWidth: Theme.gridSize
             implicitHeight: Theme.gridSize
@@ -30,6 +31,7 @@ Item {
     }
     QuietButton {
         objectName: "webviewClose"
+        Accessible.name: Texts.spokenClose
         anchors.right: parent.right
         y: Theme.statusBarPadding
         implicitWidth: Theme.gridSize

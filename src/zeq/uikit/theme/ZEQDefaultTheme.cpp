@@ -1,5 +1,7 @@
 #include "ZEQDefaultTheme.h"
 
+#include "TextContrast.h"
+
 #include "tools/Logger.h"
 #include "uikit/Utils.h"
 
@@ -41,6 +43,11 @@ QString ZEQDefaultTheme::trtoen(const QString &text) const
     return Utils::trtoen(text);
 }
 
+QColor ZEQDefaultTheme::textOn(const QColor &ground) const
+{
+    return TextContrast::readableOn(ground, black(), white());
+}
+
 ZEQDefaultTheme::ZEQDefaultTheme(const QString &basePath, AssetStore *store, QObject *parent)
     : ZEQBaseTheme(parent), m_basePath(basePath), m_store(store), m_factor(contentScaleFactor())
 {
@@ -66,9 +73,11 @@ ZEQDefaultTheme::~ZEQDefaultTheme()
 void ZEQDefaultTheme::start()
 {
     // The fonts are read and registered beside the asset queue (the font database is thread-safe),
-    // so neither waits for the other on the UI thread.
-    m_fonts = platform::runOnPool(&AssetStore::pool(), &ZEQBaseTheme::registerFonts);
+    // so neither waits for the other on the UI thread. The queue goes first: the root waits for it, and
+    // with two allocator arenas (limitAllocatorArenas) the order in which the start-up's threads first
+    // allocate decides which of them share the UI thread's; this order measured ~1.3 ms shorter.
     m_store->loadQueue();
+    m_fonts = platform::runOnPool(&AssetStore::pool(), &ZEQBaseTheme::registerFonts);
 }
 
 void ZEQDefaultTheme::onQueueComplete()

@@ -57,6 +57,8 @@ public:
     Q_INVOKABLE virtual QSizeF textureSize(const QString &key, double scale = -1) const;
     // Turkish letters folded to ASCII, for searches.
     Q_INVOKABLE QString trtoen(const QString &text) const;
+    // The palette's dark or light text colour, whichever reads better on the ground.
+    Q_INVOKABLE QColor textOn(const QColor &ground) const;
 
     // Starts the whole queue.
     void start();

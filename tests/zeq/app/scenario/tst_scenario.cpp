@@ -109,6 +109,34 @@ const QByteArray ActionScene = Header + R"(
     Timer { interval: 150; running: true; onTriggered: { win.late = "Hoş geldiniz"; leaving.visible = false } }
 })";
 
+// A scene for the steps by accessible name: icon buttons that show no text, one named like a button's
+// text, and named items that are hidden, covered, disabled, skipped by screen readers, late or leaving;
+// a picker that shows its choice and says more in its name.
+const QByteArray NamedScene = Header + R"(
+    id: win
+    property int shareTaps: 0
+    property int textSaves: 0
+    property int nameSaves: 0
+    property string saves: textSaves + "/" + nameSaves
+    property int unreachableTaps: 0
+    property bool lateShown: false
+    MouseArea { y: 0; width: 44; height: 44; Accessible.role: Accessible.Button; Accessible.name: "Paylaş"
+                onClicked: win.shareTaps++ }
+    Button { text: "Kaydet"; y: 50; onClicked: win.textSaves++ }
+    MouseArea { y: 100; width: 44; height: 44; Accessible.name: "Kaydet"; onClicked: win.nameSaves++ }
+    MouseArea { y: 150; width: 44; height: 44; visible: false; Accessible.name: "Gizli"
+                onClicked: win.unreachableTaps++ }
+    Button { y: 200; width: 44; height: 44; enabled: false; Accessible.name: "Pasif simge" }
+    MouseArea { y: 250; width: 44; height: 44; Accessible.name: "Süs"; Accessible.ignored: true
+                onClicked: win.unreachableTaps++ }
+    MouseArea { y: 300; width: 44; height: 44; Accessible.name: "Örtülü"; onClicked: win.unreachableTaps++ }
+    Rectangle { y: 290; width: 360; height: 70; color: "white" }
+    Button { y: 500; text: "TYT"; Accessible.name: "Tür seçin: TYT"; onClicked: win.unreachableTaps++ }
+    MouseArea { id: refresh; y: 400; width: 44; height: 44; Accessible.name: "Listeyi yenile" }
+    MouseArea { y: 450; width: 44; height: 44; visible: win.lateShown; Accessible.name: "Geç gelen simge" }
+    Timer { interval: 150; running: true; onTriggered: { refresh.visible = false; win.lateShown = true } }
+})";
+
 // A scene for the gestures: a pad that records where it is touched, a list to flick and pull, a pinch
 // area, and the window's size.
 const QByteArray GestureScene = Header + R"(
@@ -354,7 +382,7 @@ private slots:
                                                       << "labelTaps" << QVariant(1);
         QTest::newRow("disabled is not tapped")
             << QByteArray(R"([{"tap":"Tamam"},{"tap":"Pasif","timeout":200}])")
-            << "scenario step 2 failed: no visible, enabled item shows \"Pasif\" (waited 200 ms)"
+            << "scenario step 2 failed: no visible, enabled item shows or is named \"Pasif\" (waited 200 ms)"
             << "okTaps" << QVariant(1);
         QTest::newRow("no such name")
             << QByteArray(R"([{"tapName":"nowhere","timeout":0}])")
@@ -382,7 +410,8 @@ private slots:
             << "" << QVariant();
         QTest::newRow("text that never comes")
             << QByteArray(R"([{"tap":"Tamam"},{"waitText":"Hiç","timeout":300},{"tap":"Tamam"}])")
-            << "scenario step 2 failed: no visible item shows a text containing \"Hiç\" (waited 300 ms)"
+            << "scenario step 2 failed: no visible item shows or is named a text containing \"Hiç\" "
+               "(waited 300 ms)"
             << "okTaps" << QVariant(1);
         // The Basic style names a button's text item "label".
         QTest::newRow("text that never goes")
@@ -399,6 +428,75 @@ private slots:
         QFETCH(QString, property);
         QFETCH(QVariant, value);
         const Scene scene = load(ActionScene);
+        QVERIFY(scene.window);
+        QCOMPARE(run(scene.window.get(), json), verdict);
+        if (!property.isEmpty())
+            QCOMPARE(scene.window->property(property.toLatin1()), value);
+    }
+
+    void accessibleNames_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("verdict");
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("icon button by its name") << QByteArray(R"([{"tap":"Paylaş"}])") << "scenario ok"
+                                                 << "shareTaps" << QVariant(1);
+        QTest::newRow("shown text wins over a name on top")
+            << QByteArray(R"([{"tap":"Kaydet"},{"tap":"Kaydet"}])") << "scenario ok"
+            << "saves" << QVariant(QStringLiteral("2/0"));
+        QTest::newRow("a tap needs the whole name")
+            << QByteArray(R"([{"tap":"Payla","timeout":50}])")
+            << "scenario step 1 failed: no visible, enabled item shows or is named \"Payla\" (waited 50 ms)"
+            << "shareTaps" << QVariant(0);
+        QTest::newRow("tapName is not the accessible name")
+            << QByteArray(R"([{"tapName":"Paylaş","timeout":50}])")
+            << "scenario step 1 failed: no visible, enabled item is named \"Paylaş\" (waited 50 ms)"
+            << "shareTaps" << QVariant(0);
+        const char *unreachable[][2] = {{"hidden", "Gizli"},
+                                        {"disabled", "Pasif simge"},
+                                        {"skipped by screen readers", "Süs"},
+                                        {"covered", "Örtülü"},
+                                        {"text-showing", "Tür seçin: TYT"}};
+        for (const auto &[why, name] : unreachable) {
+            QTest::addRow("%s item is not tapped", why)
+                << QStringLiteral(R"([{"tap":"%1","timeout":50}])").arg(QString::fromUtf8(name)).toUtf8()
+                << QStringLiteral("scenario step 1 failed: no visible, enabled item shows or is named \"%1\" "
+                                  "(waited 50 ms)")
+                       .arg(QString::fromUtf8(name))
+                << "unreachableTaps" << QVariant(0);
+        }
+        QTest::newRow("waitText by a part of a name")
+            << QByteArray(R"([{"waitText":"Payl"}])") << "scenario ok"
+            << "" << QVariant();
+        QTest::newRow("waitText for a late name")
+            << QByteArray(R"([{"waitText":"Geç gelen"}])") << "scenario ok"
+            << "lateShown" << QVariant(true);
+        QTest::newRow("waitText misses a hidden name")
+            << QByteArray(R"([{"waitText":"Gizli","timeout":50}])")
+            << "scenario step 1 failed: no visible item shows or is named a text containing \"Gizli\" "
+               "(waited 50 ms)"
+            << "" << QVariant();
+        QTest::newRow("waitGone for a name that goes")
+            << QByteArray(R"([{"waitGone":"yenile"}])") << "scenario ok"
+            << "lateShown" << QVariant(true);
+        QTest::newRow("waitGone passes a covered name")
+            << QByteArray(R"([{"waitGone":"Örtülü","timeout":0}])") << "scenario ok"
+            << "" << QVariant();
+        QTest::newRow("waitGone passes what only a text-showing item's name says")
+            << QByteArray(R"([{"waitGone":"seçin","timeout":0}])") << "scenario ok" << "" << QVariant();
+        QTest::newRow("a name that never goes")
+            << QByteArray(R"([{"waitGone":"Payl","timeout":100}])")
+            << "scenario step 1 failed: QQuickMouseArea is still named \"Paylaş\" (waited 100 ms)"
+            << "" << QVariant();
+    }
+    void accessibleNames()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, verdict);
+        QFETCH(QString, property);
+        QFETCH(QVariant, value);
+        const Scene scene = load(NamedScene);
         QVERIFY(scene.window);
         QCOMPARE(run(scene.window.get(), json), verdict);
         if (!property.isEmpty())

@@ -441,6 +441,45 @@ private slots:
         QCOMPARE(list.get(0).value("user_status").toBool(), taken);
         QCOMPARE(list.get(0).value("icon").toString(), icon);
     }
+
+    // The row as a screen reader says it: what the eye reads from the icon's colour and the tick is in words.
+    void rowSpoken_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QJsonObject>("changes");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("time over, taken")
+            << 0 << true << QJsonObject{}
+            << "x, Süresi doldu, Katıldınız, Toplam Katılım : 12, Başlangıç : 01.02.2026 10:00, "
+               "Bitiş : 03.02.2026 18:30, 40 dk";
+        QTest::newRow("open, without dates or a duration, its texts blank-trimmed")
+            << 1 << false
+            << QJsonObject{{"infinite", true},
+                           {"infinite_description", "  Her zaman  "},
+                           {"is_duration", false},
+                           {"duration_description", ""}}
+            << "x, Katılıma açık, Toplam Katılım : 12, Her zaman";
+        QTest::newRow("not started") << 2 << false << QJsonObject{}
+                                     << "x, Daha başlamadı, Toplam Katılım : 12, Başlangıç : 01.02.2026 10:00, "
+                                        "Bitiş : 03.02.2026 18:30, 40 dk";
+    }
+    void rowSpoken()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, taken);
+        QFETCH(QJsonObject, changes);
+        QFETCH(QString, spoken);
+        QJsonObject o = f.exam(1, "x", status);
+        o["user_status"] = taken;
+        for (auto it = changes.begin(); it != changes.end(); ++it)
+            o.insert(it.key(), it.value());
+        const ExamRow row = ExamRow::from(*ExamRecord::fromJson(o).value);
+        QCOMPARE(row.spoken, spoken);
+        RecordList<ExamRow> list;
+        list.append({row});
+        QCOMPARE(list.get(0).value("spoken").toString(), spoken);
+    }
 };
 
 QTEST_MAIN(TstScreenExam)

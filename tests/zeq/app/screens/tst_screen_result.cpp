@@ -131,7 +131,8 @@ private slots:
             }
         }
         QVERIFY(m_screen->listening());
-        QCOMPARE(m_screen->searchNames(), (QStringList{"Deneme 1", "Deneme 2", "Deneme 3"}));
+        m_screen->search("deneme");
+        QTRY_COMPARE(m_screen->suggestions(), (QStringList{"Deneme 1", "Deneme 2", "Deneme 3"}));
         QCOMPARE(m_screen->rowList().at(0).announced, false); // result_status 1
         QCOMPARE(m_screen->rowList().at(1).announced, true);  // result_status 0
         QVERIFY(f.alerts.isEmpty());
@@ -140,6 +141,8 @@ private slots:
     void pagesFollowTheRows()
     {
         enter(2);
+        m_screen->search("deneme");
+        QTRY_COMPARE(m_screen->suggestions(), (QStringList{"Deneme 1", "Deneme 2"}));
         f.server->enqueue(ScreenFixture::reply({{"status", true}, {"exams", exams(3, 2)}}));
         m_screen->loadMore();
         QTRY_COMPARE(m_screen->rows()->count(), 4);
@@ -150,7 +153,9 @@ private slots:
         QTRY_VERIFY(!m_screen->busy());
         QCOMPARE(last().field("offset"), QString("4"));
         QCOMPARE(m_screen->rows()->count(), 4);
-        QCOMPARE(m_screen->searchNames().size(), 4);
+        // The same search again finds the second page's rows too.
+        m_screen->search("deneme");
+        QTRY_COMPARE(m_screen->suggestions(), (QStringList{"Deneme 1", "Deneme 2", "Deneme 3", "Deneme 4"}));
     }
 
     void aFilterStartsFromTheTop()

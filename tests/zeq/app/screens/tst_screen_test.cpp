@@ -142,6 +142,35 @@ private slots:
         QCOMPARE(ScreenTest::reviewMarking(4, answer, selected, showAnswer), colors);
     }
 
+    // What a screen reader says for each answer: the letter, and in review what its colour shows.
+    void spokenAnswers_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<bool>("showAnswer");
+        QTest::addColumn<bool>("review");
+        QTest::addColumn<QStringList>("names");
+        const QString c = QStringLiteral(", doğru cevap"), y = QStringLiteral(", sizin cevabınız");
+        QTest::newRow("taking the exam: letters only, the choice is the checked state")
+            << 1 << 3 << true << false << QStringList{"A", "B", "C", "D"};
+        QTest::newRow("review, right") << 1 << 1 << true << true << QStringList{"A", "B" + c + y, "C", "D"};
+        QTest::newRow("review, wrong") << 1 << 3 << true << true << QStringList{"A", "B" + c, "C", "D" + y};
+        QTest::newRow("review, empty") << 2 << -1 << true << true << QStringList{"A", "B", "C" + c, "D"};
+        QTest::newRow("review, answers hidden: only the user's own")
+            << 1 << 3 << false << true << QStringList{"A", "B", "C", "D" + y};
+        QTest::newRow("review, unknown correct answer") << -1 << 0 << true << true
+                                                        << QStringList{"A" + y, "B", "C", "D"};
+    }
+    void spokenAnswers()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, selected);
+        QFETCH(bool, showAnswer);
+        QFETCH(bool, review);
+        QFETCH(QStringList, names);
+        QCOMPARE(ScreenTest::spokenAnswers({"A", "B", "C", "D"}, answer, selected, showAnswer, review), names);
+    }
+
     void startsFromTheReceivedRecord()
     {
         QJsonObject json = examJson(3);

@@ -40,6 +40,7 @@ Rectangle {
     }
     PlainButton {
         objectName: "solutionVideoClose"
+        Accessible.name: Texts.spokenClose
         anchors.right: parent.right
         y: Theme.statusBarPadding
         width: 50

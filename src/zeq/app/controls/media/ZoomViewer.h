@@ -25,6 +25,8 @@ class ZoomViewer : public SolutionViewer {
     Q_PROPERTY(QString buttonText READ buttonText NOTIFY fullScreenChanged)
     Q_PROPERTY(QColor background READ background CONSTANT)
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
+    // What the movie says, read aloud by screen readers; a picture says nothing.
+    Q_PROPERTY(QString movieText READ movieText NOTIFY loadedChanged)
     Q_PROPERTY(double fitScale READ fitScale NOTIFY placementChanged)
     Q_PROPERTY(QPointF fitPosition READ fitPosition NOTIFY placementChanged)
     Q_PROPERTY(double zoomScale READ zoomScale NOTIFY placementChanged)
@@ -53,6 +55,7 @@ public:
     [[nodiscard]] QString buttonText() const;
     [[nodiscard]] QColor background() const { return m_background; }
     [[nodiscard]] bool loaded() const { return m_movie != nullptr; }
+    [[nodiscard]] QString movieText() const { return m_movie ? m_movie->text() : QString(); }
     [[nodiscard]] double fitScale() const;
     [[nodiscard]] QPointF fitPosition() const;
     [[nodiscard]] double zoomScale() const { return m_panel.zoom().scale(); }

@@ -19,6 +19,10 @@ Rectangle {
         anchors.top: parent.top
         anchors.bottom: button.top
         clip: true
+        // The movie's words for screen readers, once it has loaded.
+        Accessible.role: Accessible.Graphic
+        Accessible.description: view.viewer.movieText
+        Accessible.ignored: !view.viewer.loaded
 
         // The movie is placed in it from C++; it follows the area's magnification.
         Item {

@@ -3,6 +3,7 @@
 // rules, pause and resume, the end of the audio, and an mp3 that really plays offscreen.
 #include "app/lessons/JynVelmorVideoPlayer.h"
 #include "LessonScript.h"
+#include "MediaGenerator.h"
 #include "Overlays.h"
 #include "app/lessons/PanelVelmorVideo.h"
 #include "ScriptedServer.h"
@@ -14,9 +15,11 @@
 #include "tools/NativeEvents.h"
 #include "tools/User.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace zeq;
@@ -70,10 +73,12 @@ class TstVelmorPlayer : public QObject {
         m_server->route("/board0.svg", ScriptedServer::bytes(kBoard));
         m_server->route("/board1.svg", ScriptedServer::bytes(kBoard));
     }
-    // A player that has become ready with the script's commands over `seconds` of sound.
-    PanelVelmorVideo *readyPanel(const QString &scriptText, double seconds = 3)
+    // A player that has become ready with the script's commands over `seconds` of sound (silent frames
+    // unless `mp3` is given).
+    PanelVelmorVideo *readyPanel(const QString &scriptText, double seconds = 3, const QByteArray &mp3 = {})
     {
-        serve(scrambled(scriptText), server::silentMp3(seconds), R"({"status":true,"crypt_key":"3|9"})");
+        serve(scrambled(scriptText), mp3.isEmpty() ? server::silentMp3(seconds) : mp3,
+              R"({"status":true,"crypt_key":"3|9"})");
         m_player = std::make_unique<JynVelmorVideoPlayer>();
         QSignalSpy ready(m_player.get(), &SolutionViewer::ready);
         QSignalSpy failed(m_player.get(), &SolutionViewer::failed);
@@ -268,6 +273,78 @@ private slots:
         for (bool f : fired)
             drawn += f;
         QCOMPARE(panel->canvas()->shapes(ViewSWF::Layer::Drawing).size(), drawn);
+    }
+
+    // A seek ends with the lesson playing on from the tapped place, whether it was playing or paused, also
+    // in the first moments, before an mp3 without a length header has told its length (the demo's sound
+    // is one); after the end it starts again from the beginning.
+    void seekPlaysOnFromTheBar_data()
+    {
+        QTest::addColumn<QString>("sound");
+        QTest::addColumn<QString>("before"); // what the lesson did when the bar was tapped
+        QTest::addColumn<double>("from");    // seconds: where it plays on from
+        // Commands: 0.5 s (1 s long), 1.2 s (at once), 2.0 s (0.4 s long); the bar is tapped at 60 %
+        // of a 3 s sound, between the second and the third command.
+        for (const char *sound : {"silent frames", "the demo's tone"}) {
+            QTest::addRow("%s, playing", sound) << sound << "playing" << 1.7;
+            QTest::addRow("%s, paused at once", sound) << sound << "paused" << 1.7;
+            QTest::addRow("%s, paused after a moment", sound) << sound << "pausedSoon" << 1.7;
+            QTest::addRow("%s, paused once the length is known", sound) << sound << "pausedLater" << 1.7;
+            QTest::addRow("%s, after the end", sound) << sound << "ended" << 0.0;
+        }
+    }
+    void seekPlaysOnFromTheBar()
+    {
+        QFETCH(QString, sound);
+        QFETCH(QString, before);
+        QFETCH(double, from);
+        QByteArray mp3 = server::silentMp3(3);
+        if (sound == "the demo's tone") {
+            QTemporaryDir media;
+            QVERIFY(media.isValid());
+            server::MediaGenerator(media.path().toStdString()).sound(QStringLiteral("tone.mp3"), 3);
+            QFile file(media.filePath(QStringLiteral("tone.mp3")));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            mp3 = file.readAll();
+        }
+        PanelVelmorVideo *panel = readyPanel(script({{500, 1000}, {1200, 0}, {2000, 400}}), 3, mp3);
+        QVERIFY(panel);
+        if (before == "paused") {
+            panel->setPaused(true); // at once: the length is not known yet
+        } else if (before == "pausedSoon") {
+            QTRY_VERIFY(panel->time() > 0.1); // most likely before the length is known
+            panel->setPaused(true);
+        } else if (before == "pausedLater") {
+            QTRY_VERIFY(panel->duration() > 2.9);
+            panel->setPaused(true);
+        } else if (before == "ended") {
+            QTRY_VERIFY_WITH_TIMEOUT(panel->completed(), 10000);
+        }
+        // Every time the lesson passes after the tap: at most a moment at the start while the length
+        // is still unknown, then from the tapped place on.
+        QList<double> times;
+        QObject listening; // goes before `times` does
+        connect(panel, &PanelVelmorVideo::positionChanged, &listening, [&] { times.append(panel->time()); });
+        panel->seekAt(60, 100);
+        QVERIFY(!panel->paused());
+        // Playing from there: the time passes through the next moments with the lesson not ended.
+        QTRY_VERIFY2_WITH_TIMEOUT(!panel->completed() && !panel->paused() && panel->time() > from + 0.05 &&
+                                      panel->time() < from + 0.8,
+                                  qPrintable(QStringLiteral("at %1 s, %2").arg(panel->time()).arg(
+                                      panel->completed() ? "ended" : panel->paused() ? "paused" : "playing")),
+                                  10000);
+        QVERIFY2(std::abs(panel->audio()->position() / 1000.0 - panel->time()) < 0.5,
+                 qPrintable(QStringLiteral("audio %1 s, lesson %2 s")
+                                .arg(panel->audio()->position() / 1000.0)
+                                .arg(panel->time())));
+        for (double t : times)
+            QVERIFY2(t <= 0.15 || t >= from - 0.15, qPrintable(QStringLiteral("passed %1 s").arg(t)));
+        // What started before the place is drawn, what comes after only once the time reaches it.
+        QCOMPARE(panel->commands()[1].status, from > 1.2);
+        QCOMPARE(panel->commands()[2].status, panel->time() >= 2.0);
+        // And it goes on to the end.
+        QTRY_VERIFY_WITH_TIMEOUT(panel->commands()[2].status, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->completed(), 10000);
     }
 
     // A seek far into a long lesson redraws in slices between frames; the lesson goes on once it is done,
