@@ -85,9 +85,15 @@ QByteArray lessonScript(int commands)
 // The lesson file as LessonScriptReader::scramble() makes it with the key 17|40, from bytes.
 QByteArray scrambledLesson(int commands)
 {
-    QByteArray text = lessonScript(commands).toBase64();
-    text.insert(std::min<qsizetype>(40, text.size()), '*');
-    text.insert(std::min<qsizetype>(17, text.size()), '*');
+    const QByteArray base64 = lessonScript(commands).toBase64();
+    // Made at its size: the server holds it for the whole run, and slack would count in the peak.
+    QByteArray text;
+    text.reserve(base64.size() + 2);
+    text += QByteArrayView(base64).first(17);
+    text += '*';
+    text += QByteArrayView(base64).sliced(17, 40 - 17);
+    text += '*';
+    text += QByteArrayView(base64).sliced(40);
     return text;
 }
 

@@ -171,7 +171,9 @@ void ScriptedServer::send(QTcpSocket *socket, const Reply &reply)
         return;
     }
     if (reply.firstBytes < 0 || reply.firstBytes >= reply.body.size()) {
-        socket->write(out + reply.body);
+        // Apart: the socket keeps the body shared instead of a joined copy of a long one.
+        socket->write(out);
+        socket->write(reply.body);
         socket->disconnectFromHost();
         return;
     }

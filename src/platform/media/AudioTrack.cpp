@@ -1,6 +1,10 @@
 #include "AudioTrack.h"
 
 #include "plugins/FeaturePlugins.h"
+#include "system/PoolTask.h"
+
+#include <QFuture>
+#include <QMutex>
 
 namespace zeq::platform {
 
@@ -10,9 +14,40 @@ AudioTrack::AudioTrack(QObject *parent) : QObject(parent) {}
 AudioTrack::~AudioTrack() = default;
 AudioTrackMaker::~AudioTrackMaker() = default;
 
+namespace {
+
+const QString kPlugin = QStringLiteral("multimedia");
+
+QMutex warmUpLock;
+QFuture<void> warmUpDone; // guarded by warmUpLock
+
+AudioTrackMaker *findMaker()
+{
+    return FeaturePlugins::find<AudioTrackMaker>(kPlugin);
+}
+
+} // namespace
+
+void AudioTrack::warmUpInBackground()
+{
+    QMutexLocker lock(&warmUpLock);
+    if (warmUpDone.isValid() || FeaturePlugins::loaded(kPlugin))
+        return;
+    warmUpDone = runOnPool([] {
+        if (AudioTrackMaker *maker = findMaker())
+            maker->warmUp();
+    });
+}
+
 AudioTrack *AudioTrack::create(QObject *parent)
 {
-    AudioTrackMaker *maker = FeaturePlugins::find<AudioTrackMaker>(QStringLiteral("multimedia"));
+    QFuture<void> warming;
+    {
+        QMutexLocker lock(&warmUpLock);
+        warming = warmUpDone;
+    }
+    warming.waitForFinished();
+    AudioTrackMaker *maker = findMaker();
     return maker ? maker->makeTrack(parent) : nullptr;
 }
 

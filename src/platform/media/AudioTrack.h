@@ -24,6 +24,11 @@ public:
     // A new track of the media plugin; nullptr when the plugin is missing or does not load (logged by
     // the loader). The caller owns it through `parent`.
     [[nodiscard]] static AudioTrack *create(QObject *parent = nullptr);
+    // Loads the media plugin and readies its backend on a worker thread (the first load and the
+    // backend's start took tens of milliseconds of the UI thread). Call it when a sound will soon be
+    // needed; create() waits for a warm-up still under way, so the backend is never set up by two
+    // threads at once. Later calls do nothing.
+    static void warmUpInBackground();
 
     virtual void loadFile(const QString &path) = 0;
     // The bytes are kept in a private temporary file of the track (the backend plays from files); a
@@ -61,6 +66,8 @@ class AudioTrackMaker {
 public:
     virtual ~AudioTrackMaker();
     [[nodiscard]] virtual AudioTrack *makeTrack(QObject *parent) = 0;
+    // Readies the backend; called on a worker thread, before any track exists.
+    virtual void warmUp() {}
 };
 
 } // namespace zeq::platform

@@ -11,6 +11,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <utility>
 
 namespace zeq::platform {
 
@@ -172,15 +176,16 @@ void DownloadQueue::onFinished(Item &item)
     item.reply = nullptr;
     item.deadline->stop();
     --m_active;
-    reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     // Past the last allowed hop Qt ends the reply without an error and with an interim status (100), which
     // no finished transfer has otherwise.
     if (item.redirects > 0 && status < 200 && reply->error() == QNetworkReply::NoError) {
+        reply->deleteLater();
         fail(item.name, QStringLiteral("redirect loop (more than %1 redirects)").arg(kMaxRedirects));
         return;
     }
     if (reply->error() != QNetworkReply::NoError) {
+        reply->deleteLater();
         // Our own aborts are disconnected first, so a cancel seen here is the transfer time-out.
         const QNetworkReply::NetworkError error = reply->error();
         const bool timedOut =
@@ -208,11 +213,47 @@ void DownloadQueue::onFinished(Item &item)
         return;
     }
     if (status < 200 || status > 299) {
+        reply->deleteLater();
         fail(item.name, status >= 300 && status < 400 ? QStringLiteral("redirect refused (HTTP %1)").arg(status)
                                                       : QStringLiteral("HTTP %1").arg(status));
         return;
     }
-    item.data = reply->readAll();
+    // The reply is the queue's until its body is read.
+    reply->setParent(this);
+    readBody(item, reply);
+}
+
+// Moves the body out of the reply a few MB per turn of the event loop: read in one go, a lesson file of
+// 50 MB held the UI thread for 25 ms.
+void DownloadQueue::readBody(Item &item, QNetworkReply *reply)
+{
+    QElapsedTimer slice;
+    slice.start();
+    if (item.data.isEmpty())
+        item.data.reserve(std::min(reply->bytesAvailable(), m_maxItemBytes + 1));
+    while (reply->bytesAvailable() > 0 && item.data.size() <= m_maxItemBytes) {
+        const qsizetype at = item.data.size();
+        const qsizetype piece = std::min<qint64>(reply->bytesAvailable(), BODY_PIECE);
+        item.data.resize(at + piece);
+        const qint64 got = reply->read(item.data.data() + at, piece);
+        item.data.resize(at + std::max<qint64>(got, 0));
+        if (got <= 0)
+            break;
+        if (reply->bytesAvailable() > 0 && slice.nsecsElapsed() > BODY_SLICE_NS) {
+            Item *p = &item;
+            QTimer::singleShot(0, this, [this, p, guard = QPointer<QNetworkReply>(reply)] {
+                if (!guard)
+                    return;
+                if (m_state != State::Running || p->state != ItemState::Transferring) {
+                    guard->deleteLater();
+                    return;
+                }
+                readBody(*p, guard);
+            });
+            return;
+        }
+    }
+    reply->deleteLater();
     if (item.data.size() > m_maxItemBytes) {
         fail(item.name, QStringLiteral("over the size cap of %1 bytes").arg(m_maxItemBytes));
         return;
@@ -369,6 +410,13 @@ QByteArray DownloadQueue::bytes(const QString &name) const
 {
     const Item *item = find(name);
     return item ? item->data : QByteArray();
+}
+
+QByteArray DownloadQueue::takeBytes(const QString &name)
+{
+    if (!find(name))
+        return {};
+    return std::exchange(m_items[m_index.value(name)]->data, QByteArray());
 }
 
 QString DownloadQueue::text(const QString &name) const

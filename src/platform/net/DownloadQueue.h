@@ -87,6 +87,8 @@ public:
 
     // Results of finished items, by name (empty when unknown, not finished or disposed).
     [[nodiscard]] QByteArray bytes(const QString &name) const;
+    // The bytes handed over: the queue keeps none of them (a long file is then held once, by its reader).
+    [[nodiscard]] QByteArray takeBytes(const QString &name);
     [[nodiscard]] QString text(const QString &name) const;
     [[nodiscard]] QJsonDocument json(const QString &name) const;
     [[nodiscard]] std::shared_ptr<const movie::Movie> movie(const QString &name) const;
@@ -101,6 +103,9 @@ signals:
 
 private:
     enum class State { Idle, Running, Completed, Failed, Disposed };
+    // A finished body is read this many bytes at a time, for at most about this long per turn.
+    static constexpr qint64 BODY_PIECE = 1 << 20;
+    static constexpr qint64 BODY_SLICE_NS = 2'000'000;
     enum class ItemState { Waiting, Transferring, Decoding, Done };
     struct Item {
         QString name;
@@ -123,6 +128,7 @@ private:
     void startItem(Item &item);
     void onProgress(Item &item, qint64 received, qint64 total);
     void onFinished(Item &item);
+    void readBody(Item &item, QNetworkReply *reply);
     void finishItem(Item &item);
     void fail(const QString &itemName, const QString &reason);
     void stopTransfers();

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QTest>
+#include <QTimer>
 
 using namespace zeq::platform;
 using zeq::test::ScriptedServer;
@@ -354,6 +355,59 @@ private slots:
         QVERIFY(server.requestCount() <= 7);
         q.reset(); // destroying a disposed queue is fine too
         QTest::qWait(50);
+    }
+
+    // A long body is moved out of its reply over several turns of the event loop: it arrives whole and in
+    // order, and a queue disposed or destroyed meanwhile reports nothing.
+    void longBodyReadInTurns_data()
+    {
+        QTest::addColumn<int>("end"); // 0: left alone, 1: disposed while read, 2: destroyed while read
+        QTest::newRow("left alone") << 0;
+        QTest::newRow("disposed while read") << 1;
+        QTest::newRow("destroyed while read") << 2;
+    }
+    void longBodyReadInTurns()
+    {
+        QFETCH(int, end);
+        QByteArray body(24 << 20, Qt::Uninitialized);
+        for (qsizetype i = 0; i < body.size(); ++i)
+            body[i] = char(i * 131 % 251);
+        ScriptedServer server;
+        server.route("/long.bin", ScriptedServer::bytes(body));
+        auto q = std::make_unique<DownloadQueue>("long");
+        Reports r;
+        r.watch(*q);
+        q->append("long", server.url("/long.bin"), DownloadKind::Binary);
+        // Running with no transfer left: the body is being read. A timer of 0 ms gets every turn.
+        int turnsWhileRead = 0;
+        QTimer poll;
+        poll.setInterval(0);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (!q || !q->isRunning() || q->activeTransfers() != 0)
+                return;
+            ++turnsWhileRead;
+            if (end == 1)
+                q->dispose();
+            else if (end == 2)
+                q.reset();
+        });
+        poll.start();
+        q->start();
+        if (end == 0) {
+            QTRY_VERIFY_WITH_TIMEOUT(r.reported(), 20000);
+            QVERIFY(turnsWhileRead > 0);
+            QCOMPARE(r.completed, 1);
+            QVERIFY(r.failures.isEmpty());
+            QVERIFY(q->bytes("long") == body);
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(turnsWhileRead > 0, 20000);
+        QTest::qWait(300);
+        QVERIFY(!r.reported());
+        if (q) {
+            QVERIFY(q->isDisposed());
+            QVERIFY(q->bytes("long").isEmpty());
+        }
     }
 
     void destroyedMidFlight()

@@ -1,7 +1,11 @@
 #include "MultimediaAudioTrack.h"
 
+#include "system/PoolTask.h"
+
 #include <QDir>
+#include <QMediaFormat>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
 
 #include <utility>
@@ -42,6 +46,8 @@ MultimediaAudioTrack::~MultimediaAudioTrack()
 
 void MultimediaAudioTrack::loadFile(const QString &path)
 {
+    ++m_loads; // the bytes of an earlier load still being kept are not played
+    m_keeping = false;
     m_heldSeek = -1;
     m_player->setSource(QUrl::fromLocalFile(path));
 }
@@ -53,7 +59,7 @@ void MultimediaAudioTrack::loadFile(const QString &path)
 void MultimediaAudioTrack::seek(qint64 ms)
 {
     ms = std::max<qint64>(0, ms);
-    if (m_player->duration() <= 0 && !m_player->source().isEmpty()) {
+    if (m_player->duration() <= 0 && (!m_player->source().isEmpty() || m_keeping)) {
         // Before the first play the track is where it starts: nothing to wait for there.
         const bool atRest = m_player->playbackState() == QMediaPlayer::StoppedState && ms == m_player->position();
         m_heldSeek = atRest ? -1 : ms;
@@ -71,18 +77,34 @@ qint64 MultimediaAudioTrack::position() const
 void MultimediaAudioTrack::loadBytes(const QByteArray &bytes, const QString &suffix)
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (folder.isEmpty() || !QDir().mkpath(folder))
-        folder = QDir::tempPath();
     m_player->setSource({});
-    m_file = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/audio-XXXXXX.") + suffix);
-    if (!m_file->open() || m_file->write(bytes) != bytes.size() || !m_file->flush()) {
-        m_file.reset();
-        QMetaObject::invokeMethod(
-            this, [this] { emit errorOccurred(QStringLiteral("the audio could not be kept")); },
-            Qt::QueuedConnection);
-        return;
-    }
-    loadFile(m_file->fileName());
+    m_file.reset();
+    m_heldSeek = -1;
+    m_keeping = true;
+    // Writing a long lesson's mp3 took the UI thread 20 ms: a worker keeps the bytes, and the player
+    // is given the file once it is there. A later load makes this one's file moot.
+    const quint64 load = ++m_loads;
+    QThread *home = thread();
+    const QString pattern = QStringLiteral("/audio-XXXXXX.") + suffix;
+    runOnPool([bytes, folder, pattern, home]() mutable -> std::shared_ptr<QTemporaryFile> {
+        if (folder.isEmpty() || !QDir().mkpath(folder))
+            folder = QDir::tempPath();
+        auto file = std::make_shared<QTemporaryFile>(folder + pattern);
+        if (!file->open() || file->write(bytes) != bytes.size() || !file->flush())
+            return nullptr;
+        file->moveToThread(home);
+        return file;
+    }).then(this, [this, load](std::shared_ptr<QTemporaryFile> file) {
+        if (load != m_loads)
+            return;
+        m_keeping = false;
+        if (!file) {
+            emit errorOccurred(QStringLiteral("the audio could not be kept"));
+            return;
+        }
+        m_file = std::move(file);
+        m_player->setSource(QUrl::fromLocalFile(m_file->fileName()));
+    });
 }
 
 AudioTrack::State MultimediaAudioTrack::state() const
@@ -102,6 +124,9 @@ namespace {
 class MultimediaEntry : public QObject, public AudioTrackMaker {
 public:
     AudioTrack *makeTrack(QObject *parent) override { return new MultimediaAudioTrack(parent); }
+    // The formats are asked of the backend, which starts it (GStreamer and its registry) and reads what
+    // it decodes; no device, player or object of the backend is made here.
+    void warmUp() override { static_cast<void>(QMediaFormat().supportedFileFormats(QMediaFormat::Decode)); }
 };
 } // namespace
 

@@ -35,7 +35,9 @@ public:
 
 private:
     // Declared first, so that it goes after the player that reads it.
-    std::unique_ptr<QTemporaryFile> m_file;
+    std::shared_ptr<QTemporaryFile> m_file;
+    quint64 m_loads = 0;     // loads asked for; only the latest one's file is played
+    bool m_keeping = false;  // the bytes of the latest load are being written to the file
     std::unique_ptr<QAudioOutput> m_output;
     std::unique_ptr<QMediaPlayer> m_player;
     // A seek asked for before the backend knew the length, made once it does (-1: none).

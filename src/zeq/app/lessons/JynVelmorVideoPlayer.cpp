@@ -5,6 +5,7 @@
 #include "app/Main.h"
 #include "app/consts/Server.h"
 #include "app/consts/Texts.h"
+#include "media/AudioTrack.h"
 #include "net/DownloadQueue.h"
 #include "tools/Logger.h"
 #include "app/tools/User.h"
@@ -99,8 +100,11 @@ void JynVelmorVideoPlayer::startLoad()
         emit ready();
         return;
     }
-    if (m_queue && !m_queue->isRunning() && !m_queue->isCompleted())
+    if (m_queue && !m_queue->isRunning() && !m_queue->isCompleted()) {
         m_queue->start();
+        // The audio backend gets ready on a worker while the package downloads.
+        platform::AudioTrack::warmUpInBackground();
+    }
 }
 
 void JynVelmorVideoPlayer::transitionInComplete()
@@ -118,7 +122,8 @@ void JynVelmorVideoPlayer::onDownloaded()
     for (qsizetype i = 0; i < m_movies.size(); ++i)
         m_movies[i].swf = m_queue->movie(QString::number(i));
     const QByteArray key = m_queue->json(kKey).toJson(QJsonDocument::Compact);
-    m_reader.setFuture(LessonScriptReader::readInBackground(m_queue->bytes(kXml), key));
+    // Read once: the reader unscrambles the file in its own buffer.
+    m_reader.setFuture(LessonScriptReader::readInBackground(m_queue->takeBytes(kXml), key));
 }
 
 void JynVelmorVideoPlayer::onRead(LessonReadResult result)

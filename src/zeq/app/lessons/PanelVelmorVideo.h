@@ -40,8 +40,10 @@ public:
     // How long the audio may take to load before the lesson counts as failed.
     static constexpr int PREPARE_TIMEOUT_MS = 15000;
     // A seek redraws in slices of this many commands, as many as fit in this time, then lets frames in.
+    // Two slices can run between frames (the next slice's event goes with the one pass of posted events
+    // before timers and frames), so a slice takes at most a fifth of a frame.
     static constexpr size_t SEEK_STEP_COMMANDS = 128;
-    static constexpr qint64 SEEK_SLICE_NS = 6'000'000;
+    static constexpr qint64 SEEK_SLICE_NS = 3'000'000;
 
     PanelVelmorVideo(LessonScript script, QList<MovieEntry> movies, const QByteArray &mp3,
                      QObject *parent = nullptr);

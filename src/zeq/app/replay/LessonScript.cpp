@@ -1,6 +1,7 @@
 #include "LessonScript.h"
 
 #include "system/PoolTask.h"
+#include <QBuffer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringDecoder>
@@ -130,6 +131,24 @@ bool usesObjectID(const QString &type)
     return type == u"delete" || type == u"add" || type == u"scale" || type == u"swf";
 }
 
+// The kind of a command, and its flags, as one shared text per value: a long lesson does not hold a copy
+// of "line" or "true" per command.
+QString sharedText(QStringView value)
+{
+    static const QString known[] = {
+        QStringLiteral("line"),  QStringLiteral("eraser"), QStringLiteral("arrow"),  QStringLiteral("triangle"),
+        QStringLiteral("rectangle"), QStringLiteral("circle"), QStringLiteral("delete"), QStringLiteral("add"),
+        QStringLiteral("scale"), QStringLiteral("swf"),    QStringLiteral("true"),   QStringLiteral("false"),
+    };
+    if (value.isNull())
+        return {};
+    for (const QString &text : known) {
+        if (value == text)
+            return text;
+    }
+    return value.toString();
+}
+
 // Reads one obj element; nullopt when a number it needs does not parse or its kind lacks its geometry.
 std::optional<DrawCommand> readCommand(QXmlStreamReader &xml)
 {
@@ -145,7 +164,7 @@ std::optional<DrawCommand> readCommand(QXmlStreamReader &xml)
             return std::nullopt;
         c.duration = *t2 / 1000.0;
     }
-    c.type = a.value(QLatin1String("act")).toString();
+    c.type = sharedText(a.value(QLatin1String("act")));
     c.id = a.value(QLatin1String("name")).toString();
     if (a.hasAttribute(QLatin1String("color"))) {
         const auto color = colorNumber(a.value(QLatin1String("color")));
@@ -153,15 +172,15 @@ std::optional<DrawCommand> readCommand(QXmlStreamReader &xml)
             return std::nullopt;
         c.color = *color;
     }
-    c.highlight = a.value(QLatin1String("hl")).toString();
+    c.highlight = sharedText(a.value(QLatin1String("hl")));
     if (a.hasAttribute(QLatin1String("thc"))) {
         const auto size = number(a.value(QLatin1String("thc")));
         if (!size || *size < 0)
             return std::nullopt;
         c.size = *size;
     }
-    c.dashed = a.value(QLatin1String("dashed")).toString();
-    c.fill = a.value(QLatin1String("fill")).toString();
+    c.dashed = sharedText(a.value(QLatin1String("dashed")));
+    c.fill = sharedText(a.value(QLatin1String("fill")));
 
     const qsizetype needed = pointsNeeded(c.type);
     bool valid = true;
@@ -191,6 +210,7 @@ std::optional<DrawCommand> readCommand(QXmlStreamReader &xml)
     }
     if (!valid || c.points.size() < needed || (c.type == u"circle" && !hasRect))
         return std::nullopt;
+    c.points.squeeze(); // grown by doubling; most lines are kept as read for the whole lesson
     if (usesObjectID(c.type) && !hasId)
         return std::nullopt;
     return c;
@@ -213,10 +233,11 @@ std::optional<QString> decodeScript(const QByteArray &ascii, QString *error)
     return script;
 }
 
-// The same kept as UTF-8 bytes, checked a slice at a time: no UTF-16 copy of a long script.
-std::optional<QByteArray> decodeScriptBytes(const QByteArray &ascii, QString *error)
+// The same kept as UTF-8 bytes, decoded in the buffer of the Base64 text when nothing else shares it and
+// checked a slice at a time: no second copy of a long script, and no UTF-16 one.
+std::optional<QByteArray> decodeScriptBytes(QByteArray &&ascii, QString *error)
 {
-    auto result = QByteArray::fromBase64Encoding(ascii, QByteArray::AbortOnBase64DecodingErrors);
+    auto result = QByteArray::fromBase64Encoding(std::move(ascii), QByteArray::AbortOnBase64DecodingErrors);
     if (!result) {
         setError(error, QStringLiteral("the lesson text is not Base64 (wrong key?)"));
         return std::nullopt;
@@ -334,9 +355,11 @@ std::optional<QString> LessonScriptReader::unscramble(const QByteArray &lessonFi
 
 namespace {
 
-std::optional<LessonScript> parseXml(QXmlStreamReader &xml, QString *error)
+// `expected`: about how many commands the script holds, so the list is made once at its size.
+std::optional<LessonScript> parseXml(QXmlStreamReader &xml, QString *error, qsizetype expected = 0)
 {
     LessonScript script;
+    script.commands.reserve(size_t(std::max<qsizetype>(expected, 0)));
     bool hasInfo = false;
     if (!xml.readNextStartElement()) {
         setError(error, QStringLiteral("the lesson script is not XML: %1").arg(xml.errorString()));
@@ -381,9 +404,11 @@ std::optional<LessonScript> parseXml(QXmlStreamReader &xml, QString *error)
     const qreal height = *number(script.info[1]);
     for (DrawCommand &c : script.commands)
         keepNearStage(c, width, height);
-    // Equal start times keep the order of the document.
-    std::stable_sort(script.commands.begin(), script.commands.end(),
-                     [](const DrawCommand &a, const DrawCommand &b) { return a.startTime < b.startTime; });
+    // Equal start times keep the order of the document. Scripts are written in time order: the sort, and
+    // its buffer of half the list, is then not needed.
+    const auto byStart = [](const DrawCommand &a, const DrawCommand &b) { return a.startTime < b.startTime; };
+    if (!std::is_sorted(script.commands.begin(), script.commands.end(), byStart))
+        std::stable_sort(script.commands.begin(), script.commands.end(), byStart);
     return script;
 }
 
@@ -399,6 +424,12 @@ std::optional<LessonScript> LessonScriptReader::parse(QString text, QString *err
 std::optional<LessonScript> LessonScriptReader::read(const QByteArray &lessonFile, const QByteArray &keyReply,
                                                      QString *error)
 {
+    return read(QByteArray(lessonFile), keyReply, error);
+}
+
+std::optional<LessonScript> LessonScriptReader::read(QByteArray &&lessonFile, const QByteArray &keyReply,
+                                                     QString *error)
+{
     if (!isAscii(lessonFile)) {
         auto text = unscramble(lessonFile, keyReply, error);
         return text ? parse(std::move(*text), error) : std::nullopt;
@@ -406,25 +437,35 @@ std::optional<LessonScript> LessonScriptReader::read(const QByteArray &lessonFil
     const auto key = readKey(keyReply, error);
     if (!key)
         return std::nullopt;
-    const auto text = removeKeyCharacters(lessonFile.trimmed(), key->first, key->second, error);
+    // The key's characters come out, the Base64 is decoded and the commas become points all in the file's
+    // own buffer when it is not shared: a long lesson is held once, not three times over.
+    auto text = removeKeyCharacters(std::move(lessonFile).trimmed(), key->first, key->second, error);
+    lessonFile = QByteArray();
     if (!text)
         return std::nullopt;
-    auto script = decodeScriptBytes(*text, error);
+    auto script = decodeScriptBytes(std::move(*text), error);
     if (!script)
         return std::nullopt;
     if (declaresEncoding(*script))
         return parse(QStringDecoder(QStringDecoder::Utf8).decode(*script), error);
     // Read straight from the UTF-8 bytes; a comma is one byte there and never part of another character.
     script->replace(',', '.');
-    QXmlStreamReader xml(*script);
-    return parseXml(xml, error);
+    // Through a device the reader decodes a few kilobytes at a time; given the bytes whole, it would first
+    // make a UTF-16 copy of the entire script.
+    QBuffer device(&*script);
+    device.open(QIODevice::ReadOnly);
+    QXmlStreamReader xml(&device);
+    // No command that reads is shorter than <obj t1="0"/>: text that only looks like many does not
+    // reserve more than the commands it could hold.
+    constexpr qsizetype shortestCommand = 13;
+    return parseXml(xml, error, std::min(script->count("<obj"), script->size() / shortestCommand));
 }
 
 QFuture<LessonReadResult> LessonScriptReader::readInBackground(QByteArray lessonFile, QByteArray keyReply)
 {
-    return platform::runOnPool([lessonFile = std::move(lessonFile), keyReply = std::move(keyReply)] {
+    return platform::runOnPool([lessonFile = std::move(lessonFile), keyReply = std::move(keyReply)]() mutable {
         LessonReadResult result;
-        result.script = read(lessonFile, keyReply, &result.error);
+        result.script = read(std::move(lessonFile), keyReply, &result.error);
         return result;
     });
 }

@@ -47,6 +47,9 @@ public:
     // unscramble() then parse().
     [[nodiscard]] static std::optional<LessonScript>
     read(const QByteArray &lessonFile, const QByteArray &keyReply, QString *error = nullptr);
+    // The same reading the file in its own buffer when nothing else shares it (no copy of a long lesson).
+    [[nodiscard]] static std::optional<LessonScript>
+    read(QByteArray &&lessonFile, const QByteArray &keyReply, QString *error = nullptr);
 
     // read() on a worker thread: a long script is not read on the UI thread.
     [[nodiscard]] static QFuture<LessonReadResult> readInBackground(QByteArray lessonFile,

@@ -3,7 +3,9 @@
 #include "BandPainter.h"
 
 #include "system/PoolTask.h"
+#include <QElapsedTimer>
 #include <QPainter>
+#include <QTimer>
 #include <QtMath>
 
 #include <algorithm>
@@ -115,7 +117,7 @@ void ReplayLayerCache::clear()
     m_underBaked = m_drawnBaked = 0;
 }
 
-void ReplayLayerCache::ensureCaches(qreal pixelScale)
+void ReplayLayerCache::ensureCaches(qreal pixelScale, bool bounded)
 {
     const QSize size = pixels(pixelScale);
     if (pixelScale != m_cacheScale || m_under.size() != size) {
@@ -123,6 +125,8 @@ void ReplayLayerCache::ensureCaches(qreal pixelScale)
         m_underEpoch = m_drawnEpoch = ~quint64(0);
     }
     const ReplayShapePtr &live = m_scene.live();
+    QElapsedTimer clock;
+    clock.start();
     auto bake = [&](QImage &image, quint64 &epoch, size_t &baked, Layer layer) {
         const std::vector<ReplayShapePtr> &shapes = m_scene.rawShapes(layer);
         if (epoch != m_scene.epoch(layer)) {
@@ -142,10 +146,16 @@ void ReplayLayerCache::ensureCaches(qreal pixelScale)
         size_t end = shapes.size();
         if (live && end > 0 && shapes.back() == live)
             --end;
-        if (baked < end)
-            paintShapes(image, pixelScale, shapes, baked, end);
-        baked = std::max(baked, end);
+        while (baked < end) {
+            const size_t to = bounded ? std::min(end, baked + BAKE_SLICE) : end;
+            paintShapes(image, pixelScale, shapes, baked, to);
+            baked = to;
+            if (bounded && clock.nsecsElapsed() > FRAME_BAKE_NS)
+                break;
+        }
+        m_backlog = m_backlog || baked < end;
     };
+    m_backlog = false;
     bake(m_under, m_underEpoch, m_underBaked, Layer::Graphics);
     bake(m_drawn, m_drawnEpoch, m_drawnBaked, Layer::Drawing);
 }
@@ -167,8 +177,20 @@ void ReplayLayerCache::render(QPainter &painter, qreal pixelScale)
         startRepaint(pixelScale);
         return;
     }
-    m_scene.buildPaths();
-    ensureCaches(pixelScale);
+    if (m_backgroundRepaint) {
+        // The bake makes the paths of the shapes it paints; making all those pending at once would
+        // undo its bound.
+        m_scene.settlePaths();
+        ensureCaches(pixelScale, true);
+        if (m_backlog)
+            QTimer::singleShot(0, &m_repaint, [this] {
+                if (m_onRepainted)
+                    m_onRepainted();
+            });
+    } else {
+        m_scene.buildPaths();
+        ensureCaches(pixelScale);
+    }
     dropShapes();
     const ReplayShapePtr &live = m_scene.live();
     const Layer liveLayer = m_scene.liveLayer();
@@ -267,16 +289,28 @@ void ReplayLayerCache::repaintDone()
         m_drawnEpoch = job.drawnEpoch;
         m_cacheScale = job.scale;
     }
+    // Shapes added while the worker painted are baked by the frames to come; a picture out of date is
+    // made anew.
+    size_t shown = m_scene.rawShapes(Layer::Graphics).size() + m_scene.rawShapes(Layer::Drawing).size();
+    if (m_scene.live() && shown > 0)
+        --shown;
+    m_backlog = m_underEpoch != job.underEpoch || m_drawnEpoch != job.drawnEpoch ||
+                m_underBaked + m_drawnBaked < shown;
     if (m_onRepainted)
         m_onRepainted();
 }
 
 void ReplayLayerCache::waitForRepaint()
 {
-    if (!m_repaintPending)
-        return;
-    m_repaint.waitForFinished();
-    repaintDone();
+    if (m_repaintPending) {
+        m_repaint.waitForFinished();
+        repaintDone();
+    }
+    // What frames had still to bake on top of a current picture.
+    if (m_backlog && valid(m_cacheScale)) {
+        m_scene.buildPaths();
+        ensureCaches(m_cacheScale);
+    }
 }
 
 } // namespace zeq

@@ -23,6 +23,10 @@ public:
     // The topmost shapes of a layer keep their paths once baked (what an eraser or a removal most
     // likely repaints); those below keep only their source.
     static constexpr size_t KEPT_PATHS = 2048;
+    // In a window, a frame bakes the shapes added since the last picture a slice at a time for about
+    // this long, and leaves the rest to the next frames: a seek adds thousands between two frames. (The
+    // slices are those of a bake in one go, so the picture comes out the same to the pixel.)
+    static constexpr qint64 FRAME_BAKE_NS = 4'000'000;
 
     explicit ReplayLayerCache(ReplayScene &scene);
     ~ReplayLayerCache();
@@ -33,8 +37,9 @@ public:
     void setOnRepainted(std::function<void()> onRepainted) { m_onRepainted = std::move(onRepainted); }
     void setBackgroundRepaint(bool on);
     [[nodiscard]] bool backgroundRepaint() const { return m_backgroundRepaint; }
-    [[nodiscard]] bool isRepainting() const { return m_repaint.isRunning(); }
-    // Blocks until a background repaint has finished and its picture is in place.
+    // Whether the picture is still being made: by the worker, or by frames baking what was added.
+    [[nodiscard]] bool isRepainting() const { return m_repaint.isRunning() || m_repaintPending || m_backlog; }
+    // Blocks until a background repaint has finished and its picture is in place, with every shape.
     void waitForRepaint();
 
     // Paints the scene with the painter in recording units; `pixelScale` device pixels per unit.
@@ -55,7 +60,8 @@ private:
     [[nodiscard]] QSize pixels(qreal pixelScale) const;
     [[nodiscard]] bool valid(qreal pixelScale) const;
     [[nodiscard]] bool wantsRepaint() const;
-    void ensureCaches(qreal pixelScale);
+    // `bounded`: bake for about FRAME_BAKE_NS, leaving the rest for the next frame.
+    void ensureCaches(qreal pixelScale, bool bounded = false);
     void startRepaint(qreal pixelScale);
     // Frees the shapes of past clears on the repaint's thread.
     void dropShapes();
@@ -74,6 +80,7 @@ private:
     QThreadPool m_repaintPool;
     QFutureWatcher<Repaint> m_repaint;
     bool m_repaintPending = false; // a started repaint whose picture has not been taken yet
+    bool m_backlog = false;        // shapes of the scene not yet baked into the pictures
     std::function<void()> m_onRepainted;
 };
 

@@ -4,6 +4,7 @@
 #include "tools/Logger.h"
 
 #include "system/PoolTask.h"
+#include <QHashFunctions>
 #include <QtMath>
 
 #include <algorithm>
@@ -86,6 +87,8 @@ void ReplayScene::setup(QList<MovieEntry> movies, const LessonInfo &info, bool m
     m_mobile = mobile;
     m_graphics.clear();
     m_drawing.clear();
+    m_nameHashes[0].clear();
+    m_nameHashes[1].clear();
     m_pending.clear();
     m_shape.reset();
     showInitialMovie();
@@ -141,6 +144,15 @@ void ReplayScene::buildPaths() const
         buildPaths(m_pending);
 }
 
+void ReplayScene::settlePaths() const
+{
+    if (m_waitPaths) {
+        m_waitPaths();
+        m_waitPaths = nullptr;
+    }
+    m_pending.clear();
+}
+
 namespace {
 void restoreDropped(const std::vector<ReplayShapePtr> &shapes)
 {
@@ -191,6 +203,7 @@ ReplayShapePtr ReplayScene::makeShape(Layer layer, const DrawCommand &command, R
     shape->color = QColor::fromRgb(command.color & 0xFFFFFF);
     shape->width = thickness(command);
     layerShapes(layer).push_back(shape);
+    nameHashes(layer).push_back(qHash(command.id));
     m_shape = shape;
     changed();
     return shape;
@@ -473,11 +486,17 @@ void ReplayScene::removeShape(const QString &name)
 {
     for (const Layer layer : {Layer::Drawing, Layer::Graphics}) {
         auto &shapes = layerShapes(layer);
-        const auto it = std::find_if(shapes.begin(), shapes.end(),
-                                     [&name](const ReplayShapePtr &s) { return s->name == name; });
-        if (it != shapes.end()) {
-            shapes.erase(it);
-            invalidate(layer);
+        auto &hashes = nameHashes(layer);
+        const size_t wanted = qHash(name);
+        for (auto it = std::find(hashes.begin(), hashes.end(), wanted); it != hashes.end();
+             it = std::find(it + 1, hashes.end(), wanted)) {
+            const auto at = it - hashes.begin();
+            if (shapes[size_t(at)]->name == name) {
+                shapes.erase(shapes.begin() + at);
+                hashes.erase(it);
+                invalidate(layer);
+                break;
+            }
         }
     }
 }
@@ -535,6 +554,8 @@ void ReplayScene::clearAllShapes()
     m_graphics.reserve(graphics);
     m_drawing = {};
     m_drawing.reserve(drawing);
+    m_nameHashes[0].clear();
+    m_nameHashes[1].clear();
     m_pending.clear();
     m_shape.reset();
     if (m_keepDropped && dropped->size() >= PARALLEL_PATHS_FROM)
@@ -552,6 +573,7 @@ std::vector<std::shared_ptr<std::vector<ReplayShapePtr>>> ReplayScene::takeDropp
 void ReplayScene::removeItems(Layer layer)
 {
     layerShapes(layer).clear();
+    nameHashes(layer).clear();
     invalidate(layer);
 }
 
@@ -583,6 +605,8 @@ void ReplayScene::dispose()
     endAnimation();
     m_graphics.clear();
     m_drawing.clear();
+    m_nameHashes[0].clear();
+    m_nameHashes[1].clear();
     m_pending.clear();
     m_shape.reset();
     m_drawer = {};

@@ -69,6 +69,9 @@ public:
     };
     // Builds every path still pending; waits for those handed to a worker.
     void buildPaths() const;
+    // Waits for the paths handed to a worker and forgets the pending ones: whoever paints a shape then
+    // makes its path (ReplayShape::restorePath) as it needs it.
+    void settlePaths() const;
     // Hands the pending paths to a worker; `wait` blocks until the worker has built them.
     [[nodiscard]] std::vector<PendingPath> takePending(std::function<void()> wait);
     static void buildPaths(std::vector<PendingPath> &pending);
@@ -95,6 +98,10 @@ private:
     [[nodiscard]] qreal thickness(const DrawCommand &command) const;
     [[nodiscard]] Layer figureLayer() const { return m_mobile ? Layer::Drawing : Layer::Graphics; }
     [[nodiscard]] std::vector<ReplayShapePtr> &layerShapes(Layer layer);
+    [[nodiscard]] std::vector<size_t> &nameHashes(Layer layer)
+    {
+        return m_nameHashes[layer == Layer::Graphics ? 0 : 1];
+    }
     void startAnimation(std::unique_ptr<ReplayTimeline> timeline, Layer layer);
     void endAnimation();
     void addLine(DrawCommand &command, bool immediate);
@@ -120,6 +127,9 @@ private:
 
     std::vector<ReplayShapePtr> m_graphics;
     std::vector<ReplayShapePtr> m_drawing;
+    // qHash of each shape's name, in layer order (graphics, drawing): a removal looks for its name here
+    // first, not in tens of thousands of shapes far apart in memory.
+    std::vector<size_t> m_nameHashes[2];
     // A seek draws thousands of shapes at once: their smoothing and paths wait until they are first read
     // or painted, and are then made side by side, on a repaint's worker when there is one.
     mutable std::vector<PendingPath> m_pending;
