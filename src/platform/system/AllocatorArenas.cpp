@@ -11,7 +11,10 @@ namespace zeq::platform {
 void limitAllocatorArenas()
 {
 #if defined(__GLIBC__)
-    mallopt(M_ARENA_MAX, 2);
+    // Three: the UI thread's and one each for the two threads that prepare the first frame (skins,
+    // fonts), which otherwise share the UI thread's and hold it up (two measured ~2 ms slower to the
+    // first frame); lesson memory measured the same as with two.
+    mallopt(M_ARENA_MAX, 3);
     // Blocks of a megabyte and more are mapped on their own and go back to the system when freed. By
     // default the threshold climbs (up to 32 MB) with every large block freed, after which a lesson's
     // buffers of a few MB each came from the arenas and stayed resident once freed.

@@ -73,9 +73,8 @@ ZEQDefaultTheme::~ZEQDefaultTheme()
 void ZEQDefaultTheme::start()
 {
     // The fonts are read and registered beside the asset queue (the font database is thread-safe),
-    // so neither waits for the other on the UI thread. The queue goes first: the root waits for it, and
-    // with two allocator arenas (limitAllocatorArenas) the order in which the start-up's threads first
-    // allocate decides which of them share the UI thread's; this order measured ~1.3 ms shorter.
+    // so neither waits for the other on the UI thread. The queue goes first: the root waits for it
+    // (measured ~1.3 ms shorter than the fonts first).
     m_store->loadQueue();
     m_fonts = platform::runOnPool(&AssetStore::pool(), &ZEQBaseTheme::registerFonts);
 }
