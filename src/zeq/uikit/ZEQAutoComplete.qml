@@ -46,6 +46,9 @@ TextField {
         picked(i, name)
     }
     onTextEdited: external ? queried(text) : timer.restart()
+    // The list stands in the window's overlay, above every screen: it goes when the box is hidden (its
+    // screen covered by the next), so it stays neither over that screen nor in its accessibility tree.
+    onVisibleChanged: if (!visible && list.visible) list.close()
     onAccepted: {
         if (list.visible && !external)
             suggestions = []

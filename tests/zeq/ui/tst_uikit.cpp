@@ -187,6 +187,22 @@ private slots:
         QVERIFY(search->property("searching").toBool()); // restored
     }
 
+    // The suggestions go with their box: a box hidden (its screen covered by the next one) leaves no
+    // list standing over the screen after it, nor in a screen reader's tree.
+    void suggestionsCloseWhenTheBoxIsHidden()
+    {
+        QQuickItem *search = find("search");
+        search->setProperty("text", "de");
+        QMetaObject::invokeMethod(search, "search");
+        QTRY_VERIFY(find("suggestion0") && find("suggestion0")->isVisible());
+        search->parentItem()->setVisible(false);
+        QTRY_VERIFY(!find("suggestion0") || !find("suggestion0")->isVisible());
+        QVERIFY(search->property("suggestions").toStringList().isEmpty());
+        search->parentItem()->setVisible(true);
+        QVERIFY(!find("suggestion0") || !find("suggestion0")->isVisible());
+        search->setProperty("text", QString());
+    }
+
     void headerAndBottomButtonShow()
     {
         QVERIFY(find("header")->height() >= 50);
