@@ -23,9 +23,18 @@ bool covered()
     return Overlays::instance()->anyPopUpOpen();
 }
 
+// A web engine view is a leaf here: the items under it are the engine's own (built without type
+// information, which the sanitizer build takes for bad objects) and hold the publisher's page.
+bool isWebEngineView(const QQuickItem *item)
+{
+    return item->inherits("QQuickWebEngineView");
+}
+
 // The topmost shown modal item below `item`, not looking into `skip`; the last drawn wins.
 QQuickItem *findModal(QQuickItem *item, const QQuickItem *skip = nullptr)
 {
+    if (isWebEngineView(item))
+        return nullptr;
     const QList<QQuickItem *> kids = item->childItems();
     for (auto it = kids.crbegin(); it != kids.crend(); ++it) {
         QQuickItem *child = *it;
@@ -62,7 +71,8 @@ bool inTree(const QQuickItem *item)
 void collect(const QQuickItem *item, QList<QQuickItem *> *out)
 {
     for (QQuickItem *child : item->childItems()) {
-        if (inTree(child))
+        // The web engine view answers for its page itself.
+        if (inTree(child) || isWebEngineView(child))
             out->append(child);
         else
             collect(child, out);

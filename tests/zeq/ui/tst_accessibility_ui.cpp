@@ -73,9 +73,10 @@ private slots:
         Main::showAlert(QStringLiteral("Bir hata oluştu tekrar deneyin."));
         QTRY_VERIFY(visible("alert"));
         QTRY_VERIFY(!reachable().contains(QStringLiteral("Sınavları Gör")));
-        const QStringList covered = reachable();
-        QVERIFY2(covered.contains(QStringLiteral("Bir hata oluştu tekrar deneyin.")), qPrintable(covered.join(u'|')));
-        QVERIFY2(covered.contains(QStringLiteral("KAPAT")), qPrintable(covered.join(u'|')));
+        // The alert is made on its first use: the screens leave the tree at once, its texts once it is there.
+        QTRY_VERIFY2(reachable().contains(QStringLiteral("Bir hata oluştu tekrar deneyin.")),
+                     qPrintable(reachable().join(u'|')));
+        QVERIFY2(reachable().contains(QStringLiteral("KAPAT")), qPrintable(reachable().join(u'|')));
         QVERIFY(UiHarness::click(window(), UiHarness::find(window(), "alertButton")));
         QTRY_VERIFY(!Overlays::instance()->anyPopUpOpen());
         QTRY_VERIFY(reachable().contains(QStringLiteral("Sınavları Gör")));

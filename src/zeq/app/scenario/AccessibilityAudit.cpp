@@ -95,6 +95,10 @@ void walk(QAccessibleInterface *node, int depth, QStringList *problems)
         if (!child || !child->isValid() || child->state().invisible)
             continue;
         check(child, problems);
+        // A web engine view is a leaf: what is under it is the publisher's page, in the engine's own
+        // nodes (built without type information, which the sanitizer build takes for bad objects).
+        if (child->object() && child->object()->inherits("QQuickWebEngineView"))
+            continue;
         walk(child, depth + 1, problems);
     }
 }
