@@ -214,6 +214,21 @@ QString run(QQuickWindow *window, const QByteArray &json)
 class TstScenario : public QObject {
     Q_OBJECT
 
+    // One row of a table of steps (json, verdict, and a property of the scene's window with its value
+    // after the run) on `qml`.
+    void runRow(const QByteArray &qml)
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, verdict);
+        QFETCH(QString, property);
+        QFETCH(QVariant, value);
+        const Scene scene = load(qml);
+        QVERIFY(scene.window);
+        QCOMPARE(run(scene.window.get(), json), verdict);
+        if (!property.isEmpty())
+            QCOMPARE(scene.window->property(property.toLatin1()), value);
+    }
+
 private slots:
     void initTestCase() { QQuickStyle::setStyle(QStringLiteral("Basic")); }
 
@@ -421,18 +436,7 @@ private slots:
         QTest::newRow("back key") << QByteArray(R"([{"wait":20},{"back":true}])") << "scenario ok"
                                   << "backed" << QVariant(true);
     }
-    void steps()
-    {
-        QFETCH(QByteArray, json);
-        QFETCH(QString, verdict);
-        QFETCH(QString, property);
-        QFETCH(QVariant, value);
-        const Scene scene = load(ActionScene);
-        QVERIFY(scene.window);
-        QCOMPARE(run(scene.window.get(), json), verdict);
-        if (!property.isEmpty())
-            QCOMPARE(scene.window->property(property.toLatin1()), value);
-    }
+    void steps() { runRow(ActionScene); }
 
     void accessibleNames_data()
     {
@@ -490,18 +494,7 @@ private slots:
             << "scenario step 1 failed: QQuickMouseArea is still named \"Paylaş\" (waited 100 ms)"
             << "" << QVariant();
     }
-    void accessibleNames()
-    {
-        QFETCH(QByteArray, json);
-        QFETCH(QString, verdict);
-        QFETCH(QString, property);
-        QFETCH(QVariant, value);
-        const Scene scene = load(NamedScene);
-        QVERIFY(scene.window);
-        QCOMPARE(run(scene.window.get(), json), verdict);
-        if (!property.isEmpty())
-            QCOMPARE(scene.window->property(property.toLatin1()), value);
-    }
+    void accessibleNames() { runRow(NamedScene); }
 
     void gestures_data()
     {
