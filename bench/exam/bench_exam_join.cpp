@@ -29,6 +29,7 @@
 
 using namespace zeq;
 using bench::peakRssKb;
+using bench::waitFor;
 using bench::StallMeter;
 using platform::DownloadKind;
 using platform::DownloadQueue;
@@ -66,16 +67,6 @@ Demo &demo()
 {
     static Demo d;
     return d;
-}
-
-// Runs the loop until `done` holds or 60 s have gone.
-bool waitFor(const std::function<bool()> &done)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    return done();
 }
 
 // The exam list shown, paged until the exam's row is there; its row number, or -1.

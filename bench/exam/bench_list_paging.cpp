@@ -89,13 +89,10 @@ Demo &demo()
     return d;
 }
 
+// A page of 5,000 rows over a loaded machine may take long.
 bool waitFor(const std::function<bool()> &done)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 120000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    return done();
+    return bench::waitFor(done, 120000);
 }
 
 // The screens' views in a phone-sized offscreen window with the app's textures, made once.

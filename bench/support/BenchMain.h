@@ -12,4 +12,7 @@ namespace zeq::bench {
 int runBenchmarks(int argc, char **argv, const QStringList &quiet = {},
                   const std::function<void()> &before = {});
 
+// Runs the event loop until `done` holds or `timeoutMs` have gone; whether it holds.
+bool waitFor(const std::function<bool()> &done, int timeoutMs = 60000);
+
 } // namespace zeq::bench

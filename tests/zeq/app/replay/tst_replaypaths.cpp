@@ -1,4 +1,5 @@
 #include "LessonInfo.h"
+#include "PixelCheck.h"
 #include "ReplayLayerCache.h"
 #include "ReplayScene.h"
 
@@ -10,16 +11,6 @@ using namespace zeq;
 using Layer = ReplayScene::Layer;
 
 namespace {
-
-QImage paint(ReplayLayerCache &cache, qreal scale, QSize size)
-{
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    p.scale(scale, scale);
-    cache.render(p, scale);
-    return image;
-}
 
 // More shapes than a layer keeps paths for: every kind drawn at once, an animated line run to its end
 // near the bottom, erasers among them, each with an id to delete it by.

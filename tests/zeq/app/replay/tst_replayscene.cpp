@@ -21,16 +21,6 @@ DrawCommand drawn(const QString &type, QList<QPointF> points, const QString &id 
     return c;
 }
 
-QImage paint(ReplayLayerCache &cache, qreal scale, QSize size)
-{
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    p.scale(scale, scale);
-    cache.render(p, scale);
-    return image;
-}
-
 } // namespace
 
 // The scene and its cache on their own, without Qt Quick or a window.
