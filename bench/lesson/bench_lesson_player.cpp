@@ -1,7 +1,8 @@
 // A drawn lesson of 2,000, 20,000 or 100,000 commands through the real player in an offscreen window: the
 // package (lesson file, a ten-minute mp3, the key and a board movie) served by a loopback HTTP server on its
 // own thread. Reports the time from the tap (load) to the first frame drawn with the lesson (also per
-// command: it should stay flat across the sizes), the time of a seek to its end until that picture is on
+// command, in all and beyond what the same package with an empty script takes: it should stay flat across
+// the sizes), the time of a seek to its end until that picture is on
 // screen, the longest gap between two ticks of a 1 ms timer on the UI thread during each (goal: none over
 // 16 ms, one frame) and the process's peak resident memory (goal: 200 MB at 20k, 400 MB at 100k). The peak
 // is the process's: run one size per process (--benchmark_filter=/20000) to read it for that size.
@@ -116,6 +117,53 @@ bool waitForFrame(QQuickWindow &window, const std::function<bool()> &done, int t
     return ok;
 }
 
+struct Opened {
+    std::unique_ptr<JynVelmorVideoPlayer> player;
+    double ms = 0;
+    bool shown = false;
+};
+
+// Taps the lesson at `lessonPath` of the package: a new player loads it; waits for the first frame that
+// shows its canvas. ZEQ_BENCH_TRACE prints when each item arrived, the download ended and the panel came.
+Opened openLesson(QQuickWindow &window, const QString &base, const QString &lessonPath, int &failures)
+{
+    Opened opened;
+    opened.player = std::make_unique<JynVelmorVideoPlayer>();
+    JynVelmorVideoPlayer &player = *opened.player;
+    QObject::connect(&player, &SolutionViewer::failed, [&failures](const QString &why) {
+        ++failures;
+        std::fprintf(stderr, "failed: %s\n", qPrintable(why));
+    });
+    player.setArea(QRectF(0, 60, 360, 580));
+    // Shared with the trace's reports, which may outlive this call.
+    const auto clock = std::make_shared<QElapsedTimer>();
+    const auto ms = [clock] { return clock->nsecsElapsed() / 1e6; };
+    const bool trace = qEnvironmentVariableIsSet("ZEQ_BENCH_TRACE");
+    if (trace) {
+        QObject::connect(&player, &JynVelmorVideoPlayer::progressChanged, [&player, ms] {
+            if (player.progress() >= 1)
+                std::fprintf(stderr, "downloaded at %.1f ms\n", ms());
+        });
+        QObject::connect(&player, &JynVelmorVideoPlayer::panelChanged,
+                         [ms] { std::fprintf(stderr, "panel at %.1f ms\n", ms()); });
+    }
+    const int failuresBefore = failures;
+    clock->start();
+    player.load({{"video", base + lessonPath}, {"audio", base + "lesson.mp3"}, {"swf", base + "board.swf"}});
+    if (trace && player.queue()) {
+        QObject::connect(player.queue(), &platform::DownloadQueue::itemLoaded, [ms](const QString &name) {
+            std::fprintf(stderr, "item %s at %.1f ms\n", qPrintable(name), ms());
+        });
+    }
+    const bool shown = waitForFrame(window, [&] {
+        return failures > failuresBefore ||
+               (player.panel() && player.panel()->canvas() && player.panel()->canvas()->isVisible());
+    });
+    opened.ms = ms();
+    opened.shown = shown && failures == failuresBefore;
+    return opened;
+}
+
 void BM_DrawnLesson(benchmark::State &state)
 {
     const int commands = int(state.range(0));
@@ -127,6 +175,7 @@ void BM_DrawnLesson(benchmark::State &state)
             server::SwfMedia::lessonBoard(QStringLiteral("Ders"), QStringLiteral("grid"));
         served = lesson.size() + mp3.size() + board.size();
         http.route("/lesson.txt", ScriptedServer::text(lesson));
+        http.route("/empty.txt", ScriptedServer::text(scrambledLesson(0)));
         http.route("/lesson.mp3", ScriptedServer::bytes(mp3));
         http.route("/crypt", ScriptedServer::json(R"({"crypt_key":"17|40"})"));
         http.route("/board.swf", ScriptedServer::bytes(board));
@@ -152,36 +201,15 @@ void BM_DrawnLesson(benchmark::State &state)
     int failures = 0;
     for (auto _ : state) {
         StallMeter meter;
-        JynVelmorVideoPlayer player;
-        QObject::connect(&player, &SolutionViewer::failed, [&](const QString &why) {
-            ++failures;
-            std::fprintf(stderr, "failed: %s\n", qPrintable(why));
-        });
-        player.setArea(QRectF(0, 60, 360, 580));
-        QElapsedTimer clock;
-        if (qEnvironmentVariableIsSet("ZEQ_BENCH_TRACE")) {
-            QObject::connect(&player, &JynVelmorVideoPlayer::progressChanged, [&] {
-                if (player.progress() >= 1)
-                    std::fprintf(stderr, "downloaded at %.1f ms\n", clock.nsecsElapsed() / 1e6);
-            });
-            QObject::connect(&player, &JynVelmorVideoPlayer::panelChanged,
-                             [&] { std::fprintf(stderr, "panel at %.1f ms\n", clock.nsecsElapsed() / 1e6); });
-        }
         meter.start();
-        clock.start();
-        player.load({{"video", server.base() + "lesson.txt"},
-                     {"audio", server.base() + "lesson.mp3"},
-                     {"swf", server.base() + "board.swf"}});
-        const bool shown = waitForFrame(window, [&] {
-            return failures ||
-                   (player.panel() && player.panel()->canvas() && player.panel()->canvas()->isVisible());
-        });
-        tapMs = clock.nsecsElapsed() / 1e6;
+        Opened opened = openLesson(window, server.base(), QStringLiteral("lesson.txt"), failures);
+        tapMs = opened.ms;
         tapStall = std::max(tapStall, meter.stopMs()); // the worst of all runs, the first (cold) one included
-        if (!shown || failures) {
+        if (!opened.shown) {
             state.SkipWithError("the lesson did not show");
             return;
         }
+        JynVelmorVideoPlayer &player = *opened.player;
         if (tapPeakMb == 0) // the first run: no seek before it
             tapPeakMb = double(zeq::bench::peakRssKb()) / 1024;
         PanelVelmorVideo *panel = player.panel();
@@ -191,7 +219,8 @@ void BM_DrawnLesson(benchmark::State &state)
         waitForFrame(window, [] { return true; });
 
         meter.start();
-        clock.restart();
+        QElapsedTimer clock;
+        clock.start();
         panel->seekAt(1, 1); // the right end of the bar
         if (qEnvironmentVariableIsSet("ZEQ_BENCH_TRACE"))
             std::fprintf(stderr, "seek call took %.1f ms\n", clock.nsecsElapsed() / 1e6);
@@ -202,7 +231,15 @@ void BM_DrawnLesson(benchmark::State &state)
             seekPeakMb = double(zeq::bench::peakRssKb()) / 1024;
         state.counters["shapes_after_seek"] = double(panel->canvas()->shapeCount(ViewSWF::Layer::Drawing));
     }
+    // The same package with a script of no commands, warm as the runs above: what a tap costs whatever
+    // the lesson's length (the mp3's download and load, the key, the board, the wait for the next frame).
+    // What lies beyond it is what the commands cost.
+    double emptyMs = 0;
+    for (int run = 0; run < 2; ++run)
+        emptyMs = openLesson(window, server.base(), QStringLiteral("empty.txt"), failures).ms;
     state.counters["commands"] = commands;
+    state.counters["tap_to_first_frame_empty_lesson_ms"] = emptyMs;
+    state.counters["tap_beyond_empty_lesson_us_per_command"] = (tapMs - emptyMs) * 1000 / commands;
     state.counters["served_MB"] = double(served) / (1 << 20);
     state.counters["tap_to_first_frame_ms"] = tapMs;
     state.counters["tap_to_first_frame_us_per_command"] = tapMs * 1000 / commands;

@@ -39,6 +39,20 @@ void AudioTrack::warmUpInBackground()
     });
 }
 
+void AudioTrack::whenWarm(QObject *context, std::function<void()> then)
+{
+    QFuture<void> warming;
+    {
+        QMutexLocker lock(&warmUpLock);
+        warming = warmUpDone;
+    }
+    if (!warming.isValid() || warming.isFinished()) {
+        QMetaObject::invokeMethod(context, std::move(then), Qt::QueuedConnection);
+        return;
+    }
+    static_cast<void>(warming.then(context, std::move(then)));
+}
+
 AudioTrack *AudioTrack::create(QObject *parent)
 {
     QFuture<void> warming;

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace zeq::platform {
 
 // One sound played from a file or from bytes (an mp3): play, pause, seek, its position read on demand.
@@ -29,6 +31,9 @@ public:
     // needed; create() waits for a warm-up still under way, so the backend is never set up by two
     // threads at once. Later calls do nothing.
     static void warmUpInBackground();
+    // Calls `then` on `context`'s thread once a warm-up under way is done (at the next turn of the event
+    // loop when none is), so that create() is made without waiting; nothing when `context` is gone by then.
+    static void whenWarm(QObject *context, std::function<void()> then);
 
     virtual void loadFile(const QString &path) = 0;
     // The bytes are kept in a private temporary file of the track (the backend plays from files); a

@@ -6,6 +6,7 @@
 #include <QMediaFormat>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <utility>
@@ -15,7 +16,8 @@ namespace zeq::platform {
 MultimediaAudioTrack::MultimediaAudioTrack(QObject *parent)
     : AudioTrack(parent), m_output(std::make_unique<QAudioOutput>()), m_player(std::make_unique<QMediaPlayer>())
 {
-    m_player->setAudioOutput(m_output.get());
+    // A timer, not a posted call: posted calls run in the same pass as the one that made the track.
+    QTimer::singleShot(0, this, &MultimediaAudioTrack::attachOutput);
     connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
         if (status == QMediaPlayer::LoadedMedia)
             emit loaded();
@@ -39,6 +41,12 @@ MultimediaAudioTrack::MultimediaAudioTrack(QObject *parent)
     });
 }
 
+void MultimediaAudioTrack::attachOutput()
+{
+    if (!m_player->audioOutput())
+        m_player->setAudioOutput(m_output.get());
+}
+
 MultimediaAudioTrack::~MultimediaAudioTrack()
 {
     m_player->disconnect(this);
@@ -49,6 +57,7 @@ void MultimediaAudioTrack::loadFile(const QString &path)
     ++m_loads; // the bytes of an earlier load still being kept are not played
     m_keeping = false;
     m_heldSeek = -1;
+    attachOutput();
     m_player->setSource(QUrl::fromLocalFile(path));
 }
 
@@ -103,6 +112,7 @@ void MultimediaAudioTrack::loadBytes(const QByteArray &bytes, const QString &suf
             return;
         }
         m_file = std::move(file);
+        attachOutput();
         m_player->setSource(QUrl::fromLocalFile(m_file->fileName()));
     });
 }

@@ -11,8 +11,10 @@
 
 namespace zeq::platform {
 
-// AudioTrack on QMediaPlayer. An audio output is always attached: without one the GStreamer backend
-// reports no positions and no end, and playback stalls silently.
+// AudioTrack on QMediaPlayer. An audio output is always attached before a source: without one the
+// GStreamer backend reports no positions and no end, and playback stalls silently. It is attached in a
+// turn of the event loop after the track is made (or at the first load, whichever comes first): opening
+// the output took the UI thread 4-6 ms, as much again as making the player.
 class MultimediaAudioTrack : public AudioTrack {
     Q_OBJECT
 public:
@@ -21,7 +23,11 @@ public:
 
     void loadFile(const QString &path) override;
     void loadBytes(const QByteArray &bytes, const QString &suffix) override;
-    void play() override { m_player->play(); }
+    void play() override
+    {
+        attachOutput();
+        m_player->play();
+    }
     void pause() override { m_player->pause(); }
     void stop() override
     {
@@ -34,6 +40,8 @@ public:
     [[nodiscard]] State state() const override;
 
 private:
+    void attachOutput();
+
     // Declared first, so that it goes after the player that reads it.
     std::shared_ptr<QTemporaryFile> m_file;
     quint64 m_loads = 0;     // loads asked for; only the latest one's file is played

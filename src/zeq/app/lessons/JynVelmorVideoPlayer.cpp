@@ -81,7 +81,12 @@ void JynVelmorVideoPlayer::setData(const QJsonObject &record)
             m_queue->append(QString::number(i), movies[i].trimmed(), DownloadKind::Movie);
     }
     m_progress = 0;
+    m_script.reset();
+    m_scriptIn = m_keyIn = m_reading = m_downloaded = false;
+    delete m_audio.data();
+    m_audioMade = m_audioLoading = m_audioLoaded = m_warm = false;
     emit progressChanged();
+    connect(m_queue, &DownloadQueue::itemLoaded, this, &JynVelmorVideoPlayer::onItemLoaded);
     connect(m_queue, &DownloadQueue::progressChanged, this, [this](double progress) {
         m_progress = progress;
         emit progressChanged();
@@ -102,8 +107,10 @@ void JynVelmorVideoPlayer::startLoad()
     }
     if (m_queue && !m_queue->isRunning() && !m_queue->isCompleted()) {
         m_queue->start();
-        // The audio backend gets ready on a worker while the package downloads.
+        // The audio backend gets ready on a worker while the package downloads, and the track is made
+        // then, in a turn of its own: making it took the UI thread 5-8 ms.
         platform::AudioTrack::warmUpInBackground();
+        platform::AudioTrack::whenWarm(this, [this] { m_warm = true; makeTrackBeside(); });
     }
 }
 
@@ -113,7 +120,65 @@ void JynVelmorVideoPlayer::transitionInComplete()
         startLoad();
 }
 
-// The script is read and the audio loaded before the player is shown: a package that cannot be played
+// The script is read once its file and the key are in, and the audio loaded once the mp3 is, each while
+// the rest still downloads.
+void JynVelmorVideoPlayer::onItemLoaded(const QString &name)
+{
+    if (name == kMp3)
+        loadAudio();
+    m_scriptIn = m_scriptIn || name == kXml;
+    m_keyIn = m_keyIn || name == kKey;
+    if (m_scriptIn && m_keyIn)
+        startReading();
+}
+
+void JynVelmorVideoPlayer::startReading()
+{
+    if (m_reading || !m_queue || m_disposed)
+        return;
+    m_reading = true;
+    const QByteArray key = m_queue->json(kKey).toJson(QJsonDocument::Compact);
+    // Read once: the reader unscrambles the file in its own buffer.
+    m_reader.setFuture(LessonScriptReader::readInBackground(m_queue->takeBytes(kXml), key));
+    QMetaObject::invokeMethod(this, &JynVelmorVideoPlayer::makeTrackBeside, Qt::QueuedConnection);
+}
+
+// Made once the backend is warm and the script is being read: making it takes the UI thread a few
+// milliseconds, which would hold the start of the read.
+void JynVelmorVideoPlayer::makeTrackBeside()
+{
+    if (m_warm && m_reading)
+        makeTrack();
+}
+
+void JynVelmorVideoPlayer::makeTrack()
+{
+    if (m_audioMade || !m_queue || m_disposed || m_failed)
+        return;
+    m_audioMade = true;
+    m_audio = platform::AudioTrack::create(this);
+    if (!m_audio)
+        return; // the panel reports the missing plugin
+    connect(m_audio, &platform::AudioTrack::loaded, this, [this] { m_audioLoaded = true; });
+    connect(m_audio, &platform::AudioTrack::invalid, this,
+            [this] { fail(QStringLiteral("the audio does not play")); });
+    connect(m_audio, &platform::AudioTrack::errorOccurred, this,
+            [this](const QString &text) { fail(QStringLiteral("audio error: ") + text); });
+}
+
+void JynVelmorVideoPlayer::loadAudio()
+{
+    if (m_audioLoading || !m_queue || m_disposed || m_failed)
+        return;
+    makeTrack();
+    if (!m_audio)
+        return;
+    m_audioLoading = true;
+    // Taken: the track keeps the one copy while it writes its file.
+    m_audio->loadBytes(m_queue->takeBytes(kMp3));
+}
+
+// The script read and the audio loaded before the player is shown: a package that cannot be played
 // fails like a download.
 void JynVelmorVideoPlayer::onDownloaded()
 {
@@ -121,9 +186,9 @@ void JynVelmorVideoPlayer::onDownloaded()
         return;
     for (qsizetype i = 0; i < m_movies.size(); ++i)
         m_movies[i].swf = m_queue->movie(QString::number(i));
-    const QByteArray key = m_queue->json(kKey).toJson(QJsonDocument::Compact);
-    // Read once: the reader unscrambles the file in its own buffer.
-    m_reader.setFuture(LessonScriptReader::readInBackground(m_queue->takeBytes(kXml), key));
+    m_downloaded = true;
+    startReading();
+    makePanel();
 }
 
 void JynVelmorVideoPlayer::onRead(LessonReadResult result)
@@ -134,10 +199,23 @@ void JynVelmorVideoPlayer::onRead(LessonReadResult result)
         fail(QStringLiteral("lesson not read: ") + result.error);
         return;
     }
-    m_panel = new PanelVelmorVideo(std::move(*result.script), m_movies, m_queue->bytes(kMp3), this);
+    m_script = std::move(result.script);
+    makePanel();
+}
+
+void JynVelmorVideoPlayer::makePanel()
+{
+    if (!m_downloaded || !m_script || m_panel || m_failed || m_disposed || !m_queue)
+        return;
+    loadAudio();
+    m_panel = new PanelVelmorVideo(std::move(*m_script), m_movies, this);
+    m_script.reset();
     connect(m_panel, &PanelVelmorVideo::prepared, this, &JynVelmorVideoPlayer::onPrepared);
     connect(m_panel, &PanelVelmorVideo::failed, this, &JynVelmorVideoPlayer::fail);
-    m_panel->prepare();
+    // The panel reports for the track from now on.
+    if (m_audio)
+        m_audio->disconnect(this);
+    m_panel->prepare(std::exchange(m_audio, nullptr), m_audioLoaded);
 }
 
 void JynVelmorVideoPlayer::onPrepared()
@@ -165,6 +243,7 @@ void JynVelmorVideoPlayer::fail(const QString &reason)
         m_queue->dispose();
         m_queue->deleteLater();
     }
+    delete m_audio.data();
     // The player is left in the state of a failed download: nothing to play, the screen closes.
     const bool wasFullScreen = fullScreen();
     if (m_panel) {
@@ -191,6 +270,7 @@ void JynVelmorVideoPlayer::dispose()
         return;
     m_disposed = true;
     m_reader.cancel();
+    delete m_audio.data();
     if (m_queue) {
         m_queue->dispose();
         m_queue->deleteLater();

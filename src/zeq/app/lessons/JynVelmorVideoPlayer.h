@@ -5,6 +5,7 @@
 #include "app/controls/OverlayView.h"
 #include "PanelVelmorVideo.h"
 #include "app/controls/SolutionViewer.h"
+#include "media/AudioTrack.h"
 #include "net/DownloadQueue.h"
 
 #include <QFutureWatcher>
@@ -14,8 +15,8 @@
 namespace zeq {
 
 // The drawn-lesson viewer ("velmor"): downloads the lesson file, its mp3, the key and the board movies as
-// one queue behind a download box, reads the script off the UI thread and loads the audio, and only then
-// shows the player. Any failure on the way, or a later media error, disposes everything, shows the general
+// one queue behind a download box, reads the script off the UI thread (as soon as the file and the key are
+// in, while the rest still downloads) and loads the audio, and only then shows the player. Any failure on the way, or a later media error, disposes everything, shows the general
 // error alert and reports failed() once, on which the screen closes.
 class JynVelmorVideoPlayer : public SolutionViewer {
     Q_OBJECT
@@ -60,8 +61,14 @@ signals:
     void panelChanged();
 
 private:
+    void onItemLoaded(const QString &name);
+    void startReading();
+    void makeTrackBeside();
+    void makeTrack();
+    void loadAudio();
     void onDownloaded();
     void onRead(LessonReadResult result);
+    void makePanel();
     void onPrepared();
     void fail(const QString &reason);
     void layout();
@@ -69,6 +76,17 @@ private:
     QPointer<platform::DownloadQueue> m_queue;
     QList<MovieEntry> m_movies;
     QFutureWatcher<LessonReadResult> m_reader;
+    std::optional<LessonScript> m_script; // read, waiting for the rest of the package
+    // The lesson's track, loading from when the mp3 is in until the panel takes it over.
+    QPointer<platform::AudioTrack> m_audio;
+    bool m_warm = false;
+    bool m_audioMade = false;
+    bool m_audioLoading = false;
+    bool m_audioLoaded = false;
+    bool m_scriptIn = false;
+    bool m_keyIn = false;
+    bool m_reading = false;
+    bool m_downloaded = false;
     QPointer<PanelVelmorVideo> m_panel;
     QPointer<OverlayView> m_view;
     double m_progress = 0;

@@ -18,9 +18,8 @@ namespace {
 constexpr const char *kLog = "PanelVelmorVideo";
 }
 
-PanelVelmorVideo::PanelVelmorVideo(LessonScript script, QList<MovieEntry> movies, const QByteArray &mp3,
-                                   QObject *parent)
-    : QObject(parent), m_script(std::move(script)), m_movies(std::move(movies)), m_mp3(mp3)
+PanelVelmorVideo::PanelVelmorVideo(LessonScript script, QList<MovieEntry> movies, QObject *parent)
+    : QObject(parent), m_script(std::move(script)), m_movies(std::move(movies))
 {
     m_prepareTimer.setSingleShot(true);
     m_prepareTimer.setInterval(PREPARE_TIMEOUT_MS);
@@ -34,24 +33,26 @@ PanelVelmorVideo::~PanelVelmorVideo()
     dispose();
 }
 
-void PanelVelmorVideo::prepare()
+void PanelVelmorVideo::prepare(platform::AudioTrack *track, bool loaded)
 {
-    if (m_player || m_disposed)
+    if (m_player || m_prepared || m_failed || m_disposed)
         return;
-    m_player = platform::AudioTrack::create(this);
-    if (!m_player) {
+    if (!track) {
         // Without the media plugin (the loader logged why) the lesson fails as an mp3 that does not play.
         QMetaObject::invokeMethod(
             this, [this] { fail(QStringLiteral("the audio does not play")); }, Qt::QueuedConnection);
         return;
     }
-    connect(m_player, &platform::AudioTrack::loaded, this, [this] {
-        if (m_prepared)
+    m_player = track;
+    track->setParent(this);
+    const auto ready = [this] {
+        if (m_prepared || m_failed || m_disposed)
             return;
         m_prepared = true;
         m_prepareTimer.stop();
         emit prepared();
-    });
+    };
+    connect(m_player, &platform::AudioTrack::loaded, this, ready);
     connect(m_player, &platform::AudioTrack::invalid, this,
             [this] { fail(QStringLiteral("the audio does not play")); });
     connect(m_player, &platform::AudioTrack::ended, this, [this] {
@@ -62,10 +63,12 @@ void PanelVelmorVideo::prepare()
             [this](const QString &text) { fail(QStringLiteral("audio error: ") + text); });
     connect(m_player, &platform::AudioTrack::positionChanged, this, [this] { onFrame(); });
     connect(m_player, &platform::AudioTrack::durationChanged, this, &PanelVelmorVideo::lengthKnown);
+    if (loaded) {
+        // Reported later, as a load would be: the caller connects after this call.
+        QMetaObject::invokeMethod(this, ready, Qt::QueuedConnection);
+        return;
+    }
     m_prepareTimer.start();
-    // The track keeps the bytes for as long as it plays them.
-    m_player->loadBytes(m_mp3);
-    m_mp3.clear();
 }
 
 void PanelVelmorVideo::start(QQuickItem *stage)

@@ -45,12 +45,13 @@ public:
     static constexpr size_t SEEK_STEP_COMMANDS = 128;
     static constexpr qint64 SEEK_SLICE_NS = 3'000'000;
 
-    PanelVelmorVideo(LessonScript script, QList<MovieEntry> movies, const QByteArray &mp3,
-                     QObject *parent = nullptr);
+    PanelVelmorVideo(LessonScript script, QList<MovieEntry> movies, QObject *parent = nullptr);
     ~PanelVelmorVideo() override;
 
-    // Loads the audio: prepared() once it can play, failed() when it cannot.
-    void prepare();
+    // Takes over the lesson's track, loading or (as `loaded` says) loaded already: prepared() once it can
+    // play, failed() when it cannot. No track (the media plugin is missing) fails as an mp3 that does not
+    // play. The player starts the track's load as soon as the mp3 is in, while the script is still read.
+    void prepare(platform::AudioTrack *track, bool loaded);
     // Puts the canvas into `stage` (the player's view, or none), fits it and plays from 0.
     void start(QQuickItem *stage);
     // The rectangle the panel occupies (in its parent's coordinates).
@@ -117,8 +118,7 @@ private:
 
     LessonScript m_script;
     QList<MovieEntry> m_movies;
-    QByteArray m_mp3;
-    // Made through the media plugin on the first prepare().
+    // Owned from prepare() on.
     QPointer<platform::AudioTrack> m_player;
     QPointer<ViewSWF> m_canvas;
     std::unique_ptr<LessonPlayback> m_playback;

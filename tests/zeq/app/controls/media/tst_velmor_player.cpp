@@ -157,6 +157,33 @@ private slots:
         }
     }
 
+    // The script is read while the mp3 still downloads (the server holds it here): a script that does not
+    // read fails the lesson before the mp3 is in; one that reads waits for it, and the player shows only
+    // once the whole package has arrived.
+    void scriptIsReadWhileTheAudioDownloads()
+    {
+        serve(scrambled("<lesson><info>1|1"), server::silentMp3(1), R"({"crypt_key":"3|9"})");
+        m_server->route("/lesson.mp3", ScriptedServer::bytes(server::silentMp3(1), 60000));
+        m_player = std::make_unique<JynVelmorVideoPlayer>();
+        QSignalSpy failed(m_player.get(), &SolutionViewer::failed);
+        m_player->load(record());
+        QVERIFY(failed.wait(15000));
+        QVERIFY2(failed.first().first().toString().startsWith("lesson not read"),
+                 qPrintable(failed.first().first().toString()));
+
+        serve(scrambled(script({{0, 0}})), server::silentMp3(1), R"({"crypt_key":"3|9"})");
+        m_server->route("/lesson.mp3", ScriptedServer::bytes(server::silentMp3(1), 1500));
+        m_player = std::make_unique<JynVelmorVideoPlayer>();
+        QSignalSpy ready(m_player.get(), &SolutionViewer::ready);
+        m_player->load(record());
+        QTest::qWait(700);
+        QVERIFY(!m_player->preparingPanel());
+        QVERIFY(ready.isEmpty());
+        QVERIFY(ready.wait(15000));
+        QVERIFY(m_player->panel());
+        QVERIFY(m_player->panel()->canvas());
+    }
+
     void secondStartWhileLoadingIsOneDownload()
     {
         serve(scrambled(script({{0, 0}})), server::silentMp3(1), R"({"crypt_key":"3|9"})");
@@ -388,7 +415,7 @@ private slots:
     void seekWithUnknownLengthGoesToTheStart()
     {
         LessonScript lesson = *LessonScriptReader::parse(script({{0, 0}, {400, 0}}));
-        PanelVelmorVideo panel(lesson, {}, {});
+        PanelVelmorVideo panel(lesson, {});
         panel.start(nullptr); // no audio loaded: its length is unknown
         panel.reportPosition(0.5);
         QCOMPARE(panel.progress(), 0.0);
