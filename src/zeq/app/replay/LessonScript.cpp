@@ -149,9 +149,36 @@ QString sharedText(QStringView value)
     return value.toString();
 }
 
+// The text of the current element and of the elements inside it, as readElementText(IncludeChildElements)
+// gives it, gathered in `held`, whose buffer serves the next element again: no string made per point.
+QStringView elementText(QXmlStreamReader &xml, QString &held)
+{
+    held.resize(0);
+    for (int depth = 1; depth > 0 && !xml.atEnd();) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference:
+            held.append(xml.text());
+            break;
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        case QXmlStreamReader::Invalid:
+            return held;
+        default:
+            break;
+        }
+    }
+    return held;
+}
+
 // Reads one obj element; nullopt when a number it needs does not parse or its kind lacks its geometry.
 std::optional<DrawCommand> readCommand(QXmlStreamReader &xml)
 {
+    thread_local QString held;
     DrawCommand c;
     const QXmlStreamAttributes a = xml.attributes();
     const auto t1 = number(a.value(QLatin1String("t1")));
@@ -189,13 +216,13 @@ std::optional<DrawCommand> readCommand(QXmlStreamReader &xml)
     while (xml.readNextStartElement()) {
         const QStringView name = xml.name();
         if (name == u"po" && needed > 0) {
-            const auto xy = numbers<2>(xml.readElementText(QXmlStreamReader::IncludeChildElements));
+            const auto xy = numbers<2>(elementText(xml, held));
             if (!xy)
                 valid = false;
             else
                 c.points.append(QPointF((*xy)[0], (*xy)[1]));
         } else if (name == u"rect" && c.type == u"circle" && !hasRect) {
-            const auto box = numbers<4>(xml.readElementText(QXmlStreamReader::IncludeChildElements));
+            const auto box = numbers<4>(elementText(xml, held));
             if (!box)
                 valid = false;
             else

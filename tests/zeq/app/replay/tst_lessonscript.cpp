@@ -29,6 +29,8 @@ private slots:
     void colorForms_data();
     void colorForms();
     void childrenByKind();
+    void pointTextForms_data();
+    void pointTextForms();
     void badCommandsSkipped_data();
     void badCommandsSkipped();
     void sortsByStartTime();
@@ -339,6 +341,29 @@ void TestLessonScript::childrenByKind()
     QCOMPARE(lesson->commands[2].objectID, QStringLiteral("sw1-0.5"));
     // A kind nobody knows stays in the list and fires without effect.
     QCOMPARE(lesson->commands[3].type, QStringLiteral("wave"));
+}
+
+// A point's text is all the text inside its element, however the XML writes it.
+void TestLessonScript::pointTextForms_data()
+{
+    QTest::addColumn<QString>("po");
+    QTest::newRow("plain") << "<po>12|34</po>";
+    QTest::newRow("spaces around") << "<po> 12|34\n</po>";
+    QTest::newRow("a comment inside") << "<po>12<!-- x -->|34</po>";
+    QTest::newRow("character references") << "<po>&#49;2|3&#x34;</po>";
+    QTest::newRow("CDATA") << "<po><![CDATA[12|34]]></po>";
+    QTest::newRow("text in a child element") << "<po>12<b>|3</b>4</po>";
+    QTest::newRow("a processing instruction inside") << "<po>12|<?pi x?>34</po>";
+}
+
+void TestLessonScript::pointTextForms()
+{
+    QFETCH(QString, po);
+    const auto lesson = LessonScriptReader::parse(QStringLiteral("<l><info>800|600|1</info><obj t1=\"1\" act=\"line\">") +
+                                                  po + QStringLiteral("<po>5|6</po></obj></l>"));
+    QVERIFY(lesson);
+    QCOMPARE(lesson->commands.size(), size_t(1));
+    QCOMPARE(lesson->commands[0].points, (QList<QPointF>{QPointF(12, 34), QPointF(5, 6)}));
 }
 
 void TestLessonScript::badCommandsSkipped_data()
