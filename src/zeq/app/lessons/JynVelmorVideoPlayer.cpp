@@ -81,6 +81,9 @@ void JynVelmorVideoPlayer::setData(const QJsonObject &record)
             m_queue->append(QString::number(i), movies[i].trimmed(), DownloadKind::Movie);
     }
     m_progress = 0;
+    // A read of an earlier package under way is not this one's.
+    m_reader.cancel();
+    m_reader.setFuture(QFuture<LessonReadResult>());
     m_script.reset();
     m_scriptIn = m_keyIn = m_reading = m_downloaded = false;
     delete m_audio.data();
