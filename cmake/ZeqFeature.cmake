@@ -1,3 +1,13 @@
+# A QML module of a static library, built without a plugin: the engine then has no static plugins to
+# read the metadata of at each import it resolves, and registers the module's types when it is first
+# imported. The registration lives in an object of the library that nothing refers to, which the
+# linker would leave out; every executable that links the library keeps it by its function's name.
+function(zeq_keep_qml_registration target uri)
+    string(REPLACE "." "_" function "qml_register_types_${uri}")
+    string(LENGTH "${function}" length)
+    target_link_options(${target} INTERFACE "LINKER:--undefined=_Z${length}${function}v")
+endfunction()
+
 # A feature of the app: one static library with its QML module (views, pop-ups, panels).
 #
 #   zeq_add_feature(TARGET zeq_account URI Zeq.Account SOURCES ... QML_FILES ... LIBS ... QML_DEPENDENCIES ...)
@@ -25,8 +35,9 @@ function(zeq_add_feature)
         QML_FILES ${F_QML_FILES}
         DEPENDENCIES QtQuick ${F_QML_DEPENDENCIES}
         IMPORT_PATH ${CMAKE_BINARY_DIR}/qml
-        NO_PLUGIN_OPTIONAL
+        NO_PLUGIN
     )
+    zeq_keep_qml_registration(${F_TARGET} ${F_URI})
     # The QML type registration includes each registered header by its bare name.
     target_include_directories(${F_TARGET} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${F_TARGET} PUBLIC zeq_options ${F_LIBS})

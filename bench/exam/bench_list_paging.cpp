@@ -26,13 +26,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(ZeqPlugin)
-Q_IMPORT_QML_PLUGIN(ZeqStylePlugin)
 
 using namespace zeq;
 

@@ -30,9 +30,6 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <QTimer>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(ZeqPlugin)
 
 using namespace zeq;
 using zeq::bench::ServerThread;

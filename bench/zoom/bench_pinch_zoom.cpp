@@ -31,14 +31,11 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <QTimer>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
-
-Q_IMPORT_QML_PLUGIN(ZeqPlugin)
 
 using namespace zeq;
 using zeq::test::ScriptedServer;

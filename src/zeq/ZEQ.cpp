@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QImage>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickWindow>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -204,6 +205,12 @@ void ZEQ::startDisplay()
         connect(root, &Main::programStarting, this, &ZEQ::restoreAutoOrients);
         connect(root, &Main::configurationFailed, this, &ZEQ::onRootCreated);
         m_engine->load(QUrl(QStringLiteral("qrc:/Zeq/app/Main.qml")));
+        // The home screen's view compiles on the QML loader thread while the theme's textures finish
+        // and the root is built; the navigator then finds it compiled instead of waiting for it.
+        for (const ScreenWiring &row : appScreens()) {
+            if (row.id == ScreenId::SCREEN_INTRO)
+                new QQmlComponent(m_engine, row.view, QQmlComponent::Asynchronous, this);
+        }
     } else {
         onRootCreated();
     }

@@ -14,16 +14,6 @@
 #include "app/exam/ScreenTest.h"
 #include "app/web/ScreenWebview.h"
 
-#include <QtQml/qqmlextensionplugin.h>
-
-// The features' QML modules are static: the table that shows their views brings them in.
-Q_IMPORT_QML_PLUGIN(Zeq_AccountPlugin)
-Q_IMPORT_QML_PLUGIN(Zeq_ExamPlugin)
-Q_IMPORT_QML_PLUGIN(Zeq_ResultsPlugin)
-Q_IMPORT_QML_PLUGIN(Zeq_LessonsPlugin)
-Q_IMPORT_QML_PLUGIN(Zeq_WebPlugin)
-Q_IMPORT_QML_PLUGIN(Zeq_MediaPlugin)
-
 namespace zeq {
 
 namespace {

@@ -11,12 +11,9 @@
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QtPlugin>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
 #include <atomic>
-
-Q_IMPORT_QML_PLUGIN(Zeq_MoviePlugin)
 
 using namespace zeq::movie;
 using namespace zeq::swf::test;

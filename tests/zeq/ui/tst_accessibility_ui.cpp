@@ -11,10 +11,6 @@
 #include <QQuickWindow>
 #include <QQuickStyle>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(ZeqPlugin)
-Q_IMPORT_QML_PLUGIN(ZeqStylePlugin)
 
 using namespace zeq;
 using test::ScriptedServer;

@@ -23,10 +23,6 @@
 #include <QJsonObject>
 #include <QQuickStyle>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(ZeqPlugin)
-Q_IMPORT_QML_PLUGIN(ZeqStylePlugin)
 
 using namespace zeq;
 using test::ScriptedServer;

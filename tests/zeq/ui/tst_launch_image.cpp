@@ -16,10 +16,6 @@
 #include <QSemaphore>
 #include <QTest>
 #include <QThreadPool>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(ZeqPlugin)
-Q_IMPORT_QML_PLUGIN(ZeqStylePlugin)
 
 using namespace zeq;
 using test::UiHarness;

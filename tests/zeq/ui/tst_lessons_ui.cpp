@@ -22,10 +22,6 @@
 #include <QJsonDocument>
 #include <QPainter>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(ZeqPlugin)
-Q_IMPORT_QML_PLUGIN(ZeqStylePlugin)
 
 using namespace zeq;
 using test::ScriptedServer;

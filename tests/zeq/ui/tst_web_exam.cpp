@@ -25,10 +25,6 @@
 #include <QTest>
 
 #include <functional>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(ZeqPlugin)
-Q_IMPORT_QML_PLUGIN(ZeqStylePlugin)
 
 using namespace zeq;
 using server::test::TestServer;

@@ -11,12 +11,8 @@
 
 #include <QQuickWindow>
 #include <QSGSimpleRectNode>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <cmath>
-
-// The test screen's view shows the scratch tool bar of this module.
-Q_IMPORT_QML_PLUGIN(Zeq_DrawPlugin)
 
 namespace zeq {
 

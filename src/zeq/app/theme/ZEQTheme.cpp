@@ -7,10 +7,6 @@
 #include "tools/Logger.h"
 
 #include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
-
-// The kit's QML module is static: the theme that feeds it brings it in.
-Q_IMPORT_QML_PLUGIN(Zeq_KitPlugin)
 
 namespace zeq {
 

@@ -6,9 +6,6 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QTest>
-#include <QtQml/QQmlExtensionPlugin>
-
-Q_IMPORT_QML_PLUGIN(Zeq_ReplayPlugin)
 
 using namespace zeq;
 using Layer = ViewSWF::Layer;

@@ -9,11 +9,8 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(ZeqStylePlugin)
 
 using zeq::auditAccessibility;
 

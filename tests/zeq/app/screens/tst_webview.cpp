@@ -22,9 +22,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(ZeqPlugin)
 
 using namespace zeq;
 using test::ScriptedServer;

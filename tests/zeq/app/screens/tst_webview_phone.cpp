@@ -13,10 +13,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtWebView/qtwebviewfunctions.h>
-
-Q_IMPORT_QML_PLUGIN(ZeqPlugin)
 
 using namespace zeq;
 using test::ScriptedServer;
