@@ -207,10 +207,8 @@ void ZEQ::startDisplay()
         m_engine->load(QUrl(QStringLiteral("qrc:/Zeq/app/Main.qml")));
         // The home screen's view compiles on the QML loader thread while the theme's textures finish
         // and the root is built; the navigator then finds it compiled instead of waiting for it.
-        for (const ScreenWiring &row : appScreens()) {
-            if (row.id == ScreenId::SCREEN_INTRO)
-                new QQmlComponent(m_engine, row.view, QQmlComponent::Asynchronous, this);
-        }
+        if (const QUrl home = screenRow(appScreens(), ScreenId::SCREEN_INTRO).view; !home.isEmpty())
+            new QQmlComponent(m_engine, home, QQmlComponent::Asynchronous, this);
     } else {
         onRootCreated();
     }

@@ -153,12 +153,7 @@ void Main::screen_test(const QVariant &data)
         return;
     if (m_testScreen)
         closeTestScreen();
-    ScreenWiring row;
-    row.id = ScreenId::SCREEN_TEST;
-    if (g_table)
-        for (const ScreenWiring &r : g_table())
-            if (r.id == ScreenId::SCREEN_TEST)
-                row = r;
+    const ScreenWiring row = screenRow(g_table ? g_table() : QList<ScreenWiring>{}, ScreenId::SCREEN_TEST);
     const TestScreenFactory factory = testFactory() ? testFactory() : row.perPush;
     m_testScreen = factory ? factory(data, this) : nullptr;
     if (!m_testScreen) {

@@ -19,6 +19,16 @@ void wiringError(const QString &what)
 } // namespace
 
 
+ScreenWiring screenRow(const QList<ScreenWiring> &table, ScreenId id)
+{
+    for (const ScreenWiring &row : table)
+        if (row.id == id)
+            return row;
+    ScreenWiring none;
+    none.id = id;
+    return none;
+}
+
 ScreenNavigator::Item navigatorItem(Main *root, const ScreenWiring &row, Screen *screen)
 {
     ScreenNavigator::Item item;

@@ -38,6 +38,8 @@ template <typename T> Screen *makeScreen(QObject *parent)
 // missing handler, a factory that makes nothing) stops a debug build and is logged otherwise.
 QHash<ScreenId, Screen *> installScreens(Main *root, ScreenNavigator *navigator, const QList<ScreenWiring> &table,
                                          const QHash<ScreenId, Main::ScreenFactory> &registered);
+// The row of `id` in the table; a row with only its id set when the table has none.
+[[nodiscard]] ScreenWiring screenRow(const QList<ScreenWiring> &table, ScreenId id);
 // The navigator's entry of a row: its events and transitions, for the screen made from it.
 [[nodiscard]] ScreenNavigator::Item navigatorItem(Main *root, const ScreenWiring &row, Screen *screen);
 

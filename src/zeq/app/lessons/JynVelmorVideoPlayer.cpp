@@ -87,7 +87,7 @@ void JynVelmorVideoPlayer::setData(const QJsonObject &record)
     m_script.reset();
     m_scriptIn = m_keyIn = m_reading = m_downloaded = false;
     delete m_audio.data();
-    m_audioMade = m_audioLoading = m_audioLoaded = m_warm = false;
+    m_audioMade = m_audioLoading = m_audioLoaded = false;
     emit progressChanged();
     connect(m_queue, &DownloadQueue::itemLoaded, this, &JynVelmorVideoPlayer::onItemLoaded);
     connect(m_queue, &DownloadQueue::progressChanged, this, [this](double progress) {
@@ -110,10 +110,8 @@ void JynVelmorVideoPlayer::startLoad()
     }
     if (m_queue && !m_queue->isRunning() && !m_queue->isCompleted()) {
         m_queue->start();
-        // The audio backend gets ready on a worker while the package downloads, and the track is made
-        // then, in a turn of its own: making it took the UI thread 5-8 ms.
+        // The audio backend gets ready on a worker while the package downloads.
         platform::AudioTrack::warmUpInBackground();
-        platform::AudioTrack::whenWarm(this, [this] { m_warm = true; makeTrackBeside(); });
     }
 }
 
@@ -143,15 +141,9 @@ void JynVelmorVideoPlayer::startReading()
     const QByteArray key = m_queue->json(kKey).toJson(QJsonDocument::Compact);
     // Read once: the reader unscrambles the file in its own buffer.
     m_reader.setFuture(LessonScriptReader::readInBackground(m_queue->takeBytes(kXml), key));
-    QMetaObject::invokeMethod(this, &JynVelmorVideoPlayer::makeTrackBeside, Qt::QueuedConnection);
-}
-
-// Made once the backend is warm and the script is being read: making it takes the UI thread a few
-// milliseconds, which would hold the start of the read.
-void JynVelmorVideoPlayer::makeTrackBeside()
-{
-    if (m_warm && m_reading)
-        makeTrack();
+    // The track is made in a turn of its own once the read has begun and the backend is warm: making it
+    // took the UI thread 5-8 ms, which would have held the start of the read.
+    platform::AudioTrack::whenWarm(this, [this] { makeTrack(); });
 }
 
 void JynVelmorVideoPlayer::makeTrack()

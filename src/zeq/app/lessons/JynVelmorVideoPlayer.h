@@ -15,9 +15,10 @@
 namespace zeq {
 
 // The drawn-lesson viewer ("velmor"): downloads the lesson file, its mp3, the key and the board movies as
-// one queue behind a download box, reads the script off the UI thread (as soon as the file and the key are
-// in, while the rest still downloads) and loads the audio, and only then shows the player. Any failure on the way, or a later media error, disposes everything, shows the general
-// error alert and reports failed() once, on which the screen closes.
+// one queue behind a download box; reads the script off the UI thread as soon as the file and the key are
+// in and loads the audio as soon as the mp3 is, while the rest still downloads; shows the player only once
+// the whole package is in. Any failure on the way, or a later media error, disposes everything, shows the
+// general error alert and reports failed() once, on which the screen closes.
 class JynVelmorVideoPlayer : public SolutionViewer {
     Q_OBJECT
     QML_ELEMENT
@@ -63,7 +64,6 @@ signals:
 private:
     void onItemLoaded(const QString &name);
     void startReading();
-    void makeTrackBeside();
     void makeTrack();
     void loadAudio();
     void onDownloaded();
@@ -79,7 +79,6 @@ private:
     std::optional<LessonScript> m_script; // read, waiting for the rest of the package
     // The lesson's track, loading from when the mp3 is in until the panel takes it over.
     QPointer<platform::AudioTrack> m_audio;
-    bool m_warm = false;
     bool m_audioMade = false;
     bool m_audioLoading = false;
     bool m_audioLoaded = false;
