@@ -3,6 +3,7 @@
 #include "app/AppScreens.h"
 #include "app/exam/AnswerOutbox.h"
 #include "app/Main.h"
+#include "app/account/ScreenIntro.h"
 #include "app/theme/ZEQTheme.h"
 #include "app/tools/LocalStore.h"
 #include "app/tools/ZEQFirebase.h"
@@ -204,11 +205,17 @@ void ZEQ::startDisplay()
         // The image stays drawn past the start of the services, but the flag is theirs from then on.
         connect(root, &Main::programStarting, this, &ZEQ::restoreAutoOrients);
         connect(root, &Main::configurationFailed, this, &ZEQ::onRootCreated);
-        m_engine->load(QUrl(QStringLiteral("qrc:/Zeq/app/Main.qml")));
-        // The home screen's view compiles on the QML loader thread while the theme's textures finish
-        // and the root is built; the navigator then finds it compiled instead of waiting for it.
+        if (m_launchImageShown)
+            root->showWindow();
+        // The window's view and the home screen's compile on the QML loader thread while the UI
+        // thread loads the home screen's font engines; load() then waits only for what is left of
+        // the compile, and the navigator finds the home view compiled.
+        const QUrl mainView(QStringLiteral("qrc:/Zeq/app/Main.qml"));
+        QQmlComponent compiling(m_engine, mainView, QQmlComponent::Asynchronous);
         if (const QUrl home = screenRow(appScreens(), ScreenId::SCREEN_INTRO).view; !home.isEmpty())
             new QQmlComponent(m_engine, home, QQmlComponent::Asynchronous, this);
+        root->theme()->loadFontEngines(ScreenIntro::fonts());
+        m_engine->load(mainView);
     } else {
         onRootCreated();
     }

@@ -127,6 +127,7 @@ void Main::startProgram()
     auto *startUp = new StartUp(this);
     connect(startUp, &StartUp::ready, this, &Main::setFirstScreen);
     connect(startUp, &StartUp::failed, this, &Main::configurationFailed);
+    connect(startUp, &StartUp::failed, this, &Main::showWindow);
     connect(startUp, &StartUp::ready, startUp, &QObject::deleteLater);
     connect(startUp, &StartUp::failed, startUp, &QObject::deleteLater);
     startUp->readPublisher();
@@ -144,7 +145,16 @@ void Main::setFirstScreen()
     m_firstScreenSet = true;
     emit firstScreenSetChanged();
     m_navigator->setRootScreen(ScreenId::SCREEN_INTRO);
+    showWindow();
     QTimer::singleShot(g_noticeDelay, this, &Main::checkUpdateAndAds);
+}
+
+void Main::showWindow()
+{
+    if (m_windowShown)
+        return;
+    m_windowShown = true;
+    emit windowShownChanged();
 }
 
 void Main::screen_test(const QVariant &data)

@@ -33,6 +33,9 @@ class Main : public QObject, public StaticEventSource<Main> {
     QML_NAMED_ELEMENT(Root)
     QML_SINGLETON
     Q_PROPERTY(bool firstScreenSet READ firstScreenSet NOTIFY firstScreenSetChanged)
+    // Whether the window shows; once true, it stays. A window shown before its first screen is built
+    // draws an empty frame, and its next frame then waits for the platform's next frame slot.
+    Q_PROPERTY(bool windowShown READ windowShown NOTIFY windowShownChanged)
     Q_PROPERTY(zeq::ScreenNavigator *navigator READ navigator CONSTANT)
 public:
     static inline const QString NATIVE_STAGE_STATUS = QStringLiteral("NATIVE_STAGE_STATUS");
@@ -82,6 +85,10 @@ public:
     void startProgram();
     void setFirstScreen();
     [[nodiscard]] bool firstScreenSet() const { return m_firstScreenSet; }
+    [[nodiscard]] bool windowShown() const { return m_windowShown; }
+    // The window shows from now on: done once the first screen is built or the start failed, and
+    // by the entry object at once when the launch image is to be drawn in it.
+    void showWindow();
 
     // Overlays, forwarded.
     static void showLoading() { Overlays::instance()->showLoading(); }
@@ -112,6 +119,7 @@ signals:
     // startProgram begins: nothing of the app's services runs yet.
     void programStarting();
     void firstScreenSetChanged();
+    void windowShownChanged();
     // publisher.json could not be read or applied: the app stays on its empty root.
     void configurationFailed(const QString &reason);
     // The test screen was closed (its view may still be leaving).
@@ -124,6 +132,7 @@ private:
     void pushWithData(ScreenId id, const QVariant &data);
 
     bool m_firstScreenSet = false;
+    bool m_windowShown = false;
     ZEQTheme *m_theme = nullptr;
     ScreenNavigator *m_navigator = nullptr;
     Notices *m_notices = nullptr;

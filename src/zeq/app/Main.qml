@@ -1,5 +1,6 @@
 // The window: a phone-sized stage on desktops. The root is built only once the theme's assets are
-// loaded; the native overlay layer lies above everything.
+// loaded, and the window shows once its first screen is built; the native overlay layer lies above
+// everything.
 import QtQuick
 import Zeq
 import Zeq.Kit
@@ -8,7 +9,9 @@ Window {
     id: window
     width: 360
     height: 640
-    visible: true
+    // Shown with its first screen already built (the first frame is the home screen's), or at once
+    // when it is to draw the launch image.
+    visible: Root.windowShown
     color: Theme.whiteLight
     title: AppInfo.publisher
 

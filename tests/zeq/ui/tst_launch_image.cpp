@@ -1,5 +1,6 @@
 // The launch image of an iPhone, drawn above everything offscreen while the app starts, gone once
-// the root view exists, with auto-orientation off meanwhile and restored afterwards.
+// the root view exists, with auto-orientation off meanwhile and restored afterwards. Without a launch
+// image, the window shows only once the home screen is built: its first frame is the home screen.
 #include "UiHarness.h"
 #include "ZEQ.h"
 #include "app/Main.h"
@@ -34,6 +35,46 @@ private slots:
         UiHarness::resetStatics();
         platform::DeviceInfo::resetFacts();
         UiHarness::restoreEnvironment();
+    }
+
+    void withoutLaunchImageTheFirstFrameIsTheHomeScreen()
+    {
+        UiHarness harness(UiHarness::publisherJson("http://127.0.0.1:9/api.php"));
+        QTemporaryDir data;
+        platform::AppPaths::setInstallDir(harness.installDir());
+        platform::AppPaths::setDataDir(data.path());
+        platform::DeviceInfo::resetFacts();
+        // Holding the asset threads keeps the root from being built while the window exists.
+        QThreadPool *pool = &AssetStore::pool();
+        const int threads = pool->maxThreadCount();
+        QSemaphore release;
+        for (int i = 0; i < threads; ++i)
+            pool->start([&release] { release.acquire(); });
+
+        auto entry = std::make_unique<ZEQ>();
+        QVERIFY(!entry->launchImageShown());
+        QTRY_VERIFY(entry->layer().window());
+        QQuickWindow *window = entry->layer().window();
+        bool homeInFirstFrame = false;
+        int frames = 0;
+        connect(window, &QQuickWindow::frameSwapped, this, [&] {
+            if (frames++ == 0) {
+                QQuickItem *home = UiHarness::find(window, "screenIntro");
+                homeInFirstFrame = home && home->isVisible();
+            }
+        });
+        QTest::qWait(100);
+        QVERIFY(!window->isVisible());
+        QCOMPARE(frames, 0);
+
+        release.release(threads);
+        QTRY_VERIFY_WITH_TIMEOUT(frames > 0, 10000);
+        QVERIFY(window->isVisible());
+        QVERIFY(homeInFirstFrame);
+
+        entry.reset();
+        UiHarness::resetStatics();
+        UiHarness::verifyNoQmlWarnings();
     }
 
     void shownAboveEverythingUntilTheRootExists_data()

@@ -6,6 +6,7 @@
 #include "UiTestCase.h"
 #include "ZEQ.h"
 #include "app/Main.h"
+#include "app/account/ScreenIntro.h"
 #include "app/consts/Texts.h"
 #include "app/screens/ScreenNavigator.h"
 #include "app/tools/SOData.h"
@@ -81,6 +82,27 @@ private slots:
         QVERIFY(visible("footerImage"));
         QCOMPARE(find("bottomButton")->property("text").toString(), QString()); // label lives in its content
         QVERIFY(UiHarness::save(window(), "home"));
+    }
+
+    // The fonts loaded ahead at start-up are the home view's: a text in another font loads its engine
+    // while the first frame waits, and a font no text uses is loaded for nothing.
+    void homeTextsUseTheFontsLoadedAhead()
+    {
+        const QList<QFont> ahead = ScreenIntro::fonts();
+        QSet<int> used;
+        QList<QQuickItem *> items{find("screenIntro")};
+        QVERIFY(items.first());
+        while (!items.isEmpty()) {
+            QQuickItem *item = items.takeLast();
+            items.append(item->childItems());
+            if (!item->inherits("QQuickText") || item->property("text").toString().isEmpty())
+                continue;
+            const QFont font = item->property("font").value<QFont>();
+            const qsizetype at = ahead.indexOf(font);
+            QVERIFY2(at >= 0, qPrintable(item->property("text").toString() + ": " + font.toString()));
+            used.insert(int(at));
+        }
+        QCOMPARE(used.size(), ahead.size());
     }
 
     // Nothing draws while nothing moves: the home screen at rest draws no frame, the loading spinner draws

@@ -15,6 +15,7 @@
 #include "system/ShareSheet.h"
 #include "tools/Logger.h"
 #include "tools/Network.h"
+#include "uikit/theme/ZEQBaseTheme.h"
 
 #include <QUrl>
 #include <QVariantMap>
@@ -34,6 +35,19 @@ ScreenIntro::ScreenIntro(QObject *parent) : Screen(ScreenId::SCREEN_INTRO, paren
 ScreenIntro::~ScreenIntro()
 {
     delete m_login;
+}
+
+QList<QFont> ScreenIntro::fonts()
+{
+    const auto quicksand = [](int pixelSize, bool bold) {
+        QFont font;
+        font.setFamilies({ZEQBaseTheme::FONT_NAME});
+        font.setPixelSize(pixelSize);
+        if (bold)
+            font.setBold(true);
+        return font;
+    };
+    return {quicksand(12, false), quicksand(16, false), quicksand(14, true)};
 }
 
 QVariantList ScreenIntro::buttons() const

@@ -2,6 +2,7 @@
 
 #include "app/screens/Screen.h"
 
+#include <QFont>
 #include <QVariantList>
 
 namespace zeq {
@@ -29,6 +30,9 @@ public:
     explicit ScreenIntro(QObject *parent = nullptr);
     ~ScreenIntro() override;
 
+    // The fonts of the home view's texts (the line above the menu, the menu buttons, the bottom
+    // button), so that their engines can load before the view is built.
+    [[nodiscard]] static QList<QFont> fonts();
     // {id, label, icon} of the buttons this build shows, in order.
     [[nodiscard]] QVariantList buttons() const;
     [[nodiscard]] bool signedIn() const { return m_signedIn; }

@@ -5,6 +5,7 @@
 #include "tools/Logger.h"
 #include "uikit/Utils.h"
 
+#include <QFontMetricsF>
 #include <QJSEngine>
 #include <QPointer>
 
@@ -77,6 +78,15 @@ void ZEQDefaultTheme::start()
     // (measured ~1.3 ms shorter than the fonts first).
     m_store->loadQueue();
     m_fonts = platform::runOnPool(&AssetStore::pool(), &ZEQBaseTheme::registerFonts);
+}
+
+void ZEQDefaultTheme::loadFontEngines(const QList<QFont> &fonts)
+{
+    if (m_fonts.isValid())
+        m_fonts.waitForFinished();
+    // A measure loads the engine and its shaper.
+    for (const QFont &font : fonts)
+        (void)QFontMetricsF(font).horizontalAdvance(QStringLiteral("Sınav"));
 }
 
 void ZEQDefaultTheme::onQueueComplete()
