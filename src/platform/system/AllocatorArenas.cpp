@@ -14,8 +14,8 @@ void limitAllocatorArenas()
     // Four: the UI thread's and one each for the three threads that prepare the first frame beside
     // it (skins, fonts, the QML loader). Sharing one holds both threads up on its lock: two measured
     // ~2 ms slower to the first frame; with three, the UI thread loading fonts while the loader
-    // compiled the window made that compile ~2 ms longer. Memory at rest and in a lesson measured
-    // the same as with two.
+    // compiled the window made that compile ~2 ms longer. Memory at rest measured the same as with
+    // two; a long lesson's peak 1-4 MB higher than with three.
     mallopt(M_ARENA_MAX, 4);
     // Blocks of a megabyte and more are mapped on their own and go back to the system when freed. By
     // default the threshold climbs (up to 32 MB) with every large block freed, after which a lesson's
