@@ -5,6 +5,7 @@
 #include "tools/Logger.h"
 #include "uikit/Utils.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QJSEngine>
 #include <QPointer>
@@ -87,6 +88,8 @@ void ZEQDefaultTheme::loadFontEngines(const QList<QFont> &fonts)
     // A measure loads the engine and its shaper.
     for (const QFont &font : fonts)
         (void)QFontMetricsF(font).horizontalAdvance(QStringLiteral("Sınav"));
+    // Qt Quick's text layout also asks for the application's default font, whatever font a text has.
+    (void)QFontInfo(QFont()).weight();
 }
 
 void ZEQDefaultTheme::onQueueComplete()
