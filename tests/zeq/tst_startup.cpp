@@ -168,6 +168,7 @@ private slots:
         writeConfig(QJsonDocument(config).toJson());
         ZEQ entry(ZEQ::Options{false});
         QTRY_VERIFY(Main::instance() && Main::instance()->firstScreenSet());
+        QVERIFY(Main::instance()->windowShown());
         QCOMPARE(Server::BASE, QString("https://api.example.com/api.php?ver=1.0.4&os=android"));
         QCOMPARE(Server::COLOR, 15819323u);
         QVERIFY(m_log.contains("[Main] BASE https://api.example.com/api.php?ver=1.0.4&os=android"));
@@ -214,6 +215,8 @@ private slots:
         QTest::qWait(50);
         QVERIFY(!Main::instance()->firstScreenSet());
         QCOMPARE(Server::BASE, QString());
+        // Nothing more will come: the window shows (empty) rather than never.
+        QVERIFY(Main::instance()->windowShown());
     }
 };
 
