@@ -207,15 +207,16 @@ void ZEQ::startDisplay()
         connect(root, &Main::configurationFailed, this, &ZEQ::onRootCreated);
         if (m_launchImageShown)
             root->showWindow();
-        // The window's view and the home screen's compile on the QML loader thread while the UI
-        // thread loads the home screen's font engines; load() then waits only for what is left of
-        // the compile, and the navigator finds the home view compiled.
+        // The window's view compiles on the QML loader thread while the UI thread loads the home
+        // screen's font engines; load() then waits only for what is left of the compile.
         const QUrl mainView(QStringLiteral("qrc:/Zeq/app/Main.qml"));
         QQmlComponent compiling(m_engine, mainView, QQmlComponent::Asynchronous);
-        if (const QUrl home = screenRow(appScreens(), ScreenId::SCREEN_INTRO).view; !home.isEmpty())
-            new QQmlComponent(m_engine, home, QQmlComponent::Asynchronous, this);
         root->theme()->loadFontEngines(ScreenIntro::fonts());
         m_engine->load(mainView);
+        // The home screen's view compiles there while the root is built, and the navigator finds it
+        // compiled. Not before the window's: that compile would wait behind it (~0.5 ms later).
+        if (const QUrl home = screenRow(appScreens(), ScreenId::SCREEN_INTRO).view; !home.isEmpty())
+            new QQmlComponent(m_engine, home, QQmlComponent::Asynchronous, this);
     } else {
         onRootCreated();
     }
