@@ -207,11 +207,11 @@ void ZEQ::startDisplay()
         connect(root, &Main::configurationFailed, this, &ZEQ::onRootCreated);
         if (m_launchImageShown)
             root->showWindow();
-        // The window's view compiles on the QML loader thread while the UI thread loads the home
-        // screen's font engines; load() then waits only for what is left of the compile.
+        // The window's view compiles on the QML loader thread while the UI thread prepares the home
+        // screen's fonts; load() then waits only for what is left of the compile.
         const QUrl mainView(QStringLiteral("qrc:/Zeq/app/Main.qml"));
         QQmlComponent compiling(m_engine, mainView, QQmlComponent::Asynchronous);
-        root->theme()->loadFontEngines(ScreenIntro::fonts());
+        root->theme()->prepareFonts(ScreenIntro::fontSamples());
         m_engine->load(mainView);
         // The home screen's view compiles there while the root is built, and the navigator finds it
         // compiled. Not before the window's: that compile would wait behind it (~0.5 ms later).

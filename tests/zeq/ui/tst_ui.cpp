@@ -84,25 +84,28 @@ private slots:
         QVERIFY(UiHarness::save(window(), "home"));
     }
 
-    // The fonts loaded ahead at start-up are the home view's: a text in another font loads its engine
-    // while the first frame waits, and a font no text uses is loaded for nothing.
-    void homeTextsUseTheFontsLoadedAhead()
+    // The fonts prepared at start-up are the home view's, with its texts: a text in another font loads
+    // its engine while the first frame waits, and a font no text uses is prepared for nothing.
+    void homeTextsAreInTheFontSamples()
     {
-        const QList<QFont> ahead = ScreenIntro::fonts();
-        QSet<int> used;
+        const QList<FontSample> samples = ScreenIntro::fontSamples();
+        QSet<qsizetype> used;
         QList<QQuickItem *> items{find("screenIntro")};
         QVERIFY(items.first());
         while (!items.isEmpty()) {
             QQuickItem *item = items.takeLast();
             items.append(item->childItems());
-            if (!item->inherits("QQuickText") || item->property("text").toString().isEmpty())
+            const QString text = item->property("text").toString();
+            if (!item->inherits("QQuickText") || text.isEmpty())
                 continue;
             const QFont font = item->property("font").value<QFont>();
-            const qsizetype at = ahead.indexOf(font);
-            QVERIFY2(at >= 0, qPrintable(item->property("text").toString() + ": " + font.toString()));
-            used.insert(int(at));
+            const auto sample = std::find_if(samples.cbegin(), samples.cend(),
+                                             [&](const FontSample &s) { return s.font == font; });
+            QVERIFY2(sample != samples.cend(), qPrintable(text + ": " + font.toString()));
+            QVERIFY2(sample->texts.contains(text), qPrintable(text));
+            used.insert(sample - samples.cbegin());
         }
-        QCOMPARE(used.size(), ahead.size());
+        QCOMPARE(used.size(), samples.size());
     }
 
     // Nothing draws while nothing moves: the home screen at rest draws no frame, the loading spinner draws

@@ -4,6 +4,7 @@
 #include "app/Main.h"
 #include "app/consts/Server.h"
 #include "app/consts/Texts.h"
+#include "app/consts/UiTexts.h"
 #include "app/consts/ZEQEvent.h"
 #include "app/account/PanelIntroMenu.h"
 #include "app/tools/LoginHelper.h"
@@ -15,7 +16,6 @@
 #include "system/ShareSheet.h"
 #include "tools/Logger.h"
 #include "tools/Network.h"
-#include "uikit/theme/ZEQBaseTheme.h"
 
 #include <QUrl>
 #include <QVariantMap>
@@ -37,7 +37,7 @@ ScreenIntro::~ScreenIntro()
     delete m_login;
 }
 
-QList<QFont> ScreenIntro::fonts()
+QList<FontSample> ScreenIntro::fontSamples()
 {
     const auto quicksand = [](int pixelSize, bool bold) {
         QFont font;
@@ -47,7 +47,14 @@ QList<QFont> ScreenIntro::fonts()
             font.setBold(true);
         return font;
     };
-    return {quicksand(12, false), quicksand(16, false), quicksand(14, true)};
+    return {
+        {quicksand(12, false), {UiTexts::introLine()}},
+        {quicksand(16, false),
+         {Texts::INTRO_BUTTON_1, Texts::INTRO_BUTTON_2, Texts::INTRO_BUTTON_3, Texts::INTRO_BUTTON_4,
+          Texts::INTRO_BUTTON_5, Texts::INTRO_BUTTON_6}},
+        {quicksand(14, true),
+         {Texts::INTRO_BUTTON_SIGN_UP, Texts::INTRO_BUTTON_BOTTOM_PART_1, Texts::INTRO_BUTTON_BOTTOM_PART_2}},
+    };
 }
 
 QVariantList ScreenIntro::buttons() const

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/screens/Screen.h"
+#include "uikit/theme/ZEQBaseTheme.h"
 
-#include <QFont>
 #include <QVariantList>
 
 namespace zeq {
@@ -30,9 +30,10 @@ public:
     explicit ScreenIntro(QObject *parent = nullptr);
     ~ScreenIntro() override;
 
-    // The fonts of the home view's texts (the line above the menu, the menu buttons, the bottom
-    // button), so that their engines can load before the view is built.
-    [[nodiscard]] static QList<QFont> fonts();
+    // The home view's texts by font (the line above the menu, the menu buttons of every build, the
+    // bottom button signed out and the parts of its greeting), so that the fonts can be prepared
+    // before the view is built.
+    [[nodiscard]] static QList<FontSample> fontSamples();
     // {id, label, icon} of the buttons this build shows, in order.
     [[nodiscard]] QVariantList buttons() const;
     [[nodiscard]] bool signedIn() const { return m_signedIn; }

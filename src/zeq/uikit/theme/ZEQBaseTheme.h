@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -24,6 +25,12 @@ public:
     QString horizontalAlign;
     QString verticalAlign;
     bool bold = false;
+};
+
+// Texts in one font that a view about to be built shows (its fonts can be prepared ahead).
+struct FontSample {
+    QFont font;
+    QStringList texts;
 };
 
 // The app's metrics and palette: spacing, font sizes, colours, text formats and the status bar padding.

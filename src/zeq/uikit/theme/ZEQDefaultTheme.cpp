@@ -81,13 +81,16 @@ void ZEQDefaultTheme::start()
     m_fonts = platform::runOnPool(&AssetStore::pool(), &ZEQBaseTheme::registerFonts);
 }
 
-void ZEQDefaultTheme::loadFontEngines(const QList<QFont> &fonts)
+void ZEQDefaultTheme::prepareFonts(const QList<FontSample> &samples)
 {
     if (m_fonts.isValid())
         m_fonts.waitForFinished();
-    // A measure loads the engine and its shaper.
-    for (const QFont &font : fonts)
-        (void)QFontMetricsF(font).horizontalAdvance(QStringLiteral("Sınav"));
+    for (const FontSample &sample : samples) {
+        const QFontMetricsF metrics(sample.font); // the engine loads at the first measure
+        (void)metrics.height();
+        for (const QString &text : sample.texts)
+            (void)metrics.horizontalAdvance(text);
+    }
     // Qt Quick's text layout also asks for the application's default font, whatever font a text has.
     (void)QFontInfo(QFont()).weight();
 }

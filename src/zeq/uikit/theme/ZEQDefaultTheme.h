@@ -62,12 +62,12 @@ public:
 
     // Starts the whole queue.
     void start();
-    // Loads the engines of these fonts, and of the application's default font, on the calling thread
-    // once the embedded fonts are registered.
-    // Qt caches font engines per thread, and on a desktop each costs ~0.5 ms of font matching: the
-    // UI thread calls this while it would otherwise only wait (the window compiling), so that the
-    // first screen's texts find their engines loaded.
-    void loadFontEngines(const QList<QFont> &fonts);
+    // Loads the engines of the samples' fonts, and of the application's default font, on the calling
+    // thread once the embedded fonts are registered, and measures the samples' texts, whose glyph
+    // metrics then stay cached in those engines. Qt caches font engines per thread, and on a desktop
+    // each costs ~0.5 ms of font matching: the UI thread calls this while it would otherwise only wait
+    // (the window compiling), so that the first screen's texts find their fonts ready.
+    void prepareFonts(const QList<FontSample> &samples);
     void dispose();
 
 signals:
