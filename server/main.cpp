@@ -96,9 +96,14 @@ int main(int argc, char *argv[])
     bool served = true;
     std::thread worker([&] {
         served = server.run();
-        // Serving ended on its own (it could not start): wake the waiting thread as a stop request would.
-        if (!served)
+        const int error = errno; // what the listening socket's last call failed with, if it did
+        // Serving ended on its own (it could not start, or the listening socket failed): wake the waiting
+        // thread as a stop request would.
+        if (!served) {
+            std::cerr << "zeq-demo-server: serving ended on its own (last system error: "
+                      << std::strerror(error) << ")\n";
             ::kill(::getpid(), SIGTERM);
+        }
     });
     int received = 0;
     sigwait(&stopSignals, &received);
