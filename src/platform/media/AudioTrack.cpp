@@ -26,6 +26,13 @@ AudioTrackMaker *findMaker()
     return FeaturePlugins::find<AudioTrackMaker>(kPlugin);
 }
 
+// The warm-up started, if any (finished or not).
+QFuture<void> startedWarmUp()
+{
+    QMutexLocker lock(&warmUpLock);
+    return warmUpDone;
+}
+
 } // namespace
 
 void AudioTrack::warmUpInBackground()
@@ -41,11 +48,7 @@ void AudioTrack::warmUpInBackground()
 
 void AudioTrack::whenWarm(QObject *context, std::function<void()> then)
 {
-    QFuture<void> warming;
-    {
-        QMutexLocker lock(&warmUpLock);
-        warming = warmUpDone;
-    }
+    QFuture<void> warming = startedWarmUp();
     if (!warming.isValid() || warming.isFinished()) {
         QMetaObject::invokeMethod(context, std::move(then), Qt::QueuedConnection);
         return;
@@ -55,12 +58,7 @@ void AudioTrack::whenWarm(QObject *context, std::function<void()> then)
 
 AudioTrack *AudioTrack::create(QObject *parent)
 {
-    QFuture<void> warming;
-    {
-        QMutexLocker lock(&warmUpLock);
-        warming = warmUpDone;
-    }
-    warming.waitForFinished();
+    startedWarmUp().waitForFinished();
     AudioTrackMaker *maker = findMaker();
     return maker ? maker->makeTrack(parent) : nullptr;
 }

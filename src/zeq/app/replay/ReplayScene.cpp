@@ -79,18 +79,23 @@ struct PolylinePen {
 
 } // namespace
 
-void ReplayScene::setup(QList<MovieEntry> movies, const LessonInfo &info, bool mobile)
+void ReplayScene::forgetShapes()
 {
-    endAnimation();
-    m_movies = std::move(movies);
-    m_info = info;
-    m_mobile = mobile;
     m_graphics.clear();
     m_drawing.clear();
     m_nameHashes[0].clear();
     m_nameHashes[1].clear();
     m_pending.clear();
     m_shape.reset();
+}
+
+void ReplayScene::setup(QList<MovieEntry> movies, const LessonInfo &info, bool mobile)
+{
+    endAnimation();
+    m_movies = std::move(movies);
+    m_info = info;
+    m_mobile = mobile;
+    forgetShapes();
     showInitialMovie();
 }
 
@@ -603,12 +608,7 @@ void ReplayScene::advanceAnimation(double seconds)
 void ReplayScene::dispose()
 {
     endAnimation();
-    m_graphics.clear();
-    m_drawing.clear();
-    m_nameHashes[0].clear();
-    m_nameHashes[1].clear();
-    m_pending.clear();
-    m_shape.reset();
+    forgetShapes();
     m_drawer = {};
     m_movies.clear();
 }

@@ -98,6 +98,8 @@ private:
     [[nodiscard]] qreal thickness(const DrawCommand &command) const;
     [[nodiscard]] Layer figureLayer() const { return m_mobile ? Layer::Drawing : Layer::Graphics; }
     [[nodiscard]] std::vector<ReplayShapePtr> &layerShapes(Layer layer);
+    // Drops every shape of both layers with its name, its pending path and the current shape.
+    void forgetShapes();
     [[nodiscard]] std::vector<size_t> &nameHashes(Layer layer)
     {
         return m_nameHashes[layer == Layer::Graphics ? 0 : 1];

@@ -144,49 +144,38 @@ bool SceneQuery::isShown(const QQuickItem *item) const
     return std::any_of(m_shown.begin(), m_shown.end(), [item](const Shown &s) { return s.item == item; });
 }
 
-std::optional<SceneQuery::Shown> SceneQuery::byText(const QString &text) const
+std::optional<SceneQuery::Shown> SceneQuery::topmost(const std::function<bool(const QQuickItem *)> &match) const
 {
     for (auto it = m_shown.rbegin(); it != m_shown.rend(); ++it) {
-        if (it->item && it->item->isEnabled() && shownText(it->item) == text)
+        if (it->item && match(it->item))
             return *it;
     }
     return std::nullopt;
+}
+
+std::optional<SceneQuery::Shown> SceneQuery::byText(const QString &text) const
+{
+    return topmost([&](const QQuickItem *item) { return item->isEnabled() && shownText(item) == text; });
 }
 
 std::optional<SceneQuery::Shown> SceneQuery::byName(const QString &name) const
 {
-    for (auto it = m_shown.rbegin(); it != m_shown.rend(); ++it) {
-        if (it->item && it->item->isEnabled() && it->item->objectName() == name)
-            return *it;
-    }
-    return std::nullopt;
+    return topmost([&](const QQuickItem *item) { return item->isEnabled() && item->objectName() == name; });
 }
 
 std::optional<SceneQuery::Shown> SceneQuery::containing(const QString &part) const
 {
-    for (auto it = m_shown.rbegin(); it != m_shown.rend(); ++it) {
-        if (it->item && shownText(it->item).contains(part))
-            return *it;
-    }
-    return std::nullopt;
+    return topmost([&](const QQuickItem *item) { return shownText(item).contains(part); });
 }
 
 std::optional<SceneQuery::Shown> SceneQuery::byAccessibleName(const QString &name) const
 {
-    for (auto it = m_shown.rbegin(); it != m_shown.rend(); ++it) {
-        if (it->item && it->item->isEnabled() && accessibleName(it->item) == name)
-            return *it;
-    }
-    return std::nullopt;
+    return topmost([&](const QQuickItem *item) { return item->isEnabled() && accessibleName(item) == name; });
 }
 
 std::optional<SceneQuery::Shown> SceneQuery::accessibleNameContaining(const QString &part) const
 {
-    for (auto it = m_shown.rbegin(); it != m_shown.rend(); ++it) {
-        if (it->item && accessibleName(it->item).contains(part))
-            return *it;
-    }
-    return std::nullopt;
+    return topmost([&](const QQuickItem *item) { return accessibleName(item).contains(part); });
 }
 
 QQuickItem *SceneQuery::input(const QString &field) const

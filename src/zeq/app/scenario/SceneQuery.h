@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QQuickItem;
@@ -54,6 +55,8 @@ private:
         QRectF rect;
         double opacity;
     };
+    // The topmost shown item that `match` accepts.
+    [[nodiscard]] std::optional<Shown> topmost(const std::function<bool(const QQuickItem *)> &match) const;
     void collect(QQuickItem *item, double opacity, const QRectF &clip);
     void markModalPopups(QQuickWindow *window);
     [[nodiscard]] bool isCovered(qsizetype index) const;

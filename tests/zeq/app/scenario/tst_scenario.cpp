@@ -180,8 +180,8 @@ Scene load(const QByteArray &qml)
     if (component.status() != QQmlComponent::Ready)
         qWarning() << component.errorString();
     scene.window.reset(qobject_cast<QQuickWindow *>(component.create()));
-    if (scene.window)
-        QTest::qWaitForWindowExposed(scene.window.get());
+    if (scene.window && !QTest::qWaitForWindowExposed(scene.window.get()))
+        qWarning() << "the scene's window was not exposed";
     return scene;
 }
 
